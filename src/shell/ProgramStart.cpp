@@ -1,0 +1,65 @@
+#include "shell/ProgramStart.h"
+
+#include "common/Platform.h"
+#include "export/exportUnit.h"
+#include "settings/AppSettings.h"
+#include "settings/SelectCity.h"
+#include "settings/settings.h"
+#include "shell/MainCore.h"
+#include "shell/RunControl.h"
+#include "shell/Unit2.h"
+#include "store/RecordArchive.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+
+#include <stdexcept>
+
+namespace {
+
+MainCore::Paths programPaths() {
+    MainCore::Paths paths;
+    paths.workingFolder = QDir::currentPath();
+    paths.databaseFile = QDir(executableFolder()).filePath(QStringLiteral("dwz.db"));
+    paths.dataFolder = determineDataFolder();
+    return paths;
+}
+
+int runWindows(QApplication& app) {
+    AppSettings settings;
+    MainCore core(programPaths(), settings);
+
+    TForm2 mainWindow(core);
+    if (!mainWindow.FormCreate())
+        return 0;
+    TexportForm exportForm([&core] { return core.archive().readAll(); });
+    settings.load(core.paths().workingFolder);
+    TForm5 settingsForm(settings, core.hosts().base(QStringLiteral("site")));
+    TForm3 cityPicker(core.cityAreaFile());
+
+    RunControl& control = core.control();
+    control.setPickerSelection(
+        [&cityPicker](bool withSheng) { return cityPicker.getSelectedCity(withSheng); });
+    QObject::connect(&control, &RunControl::exportDialogRequested, &exportForm, &QWidget::show);
+    QObject::connect(&control, &RunControl::settingsDialogRequested, &settingsForm,
+                     &QWidget::show);
+    QObject::connect(&control, &RunControl::cityPickerRequested, &cityPicker, &QWidget::show);
+
+    mainWindow.show();
+    return app.exec();
+}
+
+} // namespace
+
+int runProgram(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("提示"));
+    try {
+        return runWindows(app);
+    } catch (const std::exception& e) {
+        // A database that cannot be opened or created stops the start with SQLite's own words.
+        QMessageBox::critical(nullptr, QStringLiteral("提示"), QString::fromUtf8(e.what()));
+        return 1;
+    }
+}

@@ -1,0 +1,35 @@
+#include "shell/StartUp.h"
+
+#include "common/MyFunction.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace StartUp {
+
+QString windowTitle() {
+    return productDisplayName() + QStringLiteral(" V") + QString::fromUtf16(VersionText);
+}
+
+bool prepareDataFolder(const QString& dataFolder) {
+    createDirIfMissing(dataFolder);
+    return QFileInfo(dataFolder).isDir();
+}
+
+void writeDivisionListIfMissing(const QString& dataFolder) {
+    const QString path = QDir(dataFolder).filePath(QStringLiteral("cityarea.txt"));
+    if (!QFileInfo::exists(path))
+        saveResourceToFile(QStringLiteral("cityarea"), QStringLiteral("prd"), path);
+}
+
+bool workingFolderHoldsDatabase(const QString& workingFolder) {
+    return QFileInfo::exists(QDir(workingFolder).filePath(QStringLiteral("dwz.db")));
+}
+
+QString pendingExportText(int archivedRecords) {
+    if (archivedRecords <= 0)
+        return {};
+    return QStringLiteral("上次采集的 %1 条数据尚未清空，可以点击“导出数据”导出").arg(archivedRecords);
+}
+
+} // namespace StartUp
