@@ -1,0 +1,35 @@
+#pragma once
+
+#include "settings/AppSettings.h"
+#include "shell/MainCore.h"
+#include "support/RecordingBrowser.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A whole core in a temporary working folder: dwz.db with its tables, cityarea.txt written from
+// the program's resource, and recording browser windows so every source can be selected.
+class CoreFixture {
+public:
+    CoreFixture();
+    ~CoreFixture();
+
+    MainCore& core() { return *m_core; }
+    AppSettings& settings() { return m_settings; }
+    QString folder() const { return m_dir.path(); }
+    RecordingBrowser primary;
+    RecordingBrowser secondary;
+
+    // Sets the memos and the source radio, then presses the start button.
+    void start(int source, const QString& cities, const QString& keywords);
+    // Every queued job text (taken or not) in queue order.
+    QStringList queuedJobs() const;
+    // Messages the core asked the window to show.
+    QStringList messages;
+
+private:
+    QTemporaryDir m_dir;
+    AppSettings m_settings;
+    std::unique_ptr<MainCore> m_core;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "sources/BrowserSlot.h"
+
+#include <QStringList>
+
+// A browser window stand-in for unit tests: always live, records what drivers ask of it.
+class RecordingBrowser : public BrowserSlot {
+public:
+    bool isLive() const override { return live; }
+    void loadAddress(const QString& address) override { loads << address; }
+    void loadHtml(const QString& html, const QUrl& base) override {
+        loads << QStringLiteral("html:") + base.toString();
+        lastHtml = html;
+    }
+    void executeScript(const QString& script) override { scripts << script; }
+
+    bool live = true;
+    QStringList loads;
+    QStringList scripts;
+    QString lastHtml;
+};
