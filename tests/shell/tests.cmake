@@ -4,3 +4,5 @@ dvz_add_test(shell_tests SOURCES
     shell/DriverContractTest.cpp
     shell/EditionCaptionsTest.cpp
     ${DVZ_CORE_FIXTURE})
+dvz_add_test(startup_tests GUI SOURCES shell/StartupTest.cpp)
+add_dependencies(startup_tests dozevevaza)
