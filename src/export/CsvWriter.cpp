@@ -1,0 +1,35 @@
+#include "export/CsvWriter.h"
+
+#include "export/ExportColumns.h"
+#include "export/ExportOutput.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray csvLine(const QStringList& cells) {
+    QStringList fields;
+    fields.reserve(cells.size());
+    for (const QString& cell : cells)
+        fields << CsvWriter::quoteField(cell);
+    return (fields.join(u',') + u"\r\n"_s).toUtf8();
+}
+
+} // namespace
+
+QString CsvWriter::quoteField(const QString& field) {
+    const bool needsQuotes = field.contains(u',') || field.contains(u'"') ||
+                             field.contains(u'\r') || field.contains(u'\n');
+    if (!needsQuotes)
+        return field;
+    QString doubled = field;
+    doubled.replace(u'"', u"\"\""_s);
+    return u'"' + doubled + u'"';
+}
+
+void CsvWriter::write(QIODevice& out, const ExportSlice& slice) {
+    writeExportBytes(out, QByteArray("\xEF\xBB\xBF") + csvLine(ExportColumns::titles()));
+    qsizetype number = slice.firstNumber;
+    for (const ExportRecord& record : slice.records)
+        writeExportBytes(out, csvLine(ExportColumns::cells(record, number++, slice.titlePrefix)));
+}

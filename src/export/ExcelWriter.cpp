@@ -1,0 +1,118 @@
+#include "export/ExcelWriter.h"
+
+#include "export/ExportColumns.h"
+#include "export/ExportError.h"
+#include "export/ExportOutput.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Column widths in characters, in the order of ExportColumns::titles().
+constexpr double kColumnWidths[] = {8, 30, 26, 20, 40, 12, 12, 8, 24, 40};
+
+// A cell holds at most 32767 characters; longer text would be refused and the cell lost.
+constexpr qsizetype kMaxCellChars = 32767;
+
+QByteArray cellText(const QString& text) {
+    if (text.size() <= kMaxCellChars)
+        return text.toUtf8();
+    qsizetype length = kMaxCellChars;
+    if (text.at(length - 1).isHighSurrogate())
+        --length;
+    return text.left(length).toUtf8();
+}
+
+// Collects the first failure of the library calls so the workbook is still closed and freed.
+class SheetFiller {
+public:
+    SheetFiller(lxw_workbook* workbook, lxw_worksheet* sheet) : m_sheet(sheet) {
+        m_bold = workbook_add_format(workbook);
+        format_set_bold(m_bold);
+    }
+
+    void header(const QStringList& titles) {
+        for (qsizetype col = 0; col < titles.size(); ++col)
+            check(worksheet_write_string(m_sheet, 0, colIndex(col),
+                                         cellText(titles[col]).constData(), m_bold));
+        for (qsizetype col = 0; col < qsizetype(std::size(kColumnWidths)); ++col)
+            check(worksheet_set_column(m_sheet, colIndex(col), colIndex(col), kColumnWidths[col],
+                                       nullptr));
+        worksheet_freeze_panes(m_sheet, 1, 0);
+    }
+
+    void row(lxw_row_t row, qsizetype number, const QStringList& cells) {
+        check(worksheet_write_number(m_sheet, row, 0, double(number), nullptr));
+        for (qsizetype col = 1; col < cells.size(); ++col) {
+            if (!cells[col].isEmpty())
+                check(worksheet_write_string(m_sheet, row, colIndex(col),
+                                             cellText(cells[col]).constData(), nullptr));
+        }
+    }
+
+    lxw_error firstError() const { return m_error; }
+
+private:
+    static lxw_col_t colIndex(qsizetype col) { return static_cast<lxw_col_t>(col); }
+
+    void check(lxw_error error) {
+        if (m_error == LXW_NO_ERROR)
+            m_error = error;
+    }
+
+    lxw_worksheet* m_sheet;
+    lxw_format* m_bold = nullptr;
+    lxw_error m_error = LXW_NO_ERROR;
+};
+
+ExportError workbookError(lxw_error error) {
+    return ExportError(u"生成Excel文件失败："_s + QString::fromUtf8(lxw_strerror(error)));
+}
+
+} // namespace
+
+void ExcelWriter::write(QIODevice& out, const ExportSlice& slice) {
+    if (qsizetype(slice.records.size()) > kMaxRecordsPerFile)
+        throw ExportError(u"一个Excel文件最多只能保存%1条数据"_s.arg(kMaxRecordsPerFile));
+
+    // The library writes to a named file only; build the workbook in a private temporary
+    // folder and hand its bytes to the device.
+    const QTemporaryDir workDir;
+    if (!workDir.isValid())
+        throw ExportError(u"无法创建临时文件夹："_s + workDir.errorString());
+    const QString workbookPath = workDir.filePath(u"export.xlsx"_s);
+    const QByteArray encodedPath = QFile::encodeName(workbookPath);
+    QByteArray encodedTmp = QFile::encodeName(workDir.path());
+
+    lxw_workbook_options options{};
+    options.tmpdir = encodedTmp.data();
+    lxw_workbook* workbook = workbook_new_opt(encodedPath.constData(), &options);
+    if (!workbook)
+        throw ExportError(u"无法创建Excel文件"_s);
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+
+    SheetFiller filler(workbook, sheet);
+    filler.header(ExportColumns::titles());
+    lxw_row_t row = 1;
+    qsizetype number = slice.firstNumber;
+    for (const ExportRecord& record : slice.records) {
+        filler.row(row++, number, ExportColumns::cells(record, number, slice.titlePrefix));
+        ++number;
+    }
+
+    const lxw_error closeError = workbook_close(workbook);
+    if (filler.firstError() != LXW_NO_ERROR)
+        throw workbookError(filler.firstError());
+    if (closeError != LXW_NO_ERROR)
+        throw workbookError(closeError);
+
+    QFile workbookFile(workbookPath);
+    if (!workbookFile.open(QIODevice::ReadOnly))
+        throw ExportError(u"无法读取生成的Excel文件："_s + workbookFile.errorString());
+    writeExportBytes(out, workbookFile.readAll());
+}

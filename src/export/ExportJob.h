@@ -1,0 +1,39 @@
+#pragma once
+
+#include "export/ExportOptions.h"
+#include "export/ExportRecord.h"
+
+#include <QList>
+#include <QStringList>
+
+class QIODevice;
+
+// One export: the records, the chosen options and the files they go to.
+//
+// The entries that are split across files are the records, except for the mobile-number text
+// file, whose entries are the distinct mobile numbers (each number once over the whole export).
+// Every file is written to a temporary name and only takes its final name when complete.
+class ExportJob {
+public:
+    // Throws ExportError when the records per file are below 1.
+    ExportJob(const QList<ExportRecord>& records, const ExportOptions& options);
+
+    qsizetype entryCount() const;
+    // The records per file, lowered to what one file of the format can hold.
+    qsizetype entriesPerFile() const;
+
+    // Writes the files and returns their paths in order; nothing to write writes no file.
+    // Throws ExportError naming the file when one cannot be written.
+    QStringList run(const QString& targetPath) const;
+
+private:
+    void writeEntries(QIODevice& out, qsizetype from, qsizetype count) const;
+
+    QList<ExportRecord> m_records;
+    QStringList m_mobileNumbers;
+    ExportOptions m_options;
+};
+
+// Convenience for one call: ExportJob(records, options).run(targetPath).
+QStringList exportRecords(const QList<ExportRecord>& records, const QString& targetPath,
+                          const ExportOptions& options);

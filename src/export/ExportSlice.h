@@ -1,0 +1,15 @@
+#pragma once
+
+#include "export/ExportRecord.h"
+
+#include <QString>
+
+#include <span>
+
+// The records of one output file, with the running number of its first record (numbers run
+// over the whole export, so the second file goes on where the first stopped).
+struct ExportSlice {
+    std::span<const ExportRecord> records;
+    qsizetype firstNumber = 1;
+    QString titlePrefix;
+};

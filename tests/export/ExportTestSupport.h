@@ -1,0 +1,43 @@
+#pragma once
+
+#include "export/ExportRecord.h"
+#include "export/ExportSlice.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <functional>
+
+class QIODevice;
+
+namespace ExportTestSupport {
+
+// A record with the given title and mobile text and plain values elsewhere.
+ExportRecord record(const QString& title, const QString& mobile, const QString& phone = {});
+
+// n records titled "店1".."店n", each with its own mobile number.
+QList<ExportRecord> numberedRecords(int n);
+
+ExportSlice sliceOf(const QList<ExportRecord>& records, qsizetype firstNumber = 1,
+                    const QString& titlePrefix = {});
+
+// Runs a writer against an in-memory buffer and returns what it wrote.
+QByteArray writtenBytes(const std::function<void(QIODevice&)>& writer);
+
+QByteArray readFile(const QString& path);
+
+// One member of a zip archive held in memory; empty when missing.
+QByteArray zipEntry(const QByteArray& zip, const char* name);
+
+struct SheetCell {
+    QString type; // the t attribute: "s", "inlineStr", "n" or empty
+    QString text; // shared and inline strings resolved to their text
+    bool hasFormula = false;
+};
+
+// The cells of the first sheet of an .xlsx, by reference ("A1", "C2", ...).
+QMap<QString, SheetCell> sheetCells(const QByteArray& xlsx);
+
+} // namespace ExportTestSupport

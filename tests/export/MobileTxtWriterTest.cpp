@@ -1,0 +1,24 @@
+#include "ExportTestSupport.h"
+
+#include "export/MobileTxtWriter.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace ExportTestSupport;
+
+TEST(MobileTxtWriter, KeepsEachNumberOnceInOrderOfFirstAppearance) {
+    const QList<ExportRecord> records = {
+        record(u"a"_s, u"13900000002 13800000001"_s),
+        record(u"b"_s, u""_s, u"020-12345678"_s), // landline only: nothing to list
+        record(u"c"_s, u"13800000001  13700000003 "_s),
+        record(u"d"_s, u"13900000002"_s),
+    };
+    const QStringList numbers = MobileTxtWriter::uniqueNumbers(records);
+    EXPECT_EQ(numbers, (QStringList{u"13900000002"_s, u"13800000001"_s, u"13700000003"_s}));
+
+    const QByteArray bytes = writtenBytes([&](QIODevice& out) {
+        MobileTxtWriter::write(out, std::span<const QString>(numbers.constData(), 3));
+    });
+    EXPECT_EQ(bytes, QByteArray("13900000002\r\n13800000001\r\n13700000003\r\n"));
+}
