@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The administrative division list (cityarea.txt): GBK text, one "code name" per line.
+
+// Reads the file's lines as GBK text (CR LF, LF or CR line ends; a final line end adds no
+// empty line). Throws std::runtime_error with a message for the user when the file cannot be
+// read.
+QStringList readDivisionLines(const QString& path);
+
+// The first run of six digits in a line: the division's code; empty when there is none.
+QString divisionCode(const QString& line);
+
+// The line without its code (every occurrence of it), trimmed: the division's name.
+QString divisionName(const QString& line);
+
+// Reduces a city entry as typed or picked ("广东省 广州市", "广东广州", "广州市") to the bare
+// name searched in the list; empty when the entry's form is not recognised.
+QString extractCityName(const QString& entry);
+
+// The districts of a city (with countyLevel also its counties and county-level cities), in
+// list order, from the lines of the division list. Empty when the name is found nowhere.
+QStringList expandDistricts(const QString& name, const QStringList& lines, bool countyLevel);
