@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <atomic>
+
+// What one GET produced. `ok` is false on any transport failure (name, connection, time-out,
+// TLS, abort) and on an HTTP error status (400 and above).
+struct HttpResponse {
+    bool ok = false;
+    bool aborted = false;
+    long status = 0;
+    QByteArray body;
+    QString error;
+};
+
+// A blocking HTTP(S) GET client over libcurl. Every request uses a fresh transfer handle, so
+// nothing (cookies, connections) is shared between requests or clients. One client belongs to
+// one thread; many clients may work on many threads at once.
+//
+// A new client carries the API request profile: the address goes through encodeUrl, read
+// time-out 10000 ms, redirects not followed, the fixed Accept / Accept-Language / Content-Type /
+// User-Agent headers, TLS 1.2 or newer with certificate checks, http and https only.
+class HttpClient {
+public:
+    static constexpr int kApiReadTimeoutMs = 10000;
+    static constexpr int kUpdateReadTimeoutMs = 20000;
+
+    HttpClient();
+    // The update check's variant of the profile: 20000 ms read time-out, redirects followed.
+    static HttpClient forUpdateCheck();
+
+    // Longest wait for the connection and, after it, for the next bytes to arrive.
+    void setReadTimeoutMs(int ms);
+    int readTimeoutMs() const { return m_readTimeoutMs; }
+    void setFollowRedirects(bool follow);
+    bool followRedirects() const { return m_followRedirects; }
+
+    // Replaces a request header (name compared without regard to case); an empty value removes
+    // it. The Referer is kept apart (setReferer).
+    void setHeader(const QByteArray& name, const QByteArray& value);
+    QByteArray header(const QByteArray& name) const;
+    void setReferer(const QString& url);
+    QString referer() const { return m_referer; }
+
+    // While *flag is true no request starts and a running one ends at its next progress
+    // report, so worker threads can be stopped at program exit. The flag must outlive the client.
+    void setAbortFlag(const std::atomic<bool>* flag);
+
+    HttpResponse get(const QString& url);
+
+private:
+    int m_readTimeoutMs = kApiReadTimeoutMs;
+    bool m_followRedirects = false;
+    QList<QPair<QByteArray, QByteArray>> m_headers;
+    QString m_referer;
+    const std::atomic<bool>* m_abortFlag = nullptr;
+};
