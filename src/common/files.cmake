@@ -5,3 +5,7 @@ list(APPEND DVZ_CORE_SOURCES
     src/common/ServiceHosts.cpp src/common/ServiceHosts.h
     src/common/UrlEncoding.cpp src/common/UrlEncoding.h
 )
+list(APPEND DVZ_CORE_SOURCES
+    src/common/EditionCaptions.cpp src/common/EditionCaptions.h
+    src/common/JsonText.cpp src/common/JsonText.h
+)
