@@ -1,0 +1,121 @@
+// Faults the simulator injects on purpose, and its control endpoints.
+#include "SimHttp.h"
+
+#include <QJsonDocument>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SimulatorControlTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_sim.isRunning()) << m_sim.errorString().toStdString(); }
+    MapSim m_sim;
+};
+
+const std::string kTencent = tencentPath("餐饮 ", "广州市", 1);
+const std::string kTianditu = tiandituPath("广州市  餐饮 ", 0);
+
+enum class Outcome { Normal, Status500, Broken, NoAnswer };
+
+struct FaultCase {
+    const char* name;
+    const char* mode;
+    std::string path;
+    Outcome outcome;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FaultModes : public SimulatorControlTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(FaultModes, ServiceMisbehavesUntilSwitchedBack) {
+    const FaultCase& c = GetParam();
+    ASSERT_TRUE(m_sim.setFault(QString::fromLatin1(c.mode)));
+    // A short read time-out stands in for the program's 10 s against the 15 s slow answer.
+    const SimAnswer answer = simGet(m_sim, c.path, std::chrono::seconds(2));
+    switch (c.outcome) {
+    case Outcome::Normal:
+        EXPECT_EQ(answer.status, 200);
+        EXPECT_TRUE(QJsonDocument::fromJson(answer.body).isObject());
+        break;
+    case Outcome::Status500:
+        EXPECT_EQ(answer.status, 500);
+        break;
+    case Outcome::Broken:
+        EXPECT_EQ(answer.status, 200);
+        EXPECT_FALSE(answer.body.isEmpty());
+        EXPECT_TRUE(QJsonDocument::fromJson(answer.body).isNull());
+        break;
+    case Outcome::NoAnswer:
+        EXPECT_FALSE(answer.answered);
+        break;
+    }
+
+    ASSERT_TRUE(m_sim.setFault(QStringLiteral("none")));
+    const SimAnswer healed = simGet(m_sim, c.path);
+    EXPECT_EQ(healed.status, 200);
+    EXPECT_TRUE(QJsonDocument::fromJson(healed.body).isObject());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, FaultModes,
+    ::testing::Values(FaultCase{"None", "none", kTencent, Outcome::Normal},
+                      FaultCase{"Http500Tencent", "http500", kTencent, Outcome::Status500},
+                      FaultCase{"Http500Tianditu", "http500", kTianditu, Outcome::Status500},
+                      FaultCase{"BrokenJsonTencent", "brokenjson", kTencent, Outcome::Broken},
+                      FaultCase{"BrokenJsonTianditu", "brokenjson", kTianditu, Outcome::Broken},
+                      FaultCase{"DropTencent", "drop", kTencent, Outcome::NoAnswer},
+                      FaultCase{"DropTianditu", "drop", kTianditu, Outcome::NoAnswer},
+                      FaultCase{"SlowTencent", "slow", kTencent, Outcome::NoAnswer},
+                      FaultCase{"SlowTianditu", "slow", kTianditu, Outcome::NoAnswer}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SimulatorControlTest, BrokenJsonStillCarriesQueryOk) {
+    // The program looks for "query ok" before parsing; the cut answer must get past that check.
+    ASSERT_TRUE(m_sim.setFault(QStringLiteral("brokenjson")));
+    EXPECT_TRUE(simGet(m_sim, kTencent).body.contains("query ok"));
+}
+
+TEST_F(SimulatorControlTest, UnknownFaultModeIsRefused) {
+    EXPECT_FALSE(m_sim.setFault(QStringLiteral("sometimes")));
+    EXPECT_EQ(simGet(m_sim, kTencent).status, 200);
+}
+
+TEST_F(SimulatorControlTest, FaultGivenAtStartIsInForce) {
+    MapSim failing(QStringLiteral("http500"));
+    ASSERT_TRUE(failing.isRunning()) << failing.errorString().toStdString();
+    EXPECT_EQ(simGet(failing, kTencent).status, 500);
+}
+
+TEST_F(SimulatorControlTest, RequestLogListsDecodedServiceRequestsInOrder) {
+    simGet(m_sim, tencentPath("餐饮 ", "广州市天河区", 1));
+    m_sim.setFault(QStringLiteral("drop"));
+    simGet(m_sim, tencentPath("餐饮 ", "广州市天河区", 2));
+    m_sim.setFault(QStringLiteral("none"));
+    const QStringList expected{
+        QStringLiteral("/ws/place/v1/search?keyword=餐饮 &boundary=region(广州市天河区,0)"
+                       "&key=ABCDE-FGHIJ-KLMNO&page_size=20&page_index=1&orderby=_distance"),
+        QStringLiteral("/ws/place/v1/search?keyword=餐饮 &boundary=region(广州市天河区,0)"
+                       "&key=ABCDE-FGHIJ-KLMNO&page_size=20&page_index=2&orderby=_distance")};
+    EXPECT_EQ(m_sim.requests(), expected);
+
+    m_sim.clearRequests();
+    EXPECT_TRUE(m_sim.requests().isEmpty());
+}
+
+TEST_F(SimulatorControlTest, HostsFilePointsEveryServiceAtTheSimulator) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(m_sim.writeHostsIni(folder.path()));
+    QSettings hosts(folder.path() + QStringLiteral("/app/hosts.ini"), QSettings::IniFormat);
+    hosts.beginGroup(QStringLiteral("hosts"));
+    for (const char* key : {"amap_api", "amap_web", "map360", "baidu", "sogou", "tencent", "mapbar",
+                            "tianditu", "update", "site"})
+        EXPECT_EQ(hosts.value(QString::fromLatin1(key)).toString(), m_sim.baseUrl()) << key;
+}
+
+} // namespace

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// Runs the map simulator (build/mapsim) for one test: started on a free loopback port when
+// constructed, ended when destroyed.
+class MapSim {
+public:
+    // faultMode: the fault in force from the start ("none", "slow", "http500", ...).
+    explicit MapSim(const QString& faultMode = QStringLiteral("none"));
+    ~MapSim();
+    MapSim(const MapSim&) = delete;
+    MapSim& operator=(const MapSim&) = delete;
+
+    bool isRunning() const { return m_port > 0; }
+    QString errorString() const { return m_error; }
+    int port() const { return m_port; }
+    // "http://127.0.0.1:<port>", without trailing slash.
+    QString baseUrl() const;
+
+    // Switches the fault mode at run time; false when the simulator refused the mode.
+    bool setFault(const QString& mode) const;
+    // Paths with their queries, percent-decoded, of every service request received so far.
+    QStringList requests() const;
+    void clearRequests() const;
+
+    // Writes <programFolder>/app/hosts.ini with every service key pointing at the simulator.
+    bool writeHostsIni(const QString& programFolder) const;
+
+private:
+    QProcess m_process;
+    int m_port = 0;
+    QString m_error;
+};

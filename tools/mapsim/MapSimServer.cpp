@@ -1,0 +1,112 @@
+#include "MapSimServer.h"
+
+#include "ConnectionDropper.h"
+#include "TencentPlaceSearch.h"
+#include "TiandituPoiQuery.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr std::chrono::seconds kSlowAnswerDelay{15};
+// Browsers keep several connections open per host and each one occupies a worker thread.
+constexpr size_t kWorkerThreads = 48;
+
+QString fromStd(const std::string& text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+ServiceRequest toServiceRequest(const httplib::Request& req, FaultMode fault) {
+    ServiceRequest request;
+    for (const auto& [name, value] : req.params)
+        request.params.insert(fromStd(name), fromStd(value));
+    request.fault = fault;
+    request.baseUrl = u"http://"_s + fromStd(req.get_header_value("Host"));
+    return request;
+}
+
+void sendText(httplib::Response& res, int status, const QByteArray& body, const char* type) {
+    res.status = status;
+    res.set_content(body.constData(), size_t(body.size()), type);
+}
+
+} // namespace
+
+MapSimServer::MapSimServer(FaultMode initialFault) : m_state(initialFault) {
+    m_server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+    // Pages served from here fetch data from here, from documents of any origin.
+    m_server.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
+    addService("/ws/place/v1/search", &TencentPlaceSearch::answer);
+    addService("/data/qpoi", &TiandituPoiQuery::answer);
+    addControlEndpoints();
+}
+
+int MapSimServer::bind(int port) {
+    if (port == 0)
+        return m_server.bind_to_any_port("127.0.0.1");
+    return m_server.bind_to_port("127.0.0.1", port) ? port : -1;
+}
+
+bool MapSimServer::run() {
+    return m_server.listen_after_bind();
+}
+
+void MapSimServer::stop() {
+    m_state.shutDown();
+    m_server.stop();
+}
+
+void MapSimServer::addService(const std::string& path, Service service) {
+    m_server.Get(path, [this, service = std::move(service)](const httplib::Request& req,
+                                                            httplib::Response& res) {
+        serve(req, res, service);
+    });
+}
+
+void MapSimServer::serve(const httplib::Request& req, httplib::Response& res,
+                         const Service& service) {
+    m_state.recordRequest(
+        QString::fromUtf8(QByteArray::fromPercentEncoding(QByteArray::fromStdString(req.target))));
+    const FaultMode fault = m_state.faultMode();
+    switch (fault) {
+    case FaultMode::Http500:
+        sendText(res, 500, "Internal Server Error", "text/plain");
+        return;
+    case FaultMode::Drop:
+        ConnectionDropper::drop(req.local_port, req.remote_port);
+        return;
+    case FaultMode::Slow:
+        m_state.pause(kSlowAnswerDelay);
+        break;
+    default:
+        break;
+    }
+    SimReply reply = service(toServiceRequest(req, fault));
+    if (fault == FaultMode::BrokenJson && reply.isJson())
+        reply.breakJson();
+    sendText(res, reply.status, reply.body, reply.contentType.constData());
+}
+
+void MapSimServer::addControlEndpoints() {
+    m_server.Get("/_control/fault", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::optional<FaultMode> mode = parseFaultMode(fromStd(req.get_param_value("mode")));
+        if (!mode) {
+            sendText(res, 400, "unknown fault mode", "text/plain");
+            return;
+        }
+        m_state.setFaultMode(*mode);
+        sendText(res, 200, faultModeName(*mode).toUtf8(), "text/plain");
+    });
+    m_server.Get("/_control/requests", [this](const httplib::Request&, httplib::Response& res) {
+        const QJsonArray list = QJsonArray::fromStringList(m_state.requests());
+        sendText(res, 200, QJsonDocument(list).toJson(QJsonDocument::Compact),
+                 "application/json; charset=utf-8");
+    });
+    m_server.Get("/_control/clear", [this](const httplib::Request&, httplib::Response& res) {
+        m_state.clearRequests();
+        sendText(res, 200, "cleared", "text/plain");
+    });
+}

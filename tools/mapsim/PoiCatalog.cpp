@@ -1,0 +1,58 @@
+#include "PoiCatalog.h"
+
+#include "SampleData.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+double distanceMetres(double lng1, double lat1, double lng2, double lat2) {
+    constexpr double earthRadius = 6371000.0;
+    constexpr double toRad = 3.14159265358979323846 / 180.0;
+    const double dLat = (lat2 - lat1) * toRad;
+    const double dLng = (lng2 - lng1) * toRad;
+    const double a =
+        std::sin(dLat / 2) * std::sin(dLat / 2) +
+        std::cos(lat1 * toRad) * std::cos(lat2 * toRad) * std::sin(dLng / 2) * std::sin(dLng / 2);
+    return 2 * earthRadius * std::asin(std::sqrt(a));
+}
+
+} // namespace
+
+PoiCatalog::PoiCatalog(CityTable cities, QList<Poi> pois)
+    : m_cities(std::move(cities)), m_pois(std::move(pois)) {}
+
+const PoiCatalog& PoiCatalog::instance() {
+    static const PoiCatalog catalog(CityTable(sampleCities()), samplePois());
+    return catalog;
+}
+
+QList<const Poi*> PoiCatalog::find(const QString& city, const QString& district,
+                                   const QString& keyword) const {
+    QList<const Poi*> found;
+    for (const Poi& p : m_pois) {
+        if (p.keyword == keyword && (city.isEmpty() || p.city == city) &&
+            (district.isEmpty() || p.district == district))
+            found.append(&p);
+    }
+    return found;
+}
+
+QList<const Poi*> PoiCatalog::findNear(const QString& keyword, double lng, double lat,
+                                       double radiusMetres) const {
+    QList<std::pair<double, const Poi*>> near;
+    for (const Poi& p : m_pois) {
+        if (p.keyword != keyword)
+            continue;
+        const double d = distanceMetres(lng, lat, p.lng, p.lat);
+        if (d <= radiusMetres) // false for NaN centres: nothing is near nowhere
+            near.append({d, &p});
+    }
+    std::stable_sort(near.begin(), near.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<const Poi*> found;
+    for (const auto& entry : near)
+        found.append(entry.second);
+    return found;
+}

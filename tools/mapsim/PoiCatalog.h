@@ -1,0 +1,30 @@
+#pragma once
+
+#include "CityTable.h"
+#include "Poi.h"
+
+#include <QList>
+
+// The simulator's world: the city table and every point of interest, with the queries
+// the imitated services need. Built once; read-only afterwards, so threads share it freely.
+class PoiCatalog {
+public:
+    PoiCatalog(CityTable cities, QList<Poi> pois);
+
+    static const PoiCatalog& instance();
+
+    const CityTable& cities() const { return m_cities; }
+
+    // Points with this keyword in the city (and district when given), in catalog order.
+    // An empty city matches every city.
+    QList<const Poi*> find(const QString& city, const QString& district,
+                           const QString& keyword) const;
+
+    // Points with this keyword within the radius of a centre, nearest first, of any city.
+    QList<const Poi*> findNear(const QString& keyword, double lng, double lat,
+                               double radiusMetres) const;
+
+private:
+    CityTable m_cities;
+    QList<Poi> m_pois;
+};

@@ -1,0 +1,39 @@
+#include "SimulatorState.h"
+
+FaultMode SimulatorState::faultMode() const {
+    std::lock_guard lock(m_mutex);
+    return m_faultMode;
+}
+
+void SimulatorState::setFaultMode(FaultMode mode) {
+    std::lock_guard lock(m_mutex);
+    m_faultMode = mode;
+}
+
+void SimulatorState::recordRequest(const QString& pathAndQuery) {
+    std::lock_guard lock(m_mutex);
+    m_requests.append(pathAndQuery);
+}
+
+QStringList SimulatorState::requests() const {
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+void SimulatorState::clearRequests() {
+    std::lock_guard lock(m_mutex);
+    m_requests.clear();
+}
+
+void SimulatorState::pause(std::chrono::milliseconds duration) {
+    std::unique_lock lock(m_mutex);
+    m_wake.wait_for(lock, duration, [this] { return m_shuttingDown; });
+}
+
+void SimulatorState::shutDown() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_shuttingDown = true;
+    }
+    m_wake.notify_all();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "FaultMode.h"
+
+#include <QStringList>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+// What the control endpoints change and report, shared by the server's worker threads.
+class SimulatorState {
+public:
+    explicit SimulatorState(FaultMode initialFault) : m_faultMode(initialFault) {}
+
+    FaultMode faultMode() const;
+    void setFaultMode(FaultMode mode);
+
+    void recordRequest(const QString& pathAndQuery);
+    QStringList requests() const;
+    void clearRequests();
+
+    // Waits for the given time, or less when the simulator is shutting down, so that
+    // slow answers never hold up the end of the process.
+    void pause(std::chrono::milliseconds duration);
+    void shutDown();
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_shuttingDown = false;
+    FaultMode m_faultMode;
+    QStringList m_requests;
+};
