@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// A phone text split into its mobile numbers and the rest (the landline text).
+struct PhoneParts {
+    QString mobile;   // mobile numbers in order of appearance, each followed by one blank
+    QString landline; // the phone text with those numbers removed
+
+    bool operator==(const PhoneParts&) const = default;
+};
+
+// The pure steps record intake applies to a source's phone text, in the order it applies them.
+namespace PhoneSplit {
+
+// Drops the first "电话:" and then the first "电话：" label when the text mentions "电话".
+QString removePhoneLabel(const QString& phoneText);
+
+// Turns the separators ",", "，", ";", "|" and "/" into blanks, puts a blank before every "("
+// and trims the result.
+QString normalizePhoneText(const QString& phoneText);
+
+// Takes every "1" followed by ten digits out of each word of the normalised text (words as
+// splitDelimitedText cuts them) into the mobile text; the landline text is the normalised text
+// with every occurrence of those numbers removed, not yet trimmed.
+PhoneParts splitPhoneText(const QString& normalizedText);
+
+// Final form of both texts: one trailing ";" and then one trailing "," removed, then trimmed.
+PhoneParts finishPhoneParts(const PhoneParts& parts);
+
+} // namespace PhoneSplit
