@@ -146,5 +146,5 @@ QString userManualPath() {
 }
 
 QString keyTutorialPath() {
-    return QStringLiteral("/key-tutorial.html");
+    return QStringLiteral("/tengxunKeyReg.html");
 }

@@ -26,10 +26,4 @@ bool workingFolderHoldsDatabase(const QString& workingFolder) {
     return QFileInfo::exists(QDir(workingFolder).filePath(QStringLiteral("dwz.db")));
 }
 
-QString pendingExportText(int archivedRecords) {
-    if (archivedRecords <= 0)
-        return {};
-    return QStringLiteral("上次采集的 %1 条数据尚未清空，可以点击“导出数据”导出").arg(archivedRecords);
-}
-
 } // namespace StartUp

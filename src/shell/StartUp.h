@@ -16,7 +16,5 @@ bool prepareDataFolder(const QString& dataFolder);
 void writeDivisionListIfMissing(const QString& dataFolder);
 // The program must run from its own folder: the working folder has to hold dwz.db.
 bool workingFolderHoldsDatabase(const QString& workingFolder);
-// The status text telling how many collected records still wait for export, or empty.
-QString pendingExportText(int archivedRecords);
 
 } // namespace StartUp

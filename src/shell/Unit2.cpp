@@ -6,7 +6,7 @@
 #include "shell/RunControl.h"
 #include "shell/StartUp.h"
 #include "store/DBlite.h"
-#include "store/RecordArchive.h"
+#include "store/RecordIntake.h"
 #include "store/RecordTable.h"
 
 #include <QButtonGroup>
@@ -206,7 +206,7 @@ bool TForm2::FormCreate() {
         showMLMessage(QString::fromUtf16(StartUp::WorkingFolderMessage));
         return false;
     }
-    m_core.form().statusLabel2 = StartUp::pendingExportText(m_core.archive().count());
+    m_core.intake().reportArchivedRecords();
     refreshFromCore();
     return true;
 }

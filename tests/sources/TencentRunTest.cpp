@@ -1,0 +1,69 @@
+#include "sources/dituTengxunAPI.h"
+#include "sources/SourceDrivers.h"
+#include "support/SimRun.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// "region → page indexes" of every place-search request, in request order.
+QMap<QString, QList<int>> pagesByRegion(const QStringList& requests) {
+    static const QRegularExpression pattern(
+        u"^/ws/place/v1/search\\?keyword=(.*)&boundary=region\\((.*),0\\)&key=.*&page_size=20&page_index=(\\d+)&orderby=_distance$"_s);
+    QMap<QString, QList<int>> pages;
+    for (const QString& request : requests) {
+        const QRegularExpressionMatch m = pattern.match(request);
+        if (m.hasMatch())
+            pages[m.captured(2)] << m.captured(3).toInt();
+    }
+    return pages;
+}
+
+} // namespace
+
+TEST(TencentRun, EveryDistrictJobIsPagedByItsOwnCountAndTheRunEnds) {
+    SimRun f;
+    ASSERT_TRUE(f.runToEnd(5, u"许昌市"_s, u"超市"_s));
+    f.core().drivers().tengxun().waitForWorkers();
+
+    const auto pages = pagesByRegion(f.sim.requests());
+    // 24 points city-wide (one shop listed twice): two pages. 13 in 魏都区 and 11 in 禹州市: one
+    // page each. Districts without points are asked once and ended by the watchdog.
+    EXPECT_EQ(pages.value(u"许昌市"_s), (QList<int>{1, 2}));
+    EXPECT_EQ(pages.value(u"许昌市魏都区"_s), QList<int>{1});
+    EXPECT_EQ(pages.value(u"许昌市禹州市"_s), QList<int>{1});
+    for (const QString& empty : {u"许昌市许昌县"_s, u"许昌市鄢陵县"_s, u"许昌市襄城县"_s, u"许昌市长葛市"_s})
+        EXPECT_EQ(pages.value(empty), QList<int>{1}) << empty.toStdString();
+    EXPECT_EQ(pages.size(), 7);
+    for (const QString& request : f.sim.requests()) {
+        if (request.startsWith(u"/ws/"_s))
+            EXPECT_TRUE(request.contains(u"keyword=超市 &"_s)) << request.toStdString();
+    }
+
+    // The district jobs find the same shops again: all are duplicates of the city-wide rows.
+    QStringList rows = f.gridRows();
+    EXPECT_EQ(rows.size(), 23);
+    EXPECT_EQ(f.core().form().dataCountLabel, u"23"_s);
+    rows.sort();
+    EXPECT_EQ(rows.first(),
+              u"许昌便民超市(第01店)||0374-2650001|许昌市魏都区七一路1号|许昌市|超市 |腾讯|34.0263,113.8236|"_s);
+    EXPECT_EQ(rows.at(1),
+              u"许昌便民超市(第02店)|13703740002|0374-2650002|许昌市禹州市药城路2号|许昌市|超市 |腾讯|34.1427,113.4905|"_s);
+    QStringList archived = f.archivedRows();
+    archived.sort();
+    EXPECT_EQ(archived, rows);
+    EXPECT_EQ(f.core().run().step, 999);
+    EXPECT_EQ(f.core().form().statusLabel, u"已完成"_s);
+}
+
+TEST(TencentRun, AQueryOfMoreThanTwoHundredPointsStopsAtTenPages) {
+    SimRun f;
+    f.core().form().checkBox3 = false;
+    ASSERT_TRUE(f.runToEnd(5, u"北京市"_s, u"酒店"_s));
+    f.core().drivers().tengxun().waitForWorkers();
+    EXPECT_EQ(pagesByRegion(f.sim.requests()).value(u"北京市"_s),
+              (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+}

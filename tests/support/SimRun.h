@@ -1,0 +1,58 @@
+#pragma once
+
+#include "common/ServiceHosts.h"
+#include "export/ExportRecord.h"
+#include "shell/MainCore.h"
+#include "shell/RunControl.h"
+#include "store/RecordArchive.h"
+#include "store/RecordTable.h"
+#include "support/CoreFixture.h"
+#include "support/MapSim.h"
+
+#include <QtTest/QTest>
+
+// One row per line, readable in a failure report.
+inline std::string lines(const QStringList& rows) { return rows.join(u'\n').toStdString(); }
+
+// A core whose services all point at a running map simulator, with a fast timer pace.
+struct SimRun : CoreFixture {
+    explicit SimRun(const QString& fault = QStringLiteral("none")) : sim(fault) {
+        sim.writeHostsIni(folder());
+        core().setHosts(ServiceHosts::forWorkingFolder(folder()));
+        core().setTimerScale(0.02);
+    }
+
+    // Presses start and waits until the run has ended by itself.
+    bool runToEnd(int source, const QString& cities, const QString& keywords,
+                  int timeoutMs = 120000) {
+        start(source, cities, keywords);
+        return QTest::qWaitFor([this] { return !core().form().stopEnabled(); }, timeoutMs);
+    }
+
+    // Grid rows 1..rowCounter as "title|mobile|landline|address|city|keyword|source|xy|url".
+    QStringList gridRows() {
+        QStringList rows;
+        RecordTable& grid = core().records();
+        for (int row = 1; row <= grid.rowCounter(); ++row) {
+            QStringList cells;
+            for (int column = 2; column <= 10; ++column)
+                cells << grid.cell(row, column);
+            rows << cells.join(u'|');
+        }
+        return rows;
+    }
+
+    // The archived records, the export's source, in the same form as gridRows().
+    QStringList archivedRows() {
+        QStringList rows;
+        for (const ExportRecord& r : core().archive().readAll()) {
+            const QString xy = r.x.isEmpty() || r.y.isEmpty() ? QString() : r.x + u',' + r.y;
+            rows << QStringList{r.title, r.mobile,  r.phone,  r.address, r.city,
+                                r.keyword, r.source, xy, r.url}
+                        .join(u'|');
+        }
+        return rows;
+    }
+
+    MapSim sim;
+};
