@@ -1,0 +1,76 @@
+#include "sources/dituTengxunAPI.h"
+#include "sources/SourceDrivers.h"
+#include "support/SimRun.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct FaultRun {
+    const char* name;
+    int source;
+    QString city;
+    QString keyword;
+};
+
+// The simulator turns faulty once the first records have arrived; the run must still end by
+// itself and every record collected before the fault must be in the export's table.
+void runIntoFault(const FaultRun& run, const QString& mode) {
+    SimRun f;
+    f.core().form().checkBox3 = false;
+    f.start(run.source, run.city, run.keyword);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.core().form().dataCountLabel != u"0"_s; }, 30000));
+    ASSERT_TRUE(f.sim.setFault(mode));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.core().form().stopEnabled(); }, 240000))
+        << "the run did not end by itself";
+    if (run.source == 5)
+        f.core().drivers().tengxun().waitForWorkers();
+    const QStringList grid = f.gridRows();
+    EXPECT_FALSE(grid.isEmpty());
+    EXPECT_EQ(f.archivedRows(), grid);
+    EXPECT_EQ(f.core().form().dataCountLabel, QString::number(grid.size()));
+}
+
+} // namespace
+
+class FaultRunTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FaultRunTest, TiandituEndsAndKeepsWhatCame) {
+    runIntoFault({"tianditu", 7, u"许昌市"_s, u"超市"_s}, QString::fromLatin1(GetParam()));
+}
+
+TEST_P(FaultRunTest, TencentEndsAndKeepsWhatCame) {
+    runIntoFault({"tencent", 5, u"北京市"_s, u"酒店"_s}, QString::fromLatin1(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FaultRunTest,
+                         ::testing::Values("slow", "http500", "brokenjson", "drop", "invalidkey"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST(StopAndClear, StopMidRunKeepsTheQueueAndExportsWhatCame) {
+    SimRun f;
+    f.core().setTimerScale(0.2);
+    f.start(7, u"广州市\n许昌市"_s, u"餐饮"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.core().form().dataCountLabel != u"0"_s; }, 30000));
+    f.core().control().stopBtnClick();
+    EXPECT_EQ(f.queuedJobs(), QStringList{u"许昌市@@@@@@餐饮"_s}) << "the untaken job stays queued";
+    EXPECT_EQ(f.core().form().statusLabel, u"已完成"_s);
+    const QStringList grid = f.gridRows();
+    EXPECT_FALSE(grid.isEmpty());
+    EXPECT_EQ(f.archivedRows(), grid);
+
+    f.core().control().clearBtnClick();
+    EXPECT_TRUE(f.gridRows().isEmpty());
+    EXPECT_EQ(f.core().records().gridRowCount(), 2);
+    EXPECT_EQ(f.core().form().dataCountLabel, u"0"_s);
+    EXPECT_EQ(f.core().form().statusLabel, u"  "_s);
+    EXPECT_EQ(f.core().form().statusLabel2, u"  "_s);
+    EXPECT_TRUE(f.archivedRows().isEmpty());
+    EXPECT_TRUE(f.queuedJobs().isEmpty());
+
+    // Cleared records are no longer duplicates: the same run collects them again.
+    ASSERT_TRUE(f.runToEnd(7, u"广州市"_s, u"餐饮"_s));
+    EXPECT_EQ(f.gridRows().size(), 10);
+}
