@@ -1,4 +1,3 @@
-set(DVZ_CORE_FIXTURE support/CoreFixture.cpp support/CoreFixture.h support/RecordingBrowser.h)
 dvz_add_test(shell_tests SOURCES
     shell/RunControlTest.cpp
     shell/DriverContractTest.cpp
