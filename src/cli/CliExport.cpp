@@ -1,0 +1,39 @@
+#include "cli/CliExport.h"
+
+#include "cli/Console.h"
+#include "export/ExportError.h"
+#include "export/ExportJob.h"
+#include "store/RecordArchive.h"
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+bool exportCollected(RecordArchive& archive, const QString& targetPath,
+                     const ExportOptions& options) {
+    try {
+        const QList<ExportRecord> records = archive.readAll();
+        if (records.isEmpty()) {
+            printErr(u"没有可以导出的数据"_s);
+            return true;
+        }
+        const ExportJob job(records, options);
+        if (job.entryCount() == 0) {
+            printErr(u"没有可以导出的手机号"_s);
+            return true;
+        }
+        const QStringList paths = job.run(targetPath);
+        const QString what =
+            options.format == ExportFormat::MobileTxt ? u"个手机号"_s : u"条数据"_s;
+        printErr(u"已导出 %1 %2，共 %3 个文件"_s.arg(job.entryCount()).arg(what).arg(paths.size()));
+        for (const QString& path : paths)
+            printOut(path);
+        return true;
+    } catch (const ExportError& error) {
+        printErr(error.message());
+    } catch (const std::exception& error) {
+        // The archive could not be read: the database says why.
+        printErr(u"导出失败："_s + QString::fromUtf8(error.what()));
+    }
+    return false;
+}

@@ -1,0 +1,186 @@
+#include "cli/CliOptions.h"
+
+#include "export/ExportError.h"
+#include "export/RowsPerFile.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList kSourceNames = {u"amap"_s,    u"360"_s,    u"baidu"_s,   u"sogou"_s,
+                                  u"tencent"_s, u"mapbar"_s, u"tianditu"_s};
+
+// Options that take a value and may be given only once.
+const QStringList kSingleValueOptions = {u"source"_s, u"exclude-title"_s, u"exclude-address"_s,
+                                         u"dedup"_s,  u"key"_s,           u"hosts"_s,
+                                         u"out"_s,    u"rows-per-file"_s, u"title-prefix"_s};
+
+struct Refusal {
+    QString message;
+};
+
+void addOptions(QCommandLineParser& parser) {
+    parser.setApplicationDescription(
+        u"按城市和行业关键词从地图数据源采集商家信息，并导出到文件。"_s);
+    parser.addHelpOption();
+    const auto value = [&parser](const QString& name, const QString& text, const QString& hint) {
+        parser.addOption(QCommandLineOption(name, text, hint));
+    };
+    const auto flag = [&parser](const QString& name, const QString& text) {
+        parser.addOption(QCommandLineOption(name, text));
+    };
+    value(u"source"_s, u"数据源（必填）：amap|360|baidu|sogou|tencent|mapbar|tianditu"_s,
+          u"名称"_s);
+    value(u"city"_s, u"城市，可重复；每个是城市框里的一行"_s, u"城市"_s);
+    value(u"keyword"_s, u"行业关键词，可重复；每个是关键词框里的一行"_s, u"关键词"_s);
+    flag(u"no-county-level"_s, u"不采集到县级（只展开市辖区）"_s);
+    flag(u"no-landline"_s, u"不要座机"_s);
+    flag(u"keep-no-contact"_s, u"保留没有联系方式的数据"_s);
+    value(u"exclude-title"_s, u"标题排除词"_s, u"文字"_s);
+    value(u"exclude-address"_s, u"地址排除词"_s, u"文字"_s);
+    value(u"dedup"_s, u"去重方式：title 或 phone（默认 title）"_s, u"方式"_s);
+    value(u"key"_s, u"腾讯地图 key"_s, u"KEY"_s);
+    value(u"hosts"_s, u"服务地址文件（格式同 app/hosts.ini）"_s, u"文件"_s);
+    value(u"out"_s, u"导出文件，格式按扩展名：.xlsx .csv .vcf .txt"_s, u"文件"_s);
+    value(u"rows-per-file"_s, u"每个文件的数据条数（默认 20000）"_s, u"N"_s);
+    value(u"title-prefix"_s, u"标题加个前缀"_s, u"文字"_s);
+    flag(u"dry-run"_s, u"只列出当前任务和排队的全部任务，每行一个，然后退出"_s);
+}
+
+bool isValueOption(const QString& name) {
+    return kSingleValueOptions.contains(name) || name == u"city" || name == u"keyword";
+}
+
+// QCommandLineParser words its own errors in English; tell the user in the window's language.
+QString parseFailure(const QCommandLineParser& parser, const QStringList& arguments) {
+    if (!parser.unknownOptionNames().isEmpty())
+        return u"未知的选项：--"_s + parser.unknownOptionNames().constFirst();
+    const QString last = arguments.constLast();
+    if (last.startsWith(u"--"_s) && isValueOption(last.mid(2)))
+        return u"选项 "_s + last + u" 缺少取值"_s;
+    for (const QString& argument : arguments) {
+        const qsizetype equals = argument.indexOf(u'=');
+        if (argument.startsWith(u"--"_s) && equals > 2 &&
+            !isValueOption(argument.mid(2, equals - 2)))
+            return u"选项 "_s + argument.left(equals) + u" 不接受取值"_s;
+    }
+    return u"命令行有误："_s + parser.errorText();
+}
+
+QString singleValue(const QCommandLineParser& parser, const QString& name) {
+    const QStringList values = parser.values(name);
+    if (values.size() > 1)
+        throw Refusal{u"选项 --"_s + name + u" 只能指定一次"_s};
+    return values.isEmpty() ? QString() : values.constFirst();
+}
+
+int sourceRadio(const QCommandLineParser& parser) {
+    const QString choices = u"（可选："_s + kSourceNames.join(u'|') + u"）"_s;
+    if (!parser.isSet(u"source"_s))
+        throw Refusal{u"缺少必填的选项 --source"_s + choices};
+    const QString name = singleValue(parser, u"source"_s);
+    const qsizetype index = kSourceNames.indexOf(name);
+    if (index < 0)
+        throw Refusal{u"不支持的数据源："_s + name + choices};
+    return int(index) + 1;
+}
+
+AppSettings::DedupMode dedupMode(const QCommandLineParser& parser) {
+    if (!parser.isSet(u"dedup"_s))
+        return AppSettings::DedupMode::AllFields;
+    const QString name = singleValue(parser, u"dedup"_s);
+    if (name == u"title")
+        return AppSettings::DedupMode::AllFields;
+    if (name == u"phone")
+        return AppSettings::DedupMode::Phone;
+    throw Refusal{u"去重方式只能是 title 或 phone："_s + name};
+}
+
+int rowsPerFile(const QCommandLineParser& parser) {
+    if (!parser.isSet(u"rows-per-file"_s))
+        return ExportOptions().rowsPerFile;
+    const QString text = singleValue(parser, u"rows-per-file"_s);
+    // The dialog reads an emptied field as a default; on the command line it is a mistake.
+    if (text.trimmed().isEmpty())
+        throw Refusal{rowsPerFileRefusal()};
+    try {
+        return parseRowsPerFile(text);
+    } catch (const ExportError& error) {
+        throw Refusal{error.message()};
+    }
+}
+
+ExportFormat formatOfFile(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    for (ExportFormat format :
+         {ExportFormat::Excel, ExportFormat::Csv, ExportFormat::VCard, ExportFormat::MobileTxt}) {
+        if (suffix == exportFileSuffix(format))
+            return format;
+    }
+    throw Refusal{u"导出文件的扩展名必须是 .xlsx、.csv、.vcf 或 .txt："_s + path};
+}
+
+QString absolutePath(const QString& path, const QString& currentFolder) {
+    return path.isEmpty() ? QString() : QDir::cleanPath(QDir(currentFolder).absoluteFilePath(path));
+}
+
+CliOptions readOptions(const QCommandLineParser& parser, const QString& currentFolder) {
+    if (!parser.positionalArguments().isEmpty())
+        throw Refusal{u"多余的参数："_s + parser.positionalArguments().join(u' ')};
+    CliOptions options;
+    options.sourceRadio = sourceRadio(parser);
+    options.cities = parser.values(u"city"_s);
+    options.keywords = parser.values(u"keyword"_s);
+    options.countyLevel = !parser.isSet(u"no-county-level"_s);
+    options.dropLandline = parser.isSet(u"no-landline"_s);
+    options.dropNoContact = !parser.isSet(u"keep-no-contact"_s);
+    options.excludeTitle = singleValue(parser, u"exclude-title"_s);
+    options.excludeAddress = singleValue(parser, u"exclude-address"_s);
+    options.dedupMode = dedupMode(parser);
+    options.key = singleValue(parser, u"key"_s);
+    options.hostsFile = absolutePath(singleValue(parser, u"hosts"_s), currentFolder);
+    if (parser.isSet(u"hosts"_s) && options.hostsFile.isEmpty())
+        throw Refusal{u"选项 --hosts 缺少文件名"_s};
+    options.outFile = absolutePath(singleValue(parser, u"out"_s), currentFolder);
+    if (parser.isSet(u"out"_s)) {
+        if (options.outFile.isEmpty())
+            throw Refusal{u"选项 --out 缺少文件名"_s};
+        options.exportOptions.format = formatOfFile(options.outFile);
+    }
+    options.exportOptions.rowsPerFile = rowsPerFile(parser);
+    options.exportOptions.titlePrefix = singleValue(parser, u"title-prefix"_s);
+    options.dryRun = parser.isSet(u"dry-run"_s);
+    return options;
+}
+
+} // namespace
+
+QStringList cliSourceNames() {
+    return kSourceNames;
+}
+
+CliParseResult parseCliArguments(const QStringList& arguments, const QString& currentFolder) {
+    QCommandLineParser parser;
+    addOptions(parser);
+    CliParseResult result;
+    if (!parser.parse(arguments)) {
+        result.message = parseFailure(parser, arguments);
+        return result;
+    }
+    if (parser.isSet(u"help"_s)) {
+        result.outcome = CliParseResult::Outcome::Help;
+        result.message = parser.helpText();
+        return result;
+    }
+    try {
+        result.options = readOptions(parser, currentFolder);
+        result.outcome = CliParseResult::Outcome::Run;
+    } catch (const Refusal& refusal) {
+        result.message = refusal.message;
+    }
+    return result;
+}

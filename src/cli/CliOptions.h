@@ -1,0 +1,39 @@
+#pragma once
+
+#include "export/ExportOptions.h"
+#include "settings/AppSettings.h"
+
+#include <QString>
+#include <QStringList>
+
+// What the command line asks for, in the terms of the main window's controls.
+struct CliOptions {
+    int sourceRadio = 0; // 1 Amap ... 7 Tianditu, as the window's source radios
+    QStringList cities;  // one line of the city box each
+    QStringList keywords;
+    bool countyLevel = true;   // "采集到县级"
+    bool dropLandline = false; // "不要座机 "
+    bool dropNoContact = true; // "不要没有联系方式的数据"
+    QString excludeTitle;
+    QString excludeAddress;
+    AppSettings::DedupMode dedupMode = AppSettings::DedupMode::AllFields;
+    QString key;
+    QString hostsFile; // absolute; empty for the public services
+    QString outFile;   // absolute; empty for no export
+    ExportOptions exportOptions;
+    bool dryRun = false;
+};
+
+struct CliParseResult {
+    enum class Outcome { Run, Help, Refused };
+    Outcome outcome = Outcome::Refused;
+    CliOptions options;
+    QString message; // the refusal, or the help text
+};
+
+// Reads the arguments (program name first) without touching files or the network; relative
+// paths are made absolute against currentFolder.
+CliParseResult parseCliArguments(const QStringList& arguments, const QString& currentFolder);
+
+// The source names of --source, in source-number order.
+QStringList cliSourceNames();

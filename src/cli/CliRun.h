@@ -1,0 +1,35 @@
+#pragma once
+
+#include "cli/CliOptions.h"
+
+// Exit codes of the command-line tool.
+namespace CliExit {
+inline constexpr int Done = 0;
+inline constexpr int Failed = 1;        // the export or the run's own folder could not be written
+inline constexpr int Refused = 2;       // bad options, or the start was refused
+inline constexpr int Interrupted = 130; // Ctrl-C: the run was stopped and exported
+} // namespace CliExit
+
+class InterruptWatcher;
+class MainCore;
+
+// One collection run from the command line over the same core as the window: the options fill
+// the window's controls, the start button's rules decide, the run goes until it ends by itself
+// or Ctrl-C stops it like the stop button, and then the collected records are exported.
+class CliRun {
+public:
+    explicit CliRun(const CliOptions& options) : m_options(options) {}
+
+    // Needs a running application object; returns the exit code.
+    int exec();
+
+private:
+    // Checks that need the file system, made before a long run rather than after it.
+    bool checkFiles() const;
+    void fillForm(MainCore& core) const;
+    int dryRun(MainCore& core) const;
+    int collect(MainCore& core, InterruptWatcher& interrupts);
+
+    CliOptions m_options;
+    bool m_interrupted = false;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "shell/MainCore.h"
+
+#include <QTemporaryDir>
+
+// The private working folder of one command-line run: its own queue database, its own data
+// folder with the division list, the browser cache and a copy of the script library. It is
+// removed when the run ends, so runs never share or leave state.
+class CliWorkspace {
+public:
+    CliWorkspace();
+
+    // False when the folder or the division list could not be written; errorString() says why.
+    bool isReady() const { return m_error.isEmpty(); }
+    QString errorString() const { return m_error; }
+
+    MainCore::Paths paths() const;
+    QString cacheFolder() const;
+
+private:
+    void copyScriptLibrary();
+
+    QTemporaryDir m_dir;
+    QString m_error;
+};

@@ -1,0 +1,54 @@
+#include "cli/InterruptWatcher.h"
+
+#include <QSocketNotifier>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<int> g_writeEnd{-1};
+
+void onInterrupt(int) {
+    const int fd = g_writeEnd.load();
+    if (fd >= 0) {
+        const char byte = 1;
+        // Nothing useful can be done about a full pipe: one pending byte is enough anyway.
+        [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+    }
+}
+
+} // namespace
+
+InterruptWatcher::InterruptWatcher(QObject* parent) : QObject(parent) {
+    if (::pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    g_writeEnd.store(m_pipe[1]);
+    m_notifier = new QSocketNotifier(m_pipe[0], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &InterruptWatcher::drain);
+    struct sigaction action {};
+    action.sa_handler = &onInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
+InterruptWatcher::~InterruptWatcher() {
+    if (m_pipe[0] < 0)
+        return;
+    ::signal(SIGINT, SIG_DFL);
+    g_writeEnd.store(-1);
+    delete m_notifier;
+    ::close(m_pipe[0]);
+    ::close(m_pipe[1]);
+}
+
+void InterruptWatcher::drain() {
+    char bytes[16];
+    while (::read(m_pipe[0], bytes, sizeof bytes) > 0) {
+    }
+    emit interrupted();
+}

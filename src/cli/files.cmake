@@ -1,0 +1,17 @@
+# The command-line front end: the run logic in a small library the tests link too, and the tool.
+add_library(dvz_cli STATIC
+    src/cli/CliBrowsers.cpp src/cli/CliBrowsers.h
+    src/cli/CliExport.cpp src/cli/CliExport.h
+    src/cli/CliOptions.cpp src/cli/CliOptions.h
+    src/cli/CliRun.cpp src/cli/CliRun.h
+    src/cli/CliWorkspace.cpp src/cli/CliWorkspace.h
+    src/cli/Console.cpp src/cli/Console.h
+    src/cli/DryRunBrowserSlot.h
+    src/cli/InterruptWatcher.cpp src/cli/InterruptWatcher.h
+    src/cli/ProgressPrinter.cpp src/cli/ProgressPrinter.h
+)
+target_link_libraries(dvz_cli PUBLIC dvz_core)
+
+add_executable(dozevevaza-cli src/cli/main.cpp)
+target_link_libraries(dozevevaza-cli PRIVATE dvz_cli)
+add_dependencies(dozevevaza-cli runtime_files)

@@ -1,0 +1,38 @@
+// dozevevaza-cli: one collection run from the command line, over the window program's core.
+#include "browser/BrowserRuntime.h"
+#include "cli/CliOptions.h"
+#include "cli/CliRun.h"
+#include "cli/Console.h"
+
+#include <QDir>
+#include <QGuiApplication>
+
+#include <unistd.h>
+
+namespace {
+// The browser needs a platform even without a screen, and refuses its sandbox as root.
+void prepareEnvironment() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    prepareEnvironment();
+    BrowserRuntime::prepareBeforeApplication();
+    QGuiApplication app(argc, argv);
+    const CliParseResult parsed = parseCliArguments(app.arguments(), QDir::currentPath());
+    switch (parsed.outcome) {
+    case CliParseResult::Outcome::Help:
+        printOut(parsed.message);
+        return CliExit::Done;
+    case CliParseResult::Outcome::Refused:
+        printErr(parsed.message);
+        return CliExit::Refused;
+    case CliParseResult::Outcome::Run:
+        break;
+    }
+    return CliRun(parsed.options).exec();
+}

@@ -1,0 +1,187 @@
+#include "cli/CliOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kHere = u"/home/user/work"_s;
+
+CliParseResult parse(const QStringList& arguments) {
+    return parseCliArguments(QStringList{u"dozevevaza-cli"_s} + arguments, kHere);
+}
+
+// Every field in one text, so a failing row shows the whole difference at once.
+QString describe(const CliOptions& o) {
+    return u"source=%1 cities=[%2] keywords=[%3] county=%4 noLandline=%5 noContactDropped=%6 "
+           "exTitle=«%7» exAddr=«%8» dedup=%9 key=«%10» hosts=«%11» out=«%12» format=%13 "
+           "rows=%14 prefix=«%15» dry=%16"_s.arg(o.sourceRadio)
+               .arg(o.cities.join(u'|'), o.keywords.join(u'|'))
+               .arg(o.countyLevel)
+               .arg(o.dropLandline)
+               .arg(o.dropNoContact)
+               .arg(o.excludeTitle, o.excludeAddress)
+               .arg(int(o.dedupMode))
+               .arg(o.key, o.hostsFile, o.outFile)
+               .arg(int(o.exportOptions.format))
+               .arg(o.exportOptions.rowsPerFile)
+               .arg(o.exportOptions.titlePrefix)
+               .arg(o.dryRun);
+}
+
+} // namespace
+
+TEST(CliOptions, AcceptedCommandLines) {
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        std::function<void(CliOptions&)> expected; // applied to the defaults of a Tianditu run
+    };
+    const Case cases[] = {
+        {"defaults", {u"--source"_s, u"tianditu"_s}, [](CliOptions&) {}},
+        {"repeated boxes keep their order",
+         {u"--source=tianditu"_s, u"--city"_s, u"广州市"_s, u"--keyword"_s, u"餐饮"_s, u"--city"_s,
+          u" 北京 市 "_s, u"--keyword"_s, u"酒店"_s},
+         [](CliOptions& o) {
+             o.cities = {u"广州市"_s, u" 北京 市 "_s};
+             o.keywords = {u"餐饮"_s, u"酒店"_s};
+         }},
+        {"the three check boxes",
+         {u"--source"_s, u"tianditu"_s, u"--no-county-level"_s, u"--no-landline"_s,
+          u"--keep-no-contact"_s},
+         [](CliOptions& o) {
+             o.countyLevel = false;
+             o.dropLandline = true;
+             o.dropNoContact = false;
+         }},
+        {"filters, key and phone de-duplication",
+         {u"--source"_s, u"tianditu"_s, u"--exclude-title"_s, u"分店 \"a b\",c"_s,
+          u"--exclude-address"_s, u"地下"_s, u"--dedup"_s, u"phone"_s, u"--key"_s, u" K-1 "_s},
+         [](CliOptions& o) {
+             o.excludeTitle = u"分店 \"a b\",c"_s;
+             o.excludeAddress = u"地下"_s;
+             o.dedupMode = AppSettings::DedupMode::Phone;
+             o.key = u" K-1 "_s;
+         }},
+        {"title de-duplication named",
+         {u"--source"_s, u"tianditu"_s, u"--dedup"_s, u"title"_s},
+         [](CliOptions&) {}},
+        {"relative files resolved in the current folder, format from the extension",
+         {u"--source"_s, u"tianditu"_s, u"--out"_s, u"../out/客户.CSV"_s, u"--hosts"_s,
+          u"sim/hosts.ini"_s, u"--rows-per-file"_s, u" 500 "_s, u"--title-prefix"_s, u"【A】"_s},
+         [](CliOptions& o) {
+             o.outFile = u"/home/user/out/客户.CSV"_s;
+             o.exportOptions.format = ExportFormat::Csv;
+             o.hostsFile = u"/home/user/work/sim/hosts.ini"_s;
+             o.exportOptions.rowsPerFile = 500;
+             o.exportOptions.titlePrefix = u"【A】"_s;
+         }},
+        {"absolute output, vCard",
+         {u"--source"_s, u"tianditu"_s, u"--out"_s, u"/tmp/x.vcf"_s},
+         [](CliOptions& o) {
+             o.outFile = u"/tmp/x.vcf"_s;
+             o.exportOptions.format = ExportFormat::VCard;
+         }},
+        {"mobile numbers text",
+         {u"--source"_s, u"tianditu"_s, u"--out"_s, u"m.txt"_s},
+         [](CliOptions& o) {
+             o.outFile = u"/home/user/work/m.txt"_s;
+             o.exportOptions.format = ExportFormat::MobileTxt;
+         }},
+        {"excel",
+         {u"--source"_s, u"tianditu"_s, u"--out"_s, u"a.xlsx"_s},
+         [](CliOptions& o) { o.outFile = u"/home/user/work/a.xlsx"_s; }},
+        {"dry run",
+         {u"--dry-run"_s, u"--source"_s, u"tianditu"_s},
+         [](CliOptions& o) { o.dryRun = true; }},
+    };
+    for (const Case& c : cases) {
+        const CliParseResult result = parse(c.arguments);
+        ASSERT_EQ(result.outcome, CliParseResult::Outcome::Run)
+            << c.name << ": " << result.message.toStdString();
+        CliOptions expected;
+        expected.sourceRadio = 7;
+        c.expected(expected);
+        EXPECT_EQ(describe(result.options), describe(expected)) << c.name;
+    }
+}
+
+TEST(CliOptions, SourceNamesGiveTheSourceNumbers) {
+    const QStringList names = cliSourceNames();
+    ASSERT_EQ(names, (QStringList{u"amap"_s, u"360"_s, u"baidu"_s, u"sogou"_s, u"tencent"_s,
+                                  u"mapbar"_s, u"tianditu"_s}));
+    for (int number = 1; number <= 7; ++number) {
+        const CliParseResult result = parse({u"--source"_s, names.at(number - 1)});
+        EXPECT_EQ(result.options.sourceRadio, number) << names.at(number - 1).toStdString();
+    }
+}
+
+TEST(CliOptions, RefusedCommandLinesSayWhyInChinese) {
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        QString message;
+    };
+    const QString choices = u"（可选：amap|360|baidu|sogou|tencent|mapbar|tianditu）"_s;
+    const QString rowsRefusal = u"每个文件的数据条数必须是大于0的整数，请重新输入"_s;
+    const Case cases[] = {
+        {"no source", {u"--city"_s, u"广州市"_s}, u"缺少必填的选项 --source"_s + choices},
+        {"unknown source", {u"--source"_s, u"google"_s}, u"不支持的数据源：google"_s + choices},
+        {"source names are exact",
+         {u"--source"_s, u"Tianditu"_s},
+         u"不支持的数据源：Tianditu"_s + choices},
+        {"source twice",
+         {u"--source"_s, u"tencent"_s, u"--source"_s, u"tianditu"_s},
+         u"选项 --source 只能指定一次"_s},
+        {"unknown option",
+         {u"--source"_s, u"tianditu"_s, u"--cities"_s, u"x"_s},
+         u"未知的选项：--cities"_s},
+        {"value missing at the end",
+         {u"--source"_s, u"tianditu"_s, u"--keyword"_s},
+         u"选项 --keyword 缺少取值"_s},
+        {"value given to a switch",
+         {u"--source"_s, u"tianditu"_s, u"--dry-run=yes"_s},
+         u"选项 --dry-run 不接受取值"_s},
+        {"stray argument", {u"--source"_s, u"tianditu"_s, u"广州市"_s}, u"多余的参数：广州市"_s},
+        {"unknown de-duplication",
+         {u"--source"_s, u"tianditu"_s, u"--dedup"_s, u"address"_s},
+         u"去重方式只能是 title 或 phone：address"_s},
+        {"zero rows per file",
+         {u"--source"_s, u"tianditu"_s, u"--rows-per-file"_s, u"0"_s},
+         rowsRefusal},
+        {"rows per file not a number",
+         {u"--source"_s, u"tianditu"_s, u"--rows-per-file"_s, u"1e3"_s},
+         rowsRefusal},
+        {"empty rows per file", {u"--source"_s, u"tianditu"_s, u"--rows-per-file="_s}, rowsRefusal},
+        {"unknown export format",
+         {u"--source"_s, u"tianditu"_s, u"--out"_s, u"a.pdf"_s},
+         u"导出文件的扩展名必须是 .xlsx、.csv、.vcf 或 .txt：/home/user/work/a.pdf"_s},
+        {"export file without extension",
+         {u"--source"_s, u"tianditu"_s, u"--out"_s, u"a"_s},
+         u"导出文件的扩展名必须是 .xlsx、.csv、.vcf 或 .txt：/home/user/work/a"_s},
+        {"empty export file",
+         {u"--source"_s, u"tianditu"_s, u"--out="_s},
+         u"选项 --out 缺少文件名"_s},
+        {"empty hosts file",
+         {u"--source"_s, u"tianditu"_s, u"--hosts="_s},
+         u"选项 --hosts 缺少文件名"_s},
+    };
+    for (const Case& c : cases) {
+        const CliParseResult result = parse(c.arguments);
+        EXPECT_EQ(result.outcome, CliParseResult::Outcome::Refused) << c.name;
+        EXPECT_EQ(result.message, c.message) << c.name;
+    }
+}
+
+TEST(CliOptions, HelpListsEveryOption) {
+    const CliParseResult result = parse({u"--help"_s});
+    ASSERT_EQ(result.outcome, CliParseResult::Outcome::Help);
+    for (const char* option :
+         {"--source", "--city", "--keyword", "--no-county-level", "--no-landline",
+          "--keep-no-contact", "--exclude-title", "--exclude-address", "--dedup", "--key",
+          "--hosts", "--out", "--rows-per-file", "--title-prefix", "--dry-run"})
+        EXPECT_TRUE(result.message.contains(QString::fromUtf8(option))) << option;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// What the tool printed and how it ended.
+struct CliOutcome {
+    bool finished = false; // false: it had to be killed after the time limit
+    int exitCode = -1;
+    QString out;
+    QString err;
+
+    QStringList outLines() const;
+};
+
+// Runs build/dozevevaza-cli as a process of its own, from a working folder of the test's
+// choosing, so the tool proves it needs nothing from the folder it is started in.
+class CliProcess {
+public:
+    explicit CliProcess(const QString& workingFolder);
+    ~CliProcess();
+
+    void start(const QStringList& arguments);
+    // Waits until the stderr text so far satisfies the condition; false at the time limit or
+    // when the process ended first.
+    bool waitForErr(const std::function<bool(const QString&)>& condition, int timeoutMs);
+    // Ctrl-C.
+    void interrupt();
+    CliOutcome finish(int timeoutMs);
+
+    static CliOutcome run(const QString& workingFolder, const QStringList& arguments,
+                          int timeoutMs = 120000);
+
+private:
+    void collectOutput();
+
+    QProcess m_process;
+    QString m_out;
+    QString m_err;
+};

@@ -1,0 +1,271 @@
+#include "cli/CliProcess.h"
+#include "support/MapSim.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+using namespace Qt::StringLiterals;
+
+// Failing comparisons show the texts themselves.
+void PrintTo(const QString& text, std::ostream* os) {
+    *os << text.toStdString();
+}
+
+namespace {
+
+constexpr int kRunTimeoutMs = 300000;
+
+QStringList args(std::initializer_list<const char*> texts) {
+    QStringList list;
+    for (const char* text : texts)
+        list << QString::fromUtf8(text);
+    return list;
+}
+
+// The CSV writer's output for these rows: BOM, header, CRLF after every line.
+QString csvText(const QStringList& dataRows) {
+    const QString header = u"编号,标题名称,手机,座机,地址,城市,关键字,数据源,坐标,来源网址"_s;
+    return u"\uFEFF"_s + (QStringList{header} + dataRows).join(u"\r\n"_s) + u"\r\n"_s;
+}
+
+// The file's text with a byte order mark kept, so the test sees whether the writer put one.
+QString fileText(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return u"<missing>"_s;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return utf8.decode(file.readAll());
+}
+
+// A simulator and a folder to start the tool in; the hosts file points every service at the
+// simulator.
+struct SimulatorRun {
+    MapSim sim;
+    QTemporaryDir folder;
+
+    QString path(const QString& name) const { return folder.filePath(name); }
+    QStringList hosts() const { return {u"--hosts"_s, path(u"app/hosts.ini"_s)}; }
+    bool ready() { return sim.isRunning() && sim.writeHostsIni(folder.path()); }
+};
+
+} // namespace
+
+TEST(CliDryRun, PrintsTheCurrentJobThenEveryQueuedJob) {
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"tianditu, two cities and two keywords, no district jobs",
+         args({"--source", "tianditu", "--city", "广州市", "--city", "北京市", "--keyword", "餐饮",
+               "--keyword", "酒店"}),
+         args({"广州市@@@@@@餐饮", "广州市@@@@@@酒店", "北京市@@@@@@餐饮", "北京市@@@@@@酒店"})},
+        {"tencent, district jobs follow each city job, blanks in the city removed",
+         args({"--source", "tencent", "--city", "许 昌 市", "--keyword", "超市", "--keyword",
+               "酒店"}),
+         args({"许昌市@@@@@@超市", "许昌市@@@魏都区@@@超市", "许昌市@@@许昌县@@@超市",
+               "许昌市@@@鄢陵县@@@超市", "许昌市@@@襄城县@@@超市", "许昌市@@@禹州市@@@超市",
+               "许昌市@@@长葛市@@@超市", "许昌市@@@@@@酒店", "许昌市@@@魏都区@@@酒店",
+               "许昌市@@@许昌县@@@酒店", "许昌市@@@鄢陵县@@@酒店", "许昌市@@@襄城县@@@酒店",
+               "许昌市@@@禹州市@@@酒店", "许昌市@@@长葛市@@@酒店"})},
+        {"tencent without county level, one line holding two cities",
+         args({"--source", "tencent", "--city", "许昌市，漯河市", "--keyword", "超市",
+               "--no-county-level"}),
+         args({"许昌市@@@@@@超市", "许昌市@@@魏都区@@@超市", "漯河市@@@@@@超市",
+               "漯河市@@@源汇区@@@超市", "漯河市@@@郾城区@@@超市", "漯河市@@@召陵区@@@超市"})},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir folder;
+        const CliOutcome outcome =
+            CliProcess::run(folder.path(), c.arguments + QStringList{u"--dry-run"_s});
+        ASSERT_TRUE(outcome.finished) << c.name;
+        EXPECT_EQ(outcome.exitCode, 0) << c.name << "\n" << outcome.err.toStdString();
+        EXPECT_EQ(outcome.outLines(), c.lines) << c.name << "\n" << outcome.out.toStdString();
+    }
+}
+
+TEST(CliRefusal, ExitsWithTwoAndSaysWhyOnStderr) {
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        QString message;
+    };
+    QStringList tooManyKeywords = args({"--source", "tianditu", "--city", "广州市"});
+    for (int i = 0; i < 101; ++i)
+        tooManyKeywords << u"--keyword"_s << u"k%1"_s.arg(i);
+    const Case cases[] = {
+        {"no keyword", args({"--source", "tianditu", "--city", "广州市"}), u"请输入关键词"_s},
+        {"no city", args({"--source", "tencent", "--keyword", "餐饮"}),
+         u"请选择城市或者输入城市"_s},
+        {"blank lines only", args({"--source", "tianditu", "--city", " ", "--keyword", "餐饮"}),
+         u"请选择城市或者输入城市"_s},
+        {"101 keyword lines", tooManyKeywords, u"输入太多关键词，超过了100个"_s},
+        {"source without a driver yet",
+         args({"--source", "baidu", "--city", "广州市", "--keyword", "餐饮"}),
+         u"该数据源暂不可用，请选择其他地图"_s},
+        {"bad option", args({"--source", "google"}), u"不支持的数据源：google"_s},
+        {"hosts file missing",
+         args({"--source", "tianditu", "--city", "广州市", "--keyword", "餐饮", "--hosts",
+               "/nonexistent/hosts.ini"}),
+         u"找不到服务地址文件：/nonexistent/hosts.ini"_s},
+        {"export folder missing",
+         args({"--source", "tianditu", "--city", "广州市", "--keyword", "餐饮", "--out",
+               "/nonexistent/out.csv"}),
+         u"导出文件夹不存在或不能写入：/nonexistent"_s},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir folder;
+        const CliOutcome outcome = CliProcess::run(folder.path(), c.arguments);
+        ASSERT_TRUE(outcome.finished) << c.name;
+        EXPECT_EQ(outcome.exitCode, 2) << c.name;
+        EXPECT_TRUE(outcome.err.contains(c.message)) << c.name << "\n" << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.out.isEmpty()) << c.name;
+    }
+}
+
+// Two cities and two keywords of which only two pairs have points: the phone texts are split,
+// points without contact and those the exclusion words name are dropped, the repeated shop is
+// a duplicate, coordinates come from "lonlat" (two blanks accepted, a comma gives none).
+TEST(CliCollect, TiandituRunEndsByItselfAndExportsTheRecords) {
+    SimulatorRun run;
+    ASSERT_TRUE(run.ready()) << run.sim.errorString().toStdString();
+    const QString out = run.path(u"客户.csv"_s);
+    const CliOutcome outcome = CliProcess::run(
+        run.folder.path(),
+        args({"--source", "tianditu", "--city", "广州市", "--city", "许昌市", "--keyword", "餐饮",
+              "--keyword", "超市", "--exclude-address", "北京路", "--exclude-title", "第1 第2",
+              "--title-prefix", "【样例】", "--out", "客户.csv"}) +
+            run.hosts(),
+        kRunTimeoutMs);
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    EXPECT_EQ(outcome.outLines(), QStringList{out});
+    EXPECT_TRUE(outcome.err.contains(u"正在采集：许昌市 超市"_s));
+    EXPECT_TRUE(outcome.err.contains(u"成功采集条数：17"_s));
+    EXPECT_TRUE(outcome.err.contains(u"已完成"_s));
+    const QString gz = u",广州市,餐饮 ,天地图,"_s;
+    const QString xc = u",许昌市,超市 ,天地图,"_s;
+    EXPECT_EQ(
+        fileText(out),
+        csvText({
+            u"1,【样例】粤香楼(天河店),,020-38801234,广州市天河区天河路208号"_s + gz +
+                u"\"113.3245,23.1372\","_s,
+            u"2,【样例】点都德(天河北店),13800138000,020-38802345,广州市天河区天河北路233号"_s +
+                gz + u"\"113.3302,23.1456\","_s,
+            u"3,【样例】陶陶居(体育西店),,020-38803456,广州市天河区体育西路101号"_s + gz +
+                u"\"113.3218,23.139\","_s,
+            u"4,【样例】太二酸菜鱼(正佳店),13711112222 13833334444,,广州市天河区天河路228号"_s +
+                gz + u"\"113.3271,23.1335\","_s,
+            u"5,【样例】广州酒家(天河店),,020-87654321  020-87654322,广州市天河区林和西路9号"_s +
+                gz + u","_s,
+            u"6,【样例】潮汕牛肉火锅(岗顶店),18912345678,,广州市天河区天河路490号"_s + gz +
+                u"\"113.3501,23.1336\","_s,
+            u"7,【样例】银记肠粉(文明路店),13560001111,020-83331111,广州市越秀区文明路108号"_s +
+                gz + u"\"113.2795,23.1229\","_s,
+            u"8,【样例】南信甜品,,020-83335555 020-83336666,广州市越秀区中山四路99号"_s + gz +
+                u"\"113.277,23.1296\","_s,
+            u"9,【样例】许昌便民超市(第01店),,0374-2650001,许昌市魏都区七一路1号"_s + xc +
+                u"\"113.8236,34.0263\","_s,
+            u"10,【样例】许昌便民超市(第02店),13703740002,0374-2650002,许昌市禹州市药城路2号"_s +
+                xc + u"\"113.4905,34.1427\","_s,
+            u"11,【样例】许昌便民超市(第03店),13703740003,,许昌市魏都区七一路3号"_s + xc +
+                u"\"113.8256,34.0283\","_s,
+            u"12,【样例】许昌便民超市(第04店),,0374-2650004,许昌市禹州市药城路4号"_s + xc +
+                u"\"113.4925,34.1447\","_s,
+            u"13,【样例】许昌便民超市(第05店),13703740005,0374-2650005,许昌市魏都区七一路5号"_s +
+                xc + u"\"113.8276,34.0303\","_s,
+            u"14,【样例】许昌便民超市(第06店),13703740006,,许昌市禹州市药城路6号"_s + xc +
+                u"\"113.4945,34.1467\","_s,
+            u"15,【样例】许昌便民超市(第07店),,0374-2650007,许昌市魏都区七一路7号"_s + xc +
+                u"\"113.8296,34.0323\","_s,
+            u"16,【样例】许昌便民超市(第08店),13703740008,0374-2650008,许昌市禹州市药城路8号"_s +
+                xc + u"\"113.4965,34.1487\","_s,
+            u"17,【样例】许昌便民超市(第09店),13703740009,,许昌市魏都区七一路9号"_s + xc +
+                u"\"113.8316,34.0343\","_s,
+        }));
+}
+
+// One city with its district job: the city job needs two pages, the district job one page of
+// its own; landlines are dropped, so shops with only a landline go, and the district job's
+// shops are all duplicates of the city job's.
+TEST(CliCollect, TencentRunPagesEachJobAndEndsByItself) {
+    SimulatorRun run;
+    ASSERT_TRUE(run.ready()) << run.sim.errorString().toStdString();
+    const CliOutcome outcome = CliProcess::run(
+        run.folder.path(),
+        args({"--source", "tencent", "--city", "许昌市", "--keyword", "超市", "--no-county-level",
+              "--no-landline", "--key", "TESTKEY-0123456789", "--out", "tencent.csv"}) +
+            run.hosts(),
+        kRunTimeoutMs);
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains(u"正在采集：许昌市 超市"_s));
+
+    const QString search = u"/ws/place/v1/search?keyword=超市 &boundary=region(%1,0)"
+                           "&key=TESTKEY-0123456789&page_size=20&page_index=%2&orderby=_distance"_s;
+    EXPECT_EQ(run.sim.requests(),
+              (QStringList{search.arg(u"许昌市"_s).arg(1), search.arg(u"许昌市"_s).arg(2),
+                           search.arg(u"许昌市魏都区"_s).arg(1)}));
+
+    const QString xc = u",许昌市,超市 ,腾讯,"_s;
+    const QStringList rows = {
+        u"1,许昌便民超市(第02店),13703740002,,许昌市禹州市药城路2号"_s + xc +
+            u"\"34.1427,113.4905\","_s,
+        u"2,许昌便民超市(第03店),13703740003,,许昌市魏都区七一路3号"_s + xc +
+            u"\"34.0283,113.8256\","_s,
+        u"3,许昌便民超市(第05店),13703740005,,许昌市魏都区七一路5号"_s + xc +
+            u"\"34.0303,113.8276\","_s,
+        u"4,许昌便民超市(第06店),13703740006,,许昌市禹州市药城路6号"_s + xc +
+            u"\"34.1467,113.4945\","_s,
+        u"5,许昌便民超市(第08店),13703740008,,许昌市禹州市药城路8号"_s + xc +
+            u"\"34.1487,113.4965\","_s,
+        u"6,许昌便民超市(第09店),13703740009,,许昌市魏都区七一路9号"_s + xc +
+            u"\"34.0343,113.8316\","_s,
+        u"7,许昌便民超市(第11店),13703740011,,许昌市魏都区七一路11号"_s + xc +
+            u"\"34.0363,113.8336\","_s,
+        u"8,许昌便民超市(第12店),13703740012,,许昌市禹州市药城路12号"_s + xc +
+            u"\"34.1527,113.5005\","_s,
+        u"9,许昌便民超市(第14店),13703740014,,许昌市禹州市药城路14号"_s + xc +
+            u"\"34.1547,113.5025\","_s,
+        u"10,许昌便民超市(第15店),13703740015,,许昌市魏都区七一路15号"_s + xc +
+            u"\"34.0403,113.8376\","_s,
+        u"11,许昌便民超市(第17店),13703740017,,许昌市魏都区七一路17号"_s + xc +
+            u"\"34.0423,113.8396\","_s,
+        u"12,许昌便民超市(第18店),13703740018,,许昌市禹州市药城路18号"_s + xc +
+            u"\"34.1587,113.5065\","_s,
+        u"13,许昌便民超市(第20店),13703740020,,许昌市禹州市药城路20号"_s + xc +
+            u"\"34.1607,113.5085\","_s,
+        u"14,许昌便民超市(第21店),13703740021,,许昌市魏都区七一路21号"_s + xc +
+            u"\"34.0463,113.8436\","_s,
+        u"15,许昌便民超市(第23店),13703740023,,许昌市魏都区七一路23号"_s + xc +
+            u"\"34.0483,113.8456\","_s,
+    };
+    EXPECT_EQ(fileText(run.path(u"tencent.csv"_s)), csvText(rows));
+}
+
+TEST(CliCollect, CtrlCStopsTheRunAndExportsWhatCame) {
+    SimulatorRun run;
+    ASSERT_TRUE(run.ready()) << run.sim.errorString().toStdString();
+    CliProcess process(run.folder.path());
+    process.start(args({"--source", "tianditu", "--city", "广州市", "--city", "许昌市", "--keyword",
+                        "餐饮", "--keyword", "超市", "--out", "partial.txt"}) +
+                  run.hosts());
+    // The first page of the first job has arrived; three more jobs are waiting.
+    ASSERT_TRUE(process.waitForErr(
+        [](const QString& err) { return err.contains(u"成功采集条数：10"_s); }, kRunTimeoutMs));
+    process.interrupt();
+    const CliOutcome outcome = process.finish(kRunTimeoutMs);
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.exitCode, 130) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains(u"已完成"_s));
+    EXPECT_FALSE(outcome.err.contains(u"正在采集：许昌市"_s));
+    EXPECT_EQ(fileText(run.path(u"partial.txt"_s)),
+              u"13800138000\r\n13711112222\r\n13833334444\r\n18912345678\r\n13560001111\r\n"
+              "13600002222\r\n"_s);
+}
