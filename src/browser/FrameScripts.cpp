@@ -1,0 +1,21 @@
+#include "browser/FrameScripts.h"
+
+#include "browser/HiddenBrowser.h"
+#include "browser/ScriptLibrary.h"
+
+namespace FrameScripts {
+
+QString keepPageDollar() {
+    return QStringLiteral("aaa=$;");
+}
+
+QString silenceAlerts() {
+    return QStringLiteral("window.alert = function(msn){};window.Alert = function(msn){}");
+}
+
+void injectLibrary(HiddenBrowser& browser, const QString& frameKey, const QString& scriptFolder) {
+    if (const auto library = ScriptLibrary::read(scriptFolder))
+        browser.executeScriptInFrame(frameKey, *library);
+}
+
+} // namespace FrameScripts

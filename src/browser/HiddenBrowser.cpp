@@ -1,0 +1,70 @@
+#include "browser/HiddenBrowser.h"
+
+#include "browser/PageBridge.h"
+#include "browser/SilentPage.h"
+
+#include <QUrl>
+
+HiddenBrowser::HiddenBrowser(QWebEngineProfile* profile, QSize clientSize, QObject* parent)
+    : QObject(parent),
+      m_page(new SilentPage(profile, this)),
+      m_bridge(new PageBridge(m_page)),
+      m_clientSize(clientSize) {
+    connect(m_page, &QWebEnginePage::loadFinished, this,
+            [this](bool) { reportLoadEnd(mainFrame()); });
+    connect(m_bridge, &PageBridge::subFrameLoaded, this, &HiddenBrowser::reportLoadEnd);
+    connect(m_bridge, &PageBridge::messageReceived, this,
+            [this](const QString& name, const QStringList& args) {
+                Chromium1ProcessMessageReceived(name, args);
+                emit pageMessageHandled(name, args);
+            });
+    m_page->load(QUrl(QStringLiteral("about:blank")));
+}
+
+// The page goes first, while this object is still whole: it must not report to a window that
+// is half destroyed.
+HiddenBrowser::~HiddenBrowser() {
+    disconnect(m_page, nullptr, this, nullptr);
+    disconnect(m_bridge, nullptr, this, nullptr);
+    delete m_page;
+    m_page = nullptr;
+}
+
+void HiddenBrowser::Chromium1ProcessMessageReceived(const QString& name, const QStringList& args) {
+    try {
+        handlePageMessage(name, args);
+    } catch (...) {
+    }
+}
+
+bool HiddenBrowser::isLive() const {
+    return m_page != nullptr;
+}
+
+void HiddenBrowser::loadAddress(const QString& address) {
+    m_page->load(QUrl(address));
+}
+
+void HiddenBrowser::loadHtml(const QString& html, const QUrl& baseAddress) {
+    m_page->setHtml(html, baseAddress);
+}
+
+void HiddenBrowser::executeScript(const QString& script) {
+    m_page->runJavaScript(script);
+}
+
+void HiddenBrowser::executeScriptInFrame(const QString& frameKey, const QString& script) {
+    if (frameKey == mainFrame())
+        executeScript(script);
+    else
+        m_bridge->executeInSubFrame(frameKey, script);
+}
+
+void HiddenBrowser::reportLoadEnd(const QString& frameKey) {
+    Chromium1LoadEnd(frameKey);
+    emit loadEndHandled(frameKey);
+}
+
+QWebEnginePage* HiddenBrowser::page() const {
+    return m_page;
+}

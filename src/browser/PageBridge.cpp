@@ -1,0 +1,62 @@
+#include "browser/PageBridge.h"
+
+#include <QFile>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+
+static void initBrowserResources() {
+    Q_INIT_RESOURCE(browser);
+}
+
+namespace {
+
+QString resourceText(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing resource %s", qPrintable(path));
+    return QString::fromUtf8(file.readAll());
+}
+
+// qwebchannel.js and the bridge script in one function, so that neither leaves names in the
+// page's global scope except `app`.
+QString pageScriptSource() {
+    static const QString source = []() -> QString {
+        initBrowserResources();
+        return QStringLiteral("(function () {\nvar module;\n")
+               + resourceText(QStringLiteral(":/qtwebchannel/qwebchannel.js"))
+               + QStringLiteral("\n")
+               + resourceText(QStringLiteral(":/browser/pagebridge.js"))
+               + QStringLiteral("\n})();");
+    }();
+    return source;
+}
+
+} // namespace
+
+PageBridge::PageBridge(QWebEnginePage* page)
+    : QObject(page), m_channel(new QWebChannel(this)) {
+    QWebEngineScript script;
+    script.setName(QStringLiteral("dvz-page-bridge"));
+    script.setSourceCode(pageScriptSource());
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(true);
+    page->scripts().insert(script);
+
+    m_channel->registerObject(QStringLiteral("pageBridge"), this);
+    page->setWebChannel(m_channel, QWebEngineScript::MainWorld);
+}
+
+void PageBridge::executeInSubFrame(const QString& frameKey, const QString& script) {
+    emit runInFrame(frameKey, script);
+}
+
+void PageBridge::receive(const QString& name, const QStringList& args) {
+    emit messageReceived(name, args);
+}
+
+void PageBridge::frameLoaded(const QString& frameKey) {
+    emit subFrameLoaded(frameKey);
+}

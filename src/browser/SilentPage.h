@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QWebEnginePage>
+
+// A page that never stops for the user: JavaScript dialogs are claimed and dismissed without
+// being shown, certificate errors are answered by continuing the load, and console output is
+// dropped. The hidden browser windows run every page in one of these.
+class SilentPage : public QWebEnginePage {
+    Q_OBJECT
+public:
+    explicit SilentPage(QWebEngineProfile* profile, QObject* parent = nullptr);
+
+protected:
+    void javaScriptAlert(const QUrl& securityOrigin, const QString& msg) override;
+    bool javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) override;
+    bool javaScriptPrompt(const QUrl& securityOrigin, const QString& msg,
+                          const QString& defaultValue, QString* result) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                  int lineNumber, const QString& sourceID) override;
+};

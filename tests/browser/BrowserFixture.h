@@ -1,0 +1,55 @@
+#pragma once
+
+#include "browser/Unit1.h"
+#include "browser/Unit9.h"
+#include "settings/AppSettings.h"
+#include "shell/MainCore.h"
+
+#include <QTemporaryDir>
+#include <QVariant>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+class QWebEngineProfile;
+
+// A core with both hidden browser windows on a temporary working folder that holds dwz.db
+// and the script library. The windows' start pages have finished loading when a test begins.
+class BrowserFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The browser profile of the test program, set up like the program's.
+    static QWebEngineProfile* profile();
+
+    MainCore& core() { return *m_core; }
+    RunState& run() { return m_core->run(); }
+    TForm1& primary() { return *m_primary; }
+    TForm9& secondary() { return *m_secondary; }
+    QString workingFolder() const { return m_dir.path(); }
+
+    // Runs the event loop until the condition holds; false after the time-out.
+    static bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000);
+    // Loads the page text and waits for the main frame's load end.
+    static void loadHtmlAndWait(HiddenBrowser& browser, const QString& html,
+                                const QUrl& base = QUrl(QStringLiteral("http://page.test/")));
+    static void loadAddressAndWait(HiddenBrowser& browser, const QString& address);
+    // The value of a script expression in the window's main frame.
+    static QVariant evaluate(HiddenBrowser& browser, const QString& expression);
+    // Waits until a page message of this name has been handled by the window.
+    static bool waitForMessage(HiddenBrowser& browser, const QString& name,
+                               int timeoutMs = 20000);
+
+    // Grid texts of the collected records: title and city/keyword columns by row number.
+    QString cell(int row, int column) const;
+    int recordCount() const;
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<MainCore> m_core;
+    std::unique_ptr<TForm1> m_primary;
+    std::unique_ptr<TForm9> m_secondary;
+};

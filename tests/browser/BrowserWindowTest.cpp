@@ -1,0 +1,237 @@
+// The hidden windows' reactions to browser events: load ends of every frame, the script
+// library, dialogs, certificate errors, the "local" scheme, cookies and the request hook.
+#include "browser/BrowserFixture.h"
+#include "browser/FrameScripts.h"
+#include "browser/PageServer.h"
+#include "browser/RequestCaptureHook.h"
+#include "browser/ScriptLibrary.h"
+#include "store/GridRow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWebEngineCookieStore>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString threeFramePage =
+    u"<html><body><iframe srcdoc='<p>one</p>'></iframe><iframe srcdoc='<p>two</p>'></iframe>"
+    "<iframe src='data:text/html,<p>three</p>'></iframe></body></html>"_s;
+
+class BrowserWindow : public BrowserFixture {
+protected:
+    // Loads the page and waits until the window handled this many load ends.
+    void loadCountingLoadEnds(HiddenBrowser& browser, const QString& html, int loadEnds) {
+        int handled = 0;
+        const auto connection = QObject::connect(&browser, &HiddenBrowser::loadEndHandled,
+                                                 [&](const QString&) { ++handled; });
+        browser.loadHtml(html, QUrl(u"http://page.test/"_s));
+        EXPECT_TRUE(waitFor([&] { return handled >= loadEnds; })) << handled;
+        QObject::disconnect(connection);
+    }
+    void writeLibrary(const QByteArray& text) {
+        QFile file(ScriptLibrary::filePath(core().scriptFolder()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+};
+
+TEST_F(BrowserWindow, EveryFrameLoadEndRaisesThePrimaryStepUpToOne) {
+    const struct {
+        const char* name;
+        bool secondary;
+        int stepBefore;
+        int stepAfter;
+    } cases[] = {
+        {"primary, four load ends from -5", false, -5, -1},
+        {"primary, page of three frames from -2", false, -2, 1},
+        {"primary, already at 1", false, 1, 1},
+        {"secondary raises the primary step", true, -5, -1},
+    };
+    for (const auto& c : cases) {
+        run().sourceNumber = 6;
+        run().step = c.stepBefore;
+        run().step9 = -2;
+        HiddenBrowser& browser = c.secondary ? static_cast<HiddenBrowser&>(secondary()) : primary();
+        loadCountingLoadEnds(browser, threeFramePage, 4);
+        EXPECT_EQ(run().step, c.stepAfter) << c.name;
+        EXPECT_EQ(run().step9, -2) << c.name;
+    }
+}
+
+TEST_F(BrowserWindow, TheLibraryGoesIntoTheMainFrameBySourceAndWindow) {
+    const struct {
+        const char* name;
+        bool secondary;
+        int source;
+        bool library;
+    } cases[] = {
+        {"primary, Amap", false, 1, true},
+        {"primary, Tianditu", false, 7, true},
+        {"primary, Mapbar keeps the site's own $", false, 6, false},
+        {"primary, 360 keeps the site's own $", false, 2, false},
+        {"secondary, any source", true, 2, true},
+    };
+    for (const auto& c : cases) {
+        run().sourceNumber = c.source;
+        run().step = 1;
+        HiddenBrowser& browser = c.secondary ? static_cast<HiddenBrowser&>(secondary()) : primary();
+        loadCountingLoadEnds(browser, u"<html><body><p>a</p></body></html>"_s, 1);
+        EXPECT_EQ(evaluate(browser, u"typeof jQuery"_s),
+                  c.library ? u"function"_s : u"undefined"_s)
+            << c.name;
+    }
+}
+
+TEST_F(BrowserWindow, PageDollarIsKeptForTheSourcesThatInjectTheLibraryLater) {
+    const QString page = u"<html><head><script>window.$ = function pageDollar() {};</script>"
+                         "</head><body></body></html>"_s;
+    for (int source : {3, 4, 5}) {
+        run().sourceNumber = source;
+        loadCountingLoadEnds(primary(), page, 1);
+        EXPECT_EQ(evaluate(primary(), u"typeof aaa === 'function' && aaa.name"_s),
+                  u"pageDollar"_s)
+            << source;
+    }
+    run().sourceNumber = 6;
+    loadCountingLoadEnds(primary(), page, 1);
+    EXPECT_EQ(evaluate(primary(), u"typeof aaa"_s), u"undefined"_s);
+}
+
+// Sub-frames get their load-end scripts through the bridge: in the secondary window the
+// library and silent alerts, in the primary window (sources 3 to 5) the kept page `$`.
+TEST_F(BrowserWindow, SubFramesRunTheLoadEndScriptsInThemselves) {
+    run().job9 = {u"上海市"_s, QString(), u"酒店"_s};
+    run().sourceNumber = 4;
+    const QString probe =
+        u"<script>window.$ = 5; var t = setInterval(function () {"
+        "  if (window.jQuery && String(window.alert).indexOf('msn') >= 0) {"
+        "    clearInterval(t); app.setDataRow('secondary frame ready', '13800000001', '', '', '', '');"
+        "  }"
+        "  if (window.aaa === 5) {"
+        "    clearInterval(t); app.setDataRow('primary frame kept $', '13800000002', '', '', '', '');"
+        "  }"
+        "}, 20);</script>"_s;
+    const QString page = u"<html><body><iframe srcdoc=\"%1\"></iframe></body></html>"_s.arg(
+        probe.toHtmlEscaped());
+    secondary().loadHtml(page, QUrl(u"http://page.test/"_s));
+    primary().loadHtml(page, QUrl(u"http://page.test/"_s));
+    ASSERT_TRUE(waitFor([this] { return recordCount() == 2; }));
+    const QStringList titles = {cell(1, GridColumn::Title), cell(2, GridColumn::Title)};
+    EXPECT_TRUE(titles.contains(u"secondary frame ready"_s)) << titles.join(u", ").toStdString();
+    EXPECT_TRUE(titles.contains(u"primary frame kept $"_s)) << titles.join(u", ").toStdString();
+}
+
+TEST_F(BrowserWindow, LibraryLinesAreJoinedSoOnlyALibraryWithoutLineBreakNeedsWorks) {
+    loadHtmlAndWait(primary(), u"<html><body><ul id='r'><li><p>a</p><p>b</p><p>c</p></li>"
+                               "</ul></body></html>"_s);
+    const struct {
+        const char* name;
+        QByteArray library;
+        QString check;
+        QString expected;
+    } cases[] = {
+        {"shipped minified library", QByteArray(),
+         u"[jQuery.fn.jquery, $('#r li').find('p').last().prev().text(),"
+         " typeof $.noConflict].join()"_s,
+         u"3.7.1,b,function"_s},
+        {"statements ending at line breaks", "window.libOne = 1\nwindow.libTwo = 2\n",
+         u"typeof window.libTwo"_s, u"undefined"_s},
+        {"line comment", "// the library\nwindow.libThree = 3;\n", u"typeof window.libThree"_s,
+         u"undefined"_s},
+        {"semicolons at line ends", "window.libFour = 4;\r\nwindow.libFive = 5;\r\n",
+         u"window.libFour + window.libFive"_s, u"9"_s},
+    };
+    for (const auto& c : cases) {
+        if (!c.library.isEmpty())
+            writeLibrary(c.library);
+        FrameScripts::injectLibrary(primary(), HiddenBrowser::mainFrame(), core().scriptFolder());
+        EXPECT_EQ(evaluate(primary(), c.check).toString(), c.expected) << c.name;
+    }
+}
+
+TEST_F(BrowserWindow, DialogsNeverStopAPage) {
+    run().job9 = {u"上海市"_s, QString(), u"酒店"_s};
+    run().sourceNumber = 2;
+    const auto page = [](int n) {
+        return u"<html><body><script>alert('a'); var c = confirm('b'); var p = prompt('c', 'd');"
+               "app.setDataRow('after dialogs ' + c + ' ' + p, '1380000000%1', '', '', '', '');"
+               "</script></body></html>"_s.arg(n);
+    };
+    primary().loadHtml(page(1), QUrl(u"http://page.test/"_s));
+    ASSERT_TRUE(waitFor([this] { return recordCount() == 1; }));
+    secondary().loadHtml(page(2), QUrl(u"http://page.test/"_s));
+    ASSERT_TRUE(waitFor([this] { return recordCount() == 2; }));
+    EXPECT_EQ(cell(1, GridColumn::Title), u"after dialogs false null"_s);
+    EXPECT_EQ(cell(2, GridColumn::City), u"上海市"_s);
+    EXPECT_TRUE(waitFor([this] {
+        return evaluate(secondary(), u"String(window.alert)"_s).toString().contains(u"msn"_s);
+    }));
+}
+
+TEST_F(BrowserWindow, CertificateErrorsAreAnsweredByContinuing) {
+    httplib::SSLServer server(DVZ_SOURCE_DIR "/tests/browser/data/self-signed.crt",
+                              DVZ_SOURCE_DIR "/tests/browser/data/self-signed.key");
+    ASSERT_TRUE(server.is_valid());
+    server.Get("/", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<script>app.updateStep('12')</script>", "text/html");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    while (!server.is_running())
+        std::this_thread::yield();
+    run().step = 1;
+    primary().loadAddress(u"https://127.0.0.1:%1/"_s.arg(port));
+    EXPECT_TRUE(waitFor([this] { return run().step == 12; }));
+    server.stop();
+    thread.join();
+}
+
+TEST_F(BrowserWindow, LocalSchemeServesLocalFiles) {
+    const QString path = QDir(workingFolder()).filePath(u"local page.html"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<script>app.updateStep('13')</script>");
+    file.close();
+    run().step = 1;
+    primary().loadAddress(u"local://"_s + QUrl::fromLocalFile(path).path(QUrl::FullyEncoded));
+    EXPECT_TRUE(waitFor([this] { return run().step == 13; }));
+}
+
+TEST_F(BrowserWindow, ClearCookiesDeletesTheCookiesOfEverySite) {
+    PageServer server;
+    server.put("/", u"<html><body>c</body></html>"_s, {{"Set-Cookie", "visit=1; Max-Age=3600"}});
+    QWebEngineCookieStore* store = primary().page()->profile()->cookieStore();
+    int added = 0;
+    int removed = 0;
+    QObject::connect(store, &QWebEngineCookieStore::cookieAdded, [&] { ++added; });
+    QObject::connect(store, &QWebEngineCookieStore::cookieRemoved, [&] { ++removed; });
+    loadAddressAndWait(primary(), server.url("/"));
+    ASSERT_TRUE(waitFor([&] { return added > 0; }));
+    EXPECT_EQ(evaluate(primary(), u"document.cookie"_s), u"visit=1"_s);
+    primary().ClearCookies();
+    ASSERT_TRUE(waitFor([&] { return removed > 0; }));
+    loadAddressAndWait(primary(), server.url("/"));
+    primary().ClearCookies();
+    EXPECT_TRUE(waitFor([&] {
+        return evaluate(primary(), u"document.cookie"_s).toString().isEmpty();
+    }));
+}
+
+TEST_F(BrowserWindow, RequestHookKeepsTheAddressesItsRuleAccepts) {
+    PageServer server;
+    server.put("/", u"<html><body><script>fetch('/s?qt=s&wd=a'); fetch('/other?wd=b');"
+                    "</script></body></html>"_s);
+    primary().requestHook().setCaptureRule(
+        [](const QUrl& url) { return url.query().contains(u"qt=s"_s); });
+    loadAddressAndWait(primary(), server.url("/"));
+    ASSERT_TRUE(waitFor([&] { return server.requests().size() >= 3; }));
+    const QMutexLocker lock(&run().capturedUrlMutex);
+    EXPECT_EQ(run().capturedUrlList, QStringList{server.url("/s?qt=s&wd=a")});
+}
+
+} // namespace
