@@ -132,3 +132,15 @@ QStringList expandDistricts(const QString& name, const QStringList& lines, bool 
     }
     return units;
 }
+
+QString districtSearchName(const QString& entry, const QStringList& lines) {
+    const QString text = entry.trimmed();
+    const QString fullName = text.mid(text.indexOf(u' ') + 1).trimmed();
+    for (const QString& line : lines) {
+        const QString code = divisionCode(line);
+        if (code.endsWith(u"00"_s) && !code.endsWith(u"0000"_s) && divisionName(line) == fullName)
+            return fullName;
+    }
+    return extractCityName(entry);
+}
+

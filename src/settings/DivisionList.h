@@ -23,3 +23,10 @@ QString extractCityName(const QString& entry);
 // The districts of a city (with countyLevel also its counties and county-level cities), in
 // list order, from the lines of the division list. Empty when the name is found nowhere.
 QStringList expandDistricts(const QString& name, const QStringList& lines, bool countyLevel);
+
+// The name to expand for a city entry: the entry itself (after a province and a blank) when it is
+// a prefecture's full name in the list, otherwise extractCityName's guess. Full names are looked
+// up first because the guess cuts five-character names to their last three characters, and
+// 嘉峪关市 cut to 关市 would find 韶关市 first.
+QString districtSearchName(const QString& entry, const QStringList& lines);
+

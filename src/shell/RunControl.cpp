@@ -201,14 +201,12 @@ void RunControl::queueJobs() {
     bool linesRead = false;
     // The division list is read once per start instead of once per pair: same lines, far less I/O.
     const DistrictLookup districtsOf = [&](const QString& cityEntry) -> QStringList {
-        const QString name = extractCityName(cityEntry);
-        if (name.isEmpty())
-            return {};
         if (!linesRead) {
             lines = readDivisionLines(m_core.cityAreaFile());
             linesRead = true;
         }
-        return expandDistricts(name, lines, countyLevel);
+        const QString name = districtSearchName(cityEntry, lines);
+        return name.isEmpty() ? QStringList() : expandDistricts(name, lines, countyLevel);
     };
     // The first pair is current before anything can fail, so a failed expansion leaves the
     // run with its first job and an empty queue.

@@ -1,3 +1,4 @@
+#include "settings/DivisionList.h"
 #include "shell/JobQueueBuilder.h"
 #include "shell/RunControl.h"
 #include "sources/DriverContract.h"
@@ -205,4 +206,21 @@ TEST(RunControl, ATickAfterStopDoesNothing) {
     const int index = f.core().run().tianPageIndex;
     f.core().control().Timer1Timer();
     EXPECT_EQ(f.core().run().tianPageIndex, index);
+}
+
+TEST(RunControl, FullPrefectureNamesExpandToTheirOwnDistricts) {
+    CoreFixture f;
+    const QStringList lines = readDivisionLines(f.core().cityAreaFile());
+    struct Case {
+        QString entry;
+        QString name;
+    };
+    // Cut to its last three characters, 嘉峪关市 became 关市 and found 韶关市's districts.
+    for (const Case& c : {Case{u"嘉峪关市"_s, u"嘉峪关市"_s}, Case{u"广东省 广州市"_s, u"广州市"_s},
+                          Case{u"黔东南苗族侗族自治州"_s, u"黔东南苗族侗族自治州"_s},
+                          Case{u"广东广州"_s, u"广州"_s}, Case{u"广州"_s, u"广州"_s}})
+        EXPECT_EQ(districtSearchName(c.entry, lines), c.name) << c.entry.toStdString();
+
+    f.start(5, u"嘉峪关市"_s, u"餐饮"_s);
+    EXPECT_TRUE(f.queuedJobs().isEmpty()) << "嘉峪关市 has no districts of its own";
 }
