@@ -1,6 +1,10 @@
 #include "MapSimServer.h"
 
+#include "AmapDistrictSearch.h"
+#include "AmapLoader.h"
+#include "AmapPlaceSearch.h"
 #include "ConnectionDropper.h"
+#include "MapbarSearch.h"
 #include "TencentPlaceSearch.h"
 #include "TiandituPoiQuery.h"
 
@@ -41,6 +45,13 @@ MapSimServer::MapSimServer(FaultMode initialFault) : m_state(initialFault) {
     m_server.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
     addService("/ws/place/v1/search", &TencentPlaceSearch::answer);
     addService("/data/qpoi", &TiandituPoiQuery::answer);
+    addService("/maps", &AmapLoader::answer);
+    addService("/v3/place/text", &AmapPlaceSearch::textSearch);
+    addService("/v3/place/around", &AmapPlaceSearch::aroundSearch);
+    addService("/v3/config/district", &AmapDistrictSearch::answer);
+    addService("/search/", &MapbarSearch::page);
+    addService("/search/js/jquery\\.js", &MapbarSearch::scriptLibrary);
+    addService("/search/api", &MapbarSearch::list);
     addControlEndpoints();
 }
 

@@ -1,5 +1,6 @@
 #include "TencentPlaceSearch.h"
 
+#include "Paging.h"
 #include "PoiCatalog.h"
 
 #include <QCryptographicHash>
@@ -77,15 +78,12 @@ SimReply TencentPlaceSearch::answer(const ServiceRequest& request) {
     const int pageSize =
         std::clamp(request.intParam(u"page_size"_s, kDefaultPageSize), 1, kMaxPageSize);
     const int pageIndex = std::max(1, request.intParam(u"page_index"_s, 1));
-    const qsizetype first = qsizetype(pageIndex - 1) * pageSize;
-    const qsizetype end =
-        std::min<qsizetype>({first + pageSize, points.size(), kMaxPointsPerQuery});
 
     QJsonArray data;
-    for (qsizetype i = first; i < end; ++i) {
-        if (points[i]->junkBefore)
+    for (const Poi* p : pageOf(points.mid(0, kMaxPointsPerQuery), pageIndex, pageSize)) {
+        if (p->junkBefore)
             data.append(QJsonValue::Null);
-        data.append(pointJson(*points[i], city));
+        data.append(pointJson(*p, city));
     }
 
     // Written by hand to keep the service's member order: status and message come first.

@@ -27,6 +27,7 @@ stop_simulator() {
   wait "$SIM_PID" 2>/dev/null || true
 }
 trap stop_simulator EXIT
+trap "exit 130" INT TERM
 
 line=""
 for _ in $(seq 1 100); do
