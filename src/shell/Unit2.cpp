@@ -71,6 +71,7 @@ QWidget* TForm2::buildCollectTab() {
 QWidget* TForm2::buildInputPanel() {
     auto* panel = new QWidget(this);
     auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 4, 0, 0);
 
     cityMemo = new QPlainTextEdit(panel);
     cityPickerLink = label(QStringLiteral("选择城市"), panel);
@@ -85,6 +86,9 @@ QWidget* TForm2::buildInputPanel() {
     grid->addWidget(cityMemo, 1, 0, 4, 1);
 
     keywordMemo = new QPlainTextEdit(panel);
+    // The memos hold a few lines; the grid above gets the rest of the height.
+    for (QPlainTextEdit* memo : {cityMemo, keywordMemo})
+        memo->setMaximumHeight(120);
     auto* keywordLabels = new QHBoxLayout;
     keywordLabels->addWidget(label(QStringLiteral("输入行业关键词，如：餐饮"), panel));
     keywordLabels->addWidget(label(QStringLiteral("(一行一个)"), panel));
