@@ -6,9 +6,14 @@
 #include <QWebEngineProfile>
 #include <QWebEngineUrlScheme>
 
+#include <unistd.h>
+
 namespace BrowserRuntime {
 
 void prepareBeforeApplication() {
+    // Chromium refuses to start its sandbox as root.
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (QWebEngineUrlScheme::schemeByName(LocalSchemeHandler::schemeName()).name().isEmpty()) {
         QWebEngineUrlScheme scheme(LocalSchemeHandler::schemeName());

@@ -8,7 +8,7 @@ class QWebEngineProfile;
 // object.
 namespace BrowserRuntime {
 
-// Before the application object exists: shared GL contexts and the "local" scheme (schemes
+// Before the application object exists: the sandbox switch for root, shared GL contexts and the "local" scheme (schemes
 // cannot be registered later).
 void prepareBeforeApplication();
 

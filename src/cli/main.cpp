@@ -7,15 +7,12 @@
 #include <QDir>
 #include <QGuiApplication>
 
-#include <unistd.h>
 
 namespace {
-// The browser needs a platform even without a screen, and refuses its sandbox as root.
+// The browser needs a platform even without a screen.
 void prepareEnvironment() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (::geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 } // namespace
 

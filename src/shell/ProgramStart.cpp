@@ -1,5 +1,8 @@
 #include "shell/ProgramStart.h"
 
+#include "browser/BrowserRuntime.h"
+#include "browser/Unit1.h"
+#include "browser/Unit9.h"
 #include "common/Platform.h"
 #include "export/exportUnit.h"
 #include "settings/AppSettings.h"
@@ -13,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QWebEngineProfile>
 
 #include <stdexcept>
 
@@ -33,7 +37,13 @@ int runWindows(QApplication& app) {
     TForm2 mainWindow(core);
     if (!mainWindow.FormCreate())
         return 0;
+    // The browser windows share one profile whose cache lives in the working folder's "cache".
+    QWebEngineProfile profile(QStringLiteral("dozevevaza"));
+    BrowserRuntime::setUp(&profile, QDir(core.paths().workingFolder).filePath(QStringLiteral("cache")));
+    TForm1 primaryBrowser(core, &profile);
     TexportForm exportForm([&core] { return core.archive().readAll(); });
+    TForm9 secondaryBrowser(core, &profile);
+    core.setBrowsers(&primaryBrowser, &secondaryBrowser);
     settings.load(core.paths().workingFolder);
     TForm5 settingsForm(settings, core.hosts().base(QStringLiteral("site")));
     TForm3 cityPicker(core.cityAreaFile());
@@ -47,12 +57,17 @@ int runWindows(QApplication& app) {
     QObject::connect(&control, &RunControl::cityPickerRequested, &cityPicker, &QWidget::show);
 
     mainWindow.show();
-    return app.exec();
+    const int result = app.exec();
+    if (core.form().stopEnabled())
+        core.control().stopBtnClick();
+    core.setBrowsers(nullptr, nullptr);
+    return result;
 }
 
 } // namespace
 
 int runProgram(int argc, char** argv) {
+    BrowserRuntime::prepareBeforeApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("提示"));
     try {
