@@ -3,6 +3,8 @@
 #include "browser/PageBridge.h"
 #include "browser/SilentPage.h"
 
+#include <QEventLoop>
+#include <QTimer>
 #include <QUrl>
 
 HiddenBrowser::HiddenBrowser(QWebEngineProfile* profile, QSize clientSize, QObject* parent)
@@ -10,8 +12,10 @@ HiddenBrowser::HiddenBrowser(QWebEngineProfile* profile, QSize clientSize, QObje
       m_page(new SilentPage(profile, this)),
       m_bridge(new PageBridge(m_page)),
       m_clientSize(clientSize) {
-    connect(m_page, &QWebEnginePage::loadFinished, this,
-            [this](bool) { reportLoadEnd(mainFrame()); });
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool) {
+        m_startPageLoaded = true;
+        reportLoadEnd(mainFrame());
+    });
     connect(m_bridge, &PageBridge::subFrameLoaded, this, &HiddenBrowser::reportLoadEnd);
     connect(m_bridge, &PageBridge::messageReceived, this,
             [this](const QString& name, const QStringList& args) {
@@ -63,6 +67,16 @@ void HiddenBrowser::executeScriptInFrame(const QString& frameKey, const QString&
 void HiddenBrowser::reportLoadEnd(const QString& frameKey) {
     Chromium1LoadEnd(frameKey);
     emit loadEndHandled(frameKey);
+}
+
+bool HiddenBrowser::waitForStartPage(int timeoutMs) {
+    if (m_startPageLoaded)
+        return true;
+    QEventLoop loop;
+    connect(this, &HiddenBrowser::loadEndHandled, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return m_startPageLoaded;
 }
 
 QWebEnginePage* HiddenBrowser::page() const {

@@ -33,6 +33,11 @@ public:
     // is showing); fire and forget.
     void executeScriptInFrame(const QString& frameKey, const QString& script);
 
+    // The window loads "about:blank" when it is created; its load end raises the primary step
+    // like any other. A run must not start before it: this runs the event loop until that
+    // load has ended (true) or the time is up (false).
+    bool waitForStartPage(int timeoutMs = 20000);
+
     // The browser area of the window; the page itself is never laid out on a screen.
     QSize clientSize() const { return m_clientSize; }
     QWebEnginePage* page() const;
@@ -58,4 +63,5 @@ private:
     SilentPage* m_page;
     PageBridge* m_bridge;
     QSize m_clientSize;
+    bool m_startPageLoaded = false;
 };

@@ -1,6 +1,9 @@
 #include "browser/PageBridge.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -53,10 +56,20 @@ void PageBridge::executeInSubFrame(const QString& frameKey, const QString& scrip
     emit runInFrame(frameKey, script);
 }
 
-void PageBridge::receive(const QString& name, const QStringList& args) {
-    emit messageReceived(name, args);
-}
-
-void PageBridge::frameLoaded(const QString& frameKey) {
-    emit subFrameLoaded(frameKey);
+void PageBridge::receiveBatch(const QString& batchJson) {
+    const QJsonArray entries = QJsonDocument::fromJson(batchJson.toUtf8()).array();
+    for (const QJsonValue& value : entries) {
+        const QJsonObject entry = value.toObject();
+        if (entry.contains(u"loadedFrame")) {
+            emit subFrameLoaded(entry.value(u"loadedFrame").toString());
+            continue;
+        }
+        const QJsonValue method = entry.value(u"method");
+        if (!method.isString())
+            continue;
+        QStringList args;
+        for (const QJsonValue& arg : entry.value(u"args").toArray())
+            args.append(arg.toString());
+        emit messageReceived(method.toString(), args);
+    }
 }

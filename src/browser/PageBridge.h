@@ -8,9 +8,9 @@ class QWebChannel;
 class QWebEnginePage;
 
 // Native end of the page object `app`. It installs the page-side script into every frame of
-// the page and publishes itself on the page's web channel; the page script turns each `app`
-// call into one `receive` call, in the order the calls were made, and reports each sub-frame's
-// load end. Scripts for a sub-frame travel back through `runInFrame`.
+// the page and publishes itself on the page's web channel; the page script sends the `app`
+// calls in batches, in the order the calls were made, together with each sub-frame's load end.
+// Scripts for a sub-frame travel back through `runInFrame`.
 class PageBridge : public QObject {
     Q_OBJECT
 public:
@@ -20,9 +20,10 @@ public:
     // gone away meanwhile is skipped.
     void executeInSubFrame(const QString& frameKey, const QString& script);
 
-    // Called by the page script over the channel.
-    Q_INVOKABLE void receive(const QString& name, const QStringList& args);
-    Q_INVOKABLE void frameLoaded(const QString& frameKey);
+    // Called by the page script over the channel: a JSON array of entries, each either
+    // {"method": name, "args": [texts]} or {"loadedFrame": frame key}. Malformed entries are
+    // skipped.
+    Q_INVOKABLE void receiveBatch(const QString& batchJson);
 
 signals:
     // One `app` call: the method name and its arguments as texts.

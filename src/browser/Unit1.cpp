@@ -5,6 +5,7 @@
 #include "browser/PageRecord.h"
 #include "browser/RequestCaptureHook.h"
 #include "browser/StepText.h"
+#include "common/MyFunction.h"
 #include "shell/MainCore.h"
 
 #include <QWebEngineCookieStore>
@@ -41,7 +42,7 @@ void TForm1::Chromium1LoadEnd(const QString& frameKey) {
 void TForm1::handlePageMessage(const QString& name, const QStringList& args) {
     RunState& run = m_core.run();
     if (name == u"updateStep") {
-        const QString text = StepText::trimmed(argumentAt(args, 0));
+        const QString text = trimSpaceAndControl(argumentAt(args, 0));
         if (text.isEmpty() || run.step == -2)
             return;
         if (const auto value = StepText::decimalValue(text))

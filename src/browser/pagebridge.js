@@ -1,9 +1,10 @@
 // Page side of the bridge between page scripts and the program. Runs in every frame of every
 // page before the page's own scripts. It defines the global `app` with five methods that take
 // texts and answer "success" at once. The main frame sends the calls to the program over the
-// web channel (queued in order until the channel is up); sub-frames have no channel of their
-// own, so they post their calls to the main frame, which relays them. Sub-frames also report
-// their load ends and accept scripts the program wants to run in them.
+// web channel in order: queued until the channel is up, and then in batches, one per run of
+// the page's script (each channel message costs a trip through both processes). Sub-frames
+// have no channel of their own, so they post their calls to the main frame, which relays them.
+// Sub-frames also report their load ends and accept scripts the program wants to run in them.
 // `QWebChannel` (from qwebchannel.js) is in scope: both texts are wrapped in one function.
 if (Object.prototype.hasOwnProperty.call(window, 'app'))
     return; // installed in this document already
@@ -24,25 +25,32 @@ function textsOf(args) {
 var toMainFrame;
 if (isMainFrame) {
     var host = null;
-    var pending = [];
+    var outbox = [];
+    var flushScheduled = false;
     var framePorts = {};
     var pageToken = Math.random().toString(36).slice(2);
     var nextFrameNumber = 1;
+    // Taken now, before any script of the page can replace it.
+    var scheduleMicrotask = window.queueMicrotask.bind(window);
+    var toJson = JSON.stringify;
 
-    var deliver = function (entry) {
-        if (entry.call)
-            host.receive(entry.call[0], entry.call[1]);
-        else
-            host.frameLoaded(entry.frameKey);
+    var flush = function () {
+        flushScheduled = false;
+        if (!host || outbox.length === 0)
+            return;
+        var batch = outbox;
+        outbox = [];
+        host.receiveBatch(toJson(batch));
     };
     var enqueue = function (entry) {
-        if (host)
-            deliver(entry);
-        else
-            pending.push(entry);
+        outbox.push(entry);
+        if (host && !flushScheduled) {
+            flushScheduled = true;
+            scheduleMicrotask(flush);
+        }
     };
     toMainFrame = function (name, texts) {
-        enqueue({call: [name, texts]});
+        enqueue({method: name, args: texts});
     };
 
     window.addEventListener('message', function (event) {
@@ -55,7 +63,7 @@ if (isMainFrame) {
         } else if (data.dvzFrameLoaded === true && event.ports && event.ports.length === 1) {
             var frameKey = pageToken + '/' + (nextFrameNumber++);
             framePorts[frameKey] = event.ports[0];
-            enqueue({frameKey: frameKey});
+            enqueue({loadedFrame: frameKey});
         }
     });
 
@@ -70,10 +78,7 @@ if (isMainFrame) {
                     port.postMessage(String(script));
             });
             host = bridge;
-            var queued = pending;
-            pending = [];
-            for (var i = 0; i < queued.length; i++)
-                deliver(queued[i]);
+            flush();
         });
     };
     connect();

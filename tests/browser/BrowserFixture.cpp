@@ -1,36 +1,15 @@
 #include "browser/BrowserFixture.h"
 
-#include "browser/BrowserRuntime.h"
+#include "browser/EventLoopWait.h"
 #include "store/DBlite.h"
 #include "store/RecordTable.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
-#include <QTest>
 #include <QWebEnginePage>
-#include <QWebEngineProfile>
-
-namespace {
-
-// Schemes must be known before the application object exists, as in the program's main().
-const bool runtimePrepared = (BrowserRuntime::prepareBeforeApplication(), true);
-
-} // namespace
-
-QWebEngineProfile* BrowserFixture::profile() {
-    static QTemporaryDir storage;
-    static QWebEngineProfile* instance = [] {
-        auto* created = new QWebEngineProfile(QStringLiteral("dvz-test"), qApp);
-        BrowserRuntime::setUp(created, storage.filePath(QStringLiteral("cache")));
-        return created;
-    }();
-    return instance;
-}
 
 void BrowserFixture::SetUp() {
-    ASSERT_TRUE(runtimePrepared);
     ASSERT_TRUE(m_dir.isValid());
     const QDir working(m_dir.path());
     ASSERT_TRUE(working.mkpath(QStringLiteral("libs")));
@@ -43,25 +22,17 @@ void BrowserFixture::SetUp() {
     m_core = std::make_unique<MainCore>(
         MainCore::Paths{m_dir.path(), database, working.filePath(QStringLiteral("data"))},
         *m_settings);
-    m_primary = std::make_unique<TForm1>(*m_core, profile());
-    m_secondary = std::make_unique<TForm9>(*m_core, profile());
-    m_core->setBrowsers(m_primary.get(), m_secondary.get());
-    // The windows' blank start pages finish loading before a test sets its step.
-    QSignalSpy primaryLoaded(m_primary->page(), &QWebEnginePage::loadFinished);
-    QSignalSpy secondaryLoaded(m_secondary->page(), &QWebEnginePage::loadFinished);
-    ASSERT_TRUE(waitFor([&] { return primaryLoaded.size() > 0 && secondaryLoaded.size() > 0; }));
+    m_windows = std::make_unique<BrowserWindows>(*m_core);
 }
 
 void BrowserFixture::TearDown() {
-    m_core->setBrowsers(nullptr, nullptr);
-    m_primary.reset();
-    m_secondary.reset();
+    m_windows.reset();
     m_core.reset();
     m_settings.reset();
 }
 
 bool BrowserFixture::waitFor(const std::function<bool()>& condition, int timeoutMs) {
-    return QTest::qWaitFor(condition, timeoutMs);
+    return waitUntil(condition, timeoutMs);
 }
 
 void BrowserFixture::loadHtmlAndWait(HiddenBrowser& browser, const QString& html,

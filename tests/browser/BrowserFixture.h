@@ -1,7 +1,6 @@
 #pragma once
 
-#include "browser/Unit1.h"
-#include "browser/Unit9.h"
+#include "browser/BrowserWindows.h"
 #include "settings/AppSettings.h"
 #include "shell/MainCore.h"
 
@@ -12,8 +11,6 @@
 #include <functional>
 #include <memory>
 
-class QWebEngineProfile;
-
 // A core with both hidden browser windows on a temporary working folder that holds dwz.db
 // and the script library. The windows' start pages have finished loading when a test begins.
 class BrowserFixture : public ::testing::Test {
@@ -21,13 +18,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The browser profile of the test program, set up like the program's.
-    static QWebEngineProfile* profile();
-
     MainCore& core() { return *m_core; }
     RunState& run() { return m_core->run(); }
-    TForm1& primary() { return *m_primary; }
-    TForm9& secondary() { return *m_secondary; }
+    TForm1& primary() { return m_windows->primary(); }
+    TForm9& secondary() { return m_windows->secondary(); }
     QString workingFolder() const { return m_dir.path(); }
 
     // Runs the event loop until the condition holds; false after the time-out.
@@ -50,6 +44,5 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<AppSettings> m_settings;
     std::unique_ptr<MainCore> m_core;
-    std::unique_ptr<TForm1> m_primary;
-    std::unique_ptr<TForm9> m_secondary;
+    std::unique_ptr<BrowserWindows> m_windows;
 };

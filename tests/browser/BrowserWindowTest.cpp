@@ -180,6 +180,7 @@ TEST_F(BrowserWindow, CertificateErrorsAreAnsweredByContinuing) {
     server.Get("/", [](const httplib::Request&, httplib::Response& response) {
         response.set_content("<script>app.updateStep('12')</script>", "text/html");
     });
+    server.set_keep_alive_max_count(1);
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread thread([&] { server.listen_after_bind(); });
     while (!server.is_running())

@@ -26,6 +26,8 @@ public:
                 response.set_header(name, value);
             response.set_content(page->second.body, "text/html; charset=utf-8");
         });
+        // One request per connection, so stopping never waits for an idle browser connection.
+        m_server.set_keep_alive_max_count(1);
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
         while (!m_server.is_running())

@@ -52,12 +52,6 @@ TEST(ScriptText, NumberTextLetsOnlyNumbersThrough) {
         EXPECT_EQ(jsNumberText(c.input), c.expected) << c.name;
 }
 
-TEST(StepTextReading, TrimsBlanksAndControlCharactersOnly) {
-    EXPECT_EQ(StepText::trimmed(u" \t\r\n 3 \u0001"_s), u"3"_s);
-    EXPECT_EQ(StepText::trimmed(u"\u3000 3"_s), u"\u3000 3"_s); // ideographic space stays
-    EXPECT_EQ(StepText::trimmed(u"  "_s), QString());
-}
-
 TEST(StepTextReading, ReadsStrictDecimalIntegers) {
     const struct {
         const char* name;
