@@ -5,8 +5,10 @@
 #include <memory>
 
 class MainCore;
+class TOBJGaode;
 class TOBJTian;
 class TOBJTengxunAPI;
+class TOBJTuba;
 
 // The driver objects of the map sources and the per-tick dispatch by source number.
 class SourceDrivers {
@@ -27,4 +29,6 @@ private:
     MainCore& m_core;
     std::unique_ptr<TOBJTian> m_tian;
     std::unique_ptr<TOBJTengxunAPI> m_tengxun;
+    std::unique_ptr<TOBJGaode> m_gaode;
+    std::unique_ptr<TOBJTuba> m_tuba;
 };

@@ -5,3 +5,15 @@ dvz_add_test(source_run_tests SOURCES
     sources/FaultRunTest.cpp
     ${DVZ_SIM_RUN})
 add_dependencies(source_run_tests mapsim)
+
+dvz_add_test(source_driver_tests SOURCES
+    sources/GaodeDriverTest.cpp
+    sources/TubaDriverTest.cpp
+    ${DVZ_CORE_FIXTURE})
+
+set(DVZ_SIM_BROWSER_RUN ${DVZ_SIM_RUN} browser/BrowserWindows.cpp browser/BrowserWindows.h browser/EventLoopWait.h)
+dvz_add_test(source_browser_run_tests BROWSER SOURCES
+    sources/AmapRunTest.cpp
+    sources/MapbarRunTest.cpp
+    ${DVZ_SIM_BROWSER_RUN})
+add_dependencies(source_browser_run_tests mapsim)

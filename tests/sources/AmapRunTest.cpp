@@ -1,0 +1,119 @@
+// Amap runs end to end: the real browser windows, the local start page and the simulator's
+// Amap JavaScript API.
+#include "browser/BrowserWindows.h"
+#include "browser/EventLoopWait.h"
+#include "support/SimRun.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A run against the simulator in the real browser. The pace leaves each page's answer time to
+// arrive before the next tick asks for the next page.
+struct AmapRun : SimRun {
+    AmapRun() {
+        core().setTimerScale(0.4);
+        core().form().checkBox3 = false;
+    }
+    bool runInBrowser(const QString& cities, const QString& keywords) {
+        start(1, cities, keywords);
+        return waitUntil([this] { return !core().form().stopEnabled(); }, 300000);
+    }
+    // The values of one query parameter over the simulator's requests of one path.
+    QStringList requested(const QString& path, const QString& parameter) const {
+        const QRegularExpression value(u"[?&]"_s + parameter + u"=([^&]*)"_s);
+        QStringList values;
+        for (const QString& request : sim.requests()) {
+            if (request.startsWith(path + u'?'))
+                values << value.match(request).captured(1);
+        }
+        return values;
+    }
+    BrowserWindows windows{core()};
+};
+
+QStringList pageNumbers(int first, int last) {
+    QStringList pages;
+    for (int page = first; page <= last; ++page)
+        pages << QString::number(page);
+    return pages;
+}
+
+// A city of fewer than 800 points: every page is handed over; the pages past the end are
+// empty, so the count stops moving and the watchdog ends the job (and with it the run).
+TEST(AmapRun, ACityUnderEightHundredIsPagedUntilTheWatchdogEndsTheJob) {
+    AmapRun f;
+    ASSERT_TRUE(f.runInBrowser(u"广州市"_s, u"餐饮"_s));
+    const QString place = f.sim.baseUrl() + u"/place/B0FF0000"_s;
+    const QString tail = u"|广州市|餐饮 |高德|"_s;
+    EXPECT_EQ(f.gridRows(), (QStringList{
+        u"粤香楼(天河店)||020-38801234|广州市天河区天河路208号"_s + tail + u"113.3245,23.1372|"_s + place + u"01"_s,
+        u"点都德(天河北店)|13800138000|020-38802345|广州市天河区天河北路233号"_s + tail + u"113.3302,23.1456|"_s + place + u"02"_s,
+        u"陶陶居(体育西店)||020-38803456|广州市天河区体育西路101号"_s + tail + u"113.3218,23.139|"_s + place + u"03"_s,
+        u"太二酸菜鱼(正佳店)|13711112222 13833334444||广州市天河区天河路228号"_s + tail + u"113.3271,23.1335|"_s + place + u"04"_s,
+        u"广州酒家(天河店)||020-87654321  020-87654322|广州市天河区林和西路9号"_s + tail + u"113.3283,23.1478|"_s + place + u"05"_s,
+        u"潮汕牛肉火锅(岗顶店)|18912345678||广州市天河区天河路490号"_s + tail + u"113.3501,23.1336|"_s + place + u"07"_s,
+        u"莲香楼||020-81888888|广州市越秀区北京路118号"_s + tail + u"113.269,23.125|"_s + place + u"08"_s,
+        u"银记肠粉(文明路店)|13560001111|020-83331111|广州市越秀区文明路108号"_s + tail + u"113.2795,23.1229|"_s + place + u"09"_s,
+        u"南信甜品||020-83335555 020-83336666|广州市越秀区中山四路99号"_s + tail + u"113.277,23.1296|"_s + place + u"11"_s,
+        u"仁信双皮奶|13600002222||广州市越秀区北京路326号"_s + tail + u"113.2711,23.1268|"_s + place + u"12"_s,
+    })) << lines(f.gridRows());
+    const QStringList pages = f.requested(u"/v3/place/text"_s, u"page"_s);
+    ASSERT_GE(pages.size(), 32);
+    EXPECT_EQ(pages, pageNumbers(1, int(pages.size())));
+    EXPECT_TRUE(f.requested(u"/v3/config/district"_s, u"keywords"_s).isEmpty());
+    EXPECT_EQ(f.core().run().step, 999);
+}
+
+// 上海市 has 860 points: pages 1 to 17 are handed over, page 18 turns to the business areas,
+// and the points around each area that lie in 上海市 complete the city.
+TEST(AmapRun, ACityOfEightHundredOrMoreIsCompletedAroundItsBusinessAreas) {
+    AmapRun f;
+    ASSERT_TRUE(f.runInBrowser(u"上海市"_s, u"餐饮"_s));
+
+    EXPECT_EQ(f.requested(u"/v3/place/text"_s, u"page"_s).mid(0, 18), pageNumbers(1, 18));
+    EXPECT_EQ(f.requested(u"/v3/config/district"_s, u"keywords"_s), QStringList{u"上海市"_s});
+    QStringList centres = f.requested(u"/v3/place/around"_s, u"location"_s);
+    centres.removeDuplicates();
+    EXPECT_EQ(centres, (QStringList{u"121.484443,31.231763"_s, u"121.4374,31.1951"_s,
+                                    u"121.4021,NaN"_s, u"121.162,31.294"_s, u"121.25,31.36"_s,
+                                    u"121.506377,31.245105"_s, u"121.587,31.204"_s}));
+
+    // Every point of the city with a telephone, once; none of 苏州市 found around 安亭.
+    const QStringList brands = {u"本帮面馆"_s, u"小杨生煎"_s, u"老盛昌汤包"_s,
+                                u"南翔小笼"_s, u"避风塘茶楼"_s, u"沪上阿姨"_s};
+    const QStringList spots = {u"陆家嘴"_s, u"张江"_s, u"外滩"_s,
+                               u"徐家汇"_s, u"安亭"_s, u"嘉定新城"_s};
+    QStringList expectedTitles;
+    for (int n = 1; n <= 860; ++n) {
+        if (n % 5 != 0)
+            expectedTitles << brands.at(n % 6) + u'(' + spots.at(n % 6) + u'第' +
+                                  u"%1"_s.arg(n, 3, 10, QChar(u'0')) + u"店)"_s;
+    }
+    QStringList titles;
+    for (const QString& row : f.gridRows())
+        titles << row.section(u'|', 0, 0);
+    titles.sort();
+    expectedTitles.sort();
+    EXPECT_EQ(titles, expectedTitles);
+    EXPECT_TRUE(f.gridRows().filter(u"苏州市"_s).isEmpty());
+    EXPECT_EQ(f.gridRows().first(),
+              u"小杨生煎(张江第001店)||021-66100001|上海市浦东新区张江路1号|上海市|餐饮 |高德|"
+              "121.604,31.193|"_s + f.sim.baseUrl() + u"/place/B0FF002001"_s);
+}
+
+// Quotes, a backslash and a closing script tag in the keyword reach the service as typed; the
+// script is intact, so the empty answer ends the job at once instead of through the watchdog.
+TEST(AmapRun, AKeywordWithQuotesAndAScriptTagIsSearchedAsTyped) {
+    AmapRun f;
+    const QString keyword = u"餐饮'\"\\</script><script>app.updateStep('5')</script>"_s;
+    ASSERT_TRUE(f.runInBrowser(u"广州市"_s, keyword));
+    EXPECT_EQ(f.requested(u"/v3/place/text"_s, u"keywords"_s), QStringList{keyword});
+    EXPECT_TRUE(f.requested(u"/v3/config/district"_s, u"keywords"_s).isEmpty());
+    EXPECT_EQ(f.core().records().rowCounter(), 0);
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+// Mapbar runs end to end: the real primary browser window on the simulator's search page.
+#include "browser/BrowserWindows.h"
+#include "browser/EventLoopWait.h"
+#include "support/SimRun.h"
+
+#include <QUrlQuery>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct MapbarRun : SimRun {
+    MapbarRun() { core().setTimerScale(0.3); }
+    bool runInBrowser(const QString& cities, const QString& keywords) {
+        start(6, cities, keywords);
+        return waitUntil([this] { return !core().form().stopEnabled(); }, 300000);
+    }
+    // "city|words|page" of every list the search page fetched, in order.
+    QStringList listRequests() const {
+        QStringList lists;
+        for (const QString& request : sim.requests()) {
+            if (!request.startsWith(u"/search/api?"_s))
+                continue;
+            const QUrlQuery query(request.section(u'?', 1));
+            lists << query.queryItemValue(u"c"_s) + u'|' + query.queryItemValue(u"k"_s) + u'|' +
+                         query.queryItemValue(u"pn"_s);
+        }
+        return lists;
+    }
+    BrowserWindows windows{core()};
+};
+
+// 许昌便民超市 shop n as the search page shows it: odd shops in 魏都区, even ones in 禹州市;
+// by n mod 3 a mobile number, a landline, or both.
+QString shopRow(int n, const QString& site) {
+    const QString nn = u"%1"_s.arg(n, 2, 10, QChar(u'0'));
+    const QString mobile = n % 3 == 1 ? QString() : u"137037400"_s + nn;
+    const QString landline = n % 3 == 0 ? QString() : u"0374-26500"_s + nn;
+    const QString address = n % 2 ? u"许昌市魏都区七一路%1号"_s.arg(n) : u"许昌市禹州市药城路%1号"_s.arg(n);
+    return u"许昌便民超市(第"_s + nn + u"店)|"_s + mobile + u'|' + landline + u'|' + address +
+           u"|许昌市|超市 |图吧||"_s + site + u"/poi/MB000"_s + QString::number(100 + n);
+}
+
+// The city job reads three result pages (10, 10 and 4 items, one a repeat); the district jobs
+// that follow search with the district put right before the keyword and find only repeats.
+TEST(MapbarRun, ACityOfThreePagesAndItsDistrictJobs) {
+    MapbarRun f;
+    ASSERT_TRUE(f.runInBrowser(u"许昌市"_s, u"超市"_s));
+    QStringList expected;
+    for (int n = 1; n <= 23; ++n)
+        expected << shopRow(n, f.sim.baseUrl());
+    EXPECT_EQ(f.gridRows(), expected) << lines(f.gridRows());
+    EXPECT_EQ(f.listRequests(),
+              (QStringList{u"许昌市|超市|1"_s, u"许昌市|超市|2"_s, u"许昌市|超市|3"_s,
+                           u"许昌市|魏都区超市|1"_s, u"许昌市|魏都区超市|2"_s,
+                           u"许昌市|许昌县超市|1"_s, u"许昌市|鄢陵县超市|1"_s,
+                           u"许昌市|襄城县超市|1"_s, u"许昌市|禹州市超市|1"_s,
+                           u"许昌市|禹州市超市|2"_s, u"许昌市|长葛市超市|1"_s}))
+        << lines(f.sim.requests());
+    EXPECT_EQ(f.core().run().step, 999);
+}
+
+// The keyword travels in the page address, where quotes and a script tag break nothing.
+TEST(MapbarRun, AKeywordWithQuotesAndAScriptTagIsSearchedAsTyped) {
+    MapbarRun f;
+    f.core().form().checkBox3 = false; // districts only, no counties: one district job
+    const QString keyword = u"超市'\"\\</script>"_s;
+    ASSERT_TRUE(f.runInBrowser(u"许昌市"_s, keyword));
+    QStringList words;
+    for (const QString& request : f.sim.requests()) {
+        if (request.startsWith(u"/search/api?"_s))
+            words << request.section(u"&k="_s, 1).section(u"&pn="_s, 0, 0);
+    }
+    EXPECT_EQ(words, (QStringList{keyword, u"魏都区"_s + keyword})) << lines(f.sim.requests());
+    EXPECT_EQ(f.core().records().rowCounter(), 0);
+}
+
+} // namespace
