@@ -12,6 +12,10 @@ CliBrowsers::CliBrowsers(MainCore& core, const QString& cacheFolder)
     BrowserRuntime::setUp(m_profile.get(), cacheFolder);
     m_primary = std::make_unique<TForm1>(core, m_profile.get());
     m_secondary = std::make_unique<TForm9>(core, m_profile.get());
+    // The blank start pages must have loaded before a run: their late load ends would raise the
+    // step of the run's first job.
+    m_primary->waitForStartPage();
+    m_secondary->waitForStartPage();
     m_core.setBrowsers(m_primary.get(), m_secondary.get());
 }
 

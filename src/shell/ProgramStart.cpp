@@ -43,6 +43,9 @@ int runWindows(QApplication& app) {
     TForm1 primaryBrowser(core, &profile);
     TexportForm exportForm([&core] { return core.archive().readAll(); });
     TForm9 secondaryBrowser(core, &profile);
+    // Late load ends of the blank start pages would otherwise raise the first run's step.
+    primaryBrowser.waitForStartPage();
+    secondaryBrowser.waitForStartPage();
     core.setBrowsers(&primaryBrowser, &secondaryBrowser);
     settings.load(core.paths().workingFolder);
     TForm5 settingsForm(settings, core.hosts().base(QStringLiteral("site")));

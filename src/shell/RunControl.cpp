@@ -228,9 +228,22 @@ void RunControl::loadStartPage() {
 }
 
 void RunControl::Timer1Timer() {
-    if (!m_core.form().stopEnabled())
+    // A driver that waits inside its tick runs the event loop; a tick due meanwhile is skipped
+    // instead of running the driver a second time in the middle of the first.
+    if (!m_core.form().stopEnabled() || m_inTick)
         return;
-    m_core.drivers().tick(m_core.run().sourceNumber);
+    m_inTick = true;
+    try {
+        m_core.drivers().tick(m_core.run().sourceNumber);
+    } catch (const std::exception& e) {
+        // A failing queue database must not end the program: stop the run and say why.
+        m_inTick = false;
+        m_core.log(QStringLiteral("tick failed: ") + QString::fromUtf8(e.what()));
+        stopBtnClick();
+        m_core.showMLMessage(QStringLiteral("采集出错，已停止：") + QString::fromUtf8(e.what()));
+        return;
+    }
+    m_inTick = false;
 }
 
 void RunControl::stopBtnClick() {

@@ -49,4 +49,5 @@ private:
     MainCore& m_core;
     std::function<QStringList(bool)> m_pickerSelection;
     int m_startPageSource = 0;
+    bool m_inTick = false;
 };

@@ -51,14 +51,16 @@ bool DriverContract::countLabelDetectDead(int dcLimit, bool requireStableStep,
         ++run.stepDeadDetect;
     else
         run.stepDeadDetect = 0;
+    const bool dead = run.stepDeadDetect > dcLimit;
+    if (dead) {
+        m_core.log(deadTrace + QString::number(run.step));
+        run.stepDeadDetect = 0;
+        commonCompletedQuery();
+    }
+    // The next check compares against the step the new job starts with.
     run.lastCountText = countText;
     run.lastWatchStep = run.step;
-    if (run.stepDeadDetect <= dcLimit)
-        return false;
-    m_core.log(deadTrace + QString::number(run.step));
-    run.stepDeadDetect = 0;
-    commonCompletedQuery();
-    return true;
+    return dead;
 }
 
 bool DriverContract::splitJobText(const QString& text, QString& city, QString& district,

@@ -1,5 +1,6 @@
 #include "sources/dituTengxunAPI.h"
 #include "sources/SourceDrivers.h"
+#include "store/SqliteConnection.h"
 #include "support/SimRun.h"
 
 #include <gtest/gtest.h>
@@ -73,4 +74,14 @@ TEST(StopAndClear, StopMidRunKeepsTheQueueAndExportsWhatCame) {
     // Cleared records are no longer duplicates: the same run collects them again.
     ASSERT_TRUE(f.runToEnd(7, u"广州市"_s, u"餐饮"_s));
     EXPECT_EQ(f.gridRows().size(), 10);
+}
+
+TEST(StopAndClear, ADatabaseFailureInATickStopsTheRunWithAMessage) {
+    SimRun f;
+    f.start(7, u"广州市\n许昌市"_s, u"餐饮"_s);
+    SqliteConnection(f.core().paths().databaseFile).exec(u"DROP TABLE keywordMeta"_s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.core().form().stopEnabled(); }, 30000));
+    ASSERT_EQ(f.messages.size(), 1);
+    EXPECT_TRUE(f.messages.first().startsWith(u"采集出错，已停止："_s)) << f.messages.first().toStdString();
+    EXPECT_EQ(f.archivedRows(), f.gridRows()) << "what came before the failure is kept";
 }
