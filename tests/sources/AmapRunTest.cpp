@@ -105,15 +105,18 @@ TEST(AmapRun, ACityOfEightHundredOrMoreIsCompletedAroundItsBusinessAreas) {
               "121.604,31.193|"_s + f.sim.baseUrl() + u"/place/B0FF002001"_s);
 }
 
-// Quotes, a backslash and a closing script tag in the keyword reach the service as typed; the
-// script is intact, so the empty answer ends the job at once instead of through the watchdog.
-TEST(AmapRun, AKeywordWithQuotesAndAScriptTagIsSearchedAsTyped) {
+// Quotes, a backslash and script tags in the keyword reach the service as typed and the page
+// scripts stay intact: the one shop filed under that keyword is collected, its quoted name too.
+TEST(AmapRun, AKeywordWithQuotesAndAScriptTagIsCollected) {
     AmapRun f;
-    const QString keyword = u"餐饮'\"\\</script><script>app.updateStep('5')</script>"_s;
+    const QString keyword = u"老字号'\"\\</script><script>app.updateStep('5')</script>"_s;
     ASSERT_TRUE(f.runInBrowser(u"广州市"_s, keyword));
-    EXPECT_EQ(f.requested(u"/v3/place/text"_s, u"keywords"_s), QStringList{keyword});
+    EXPECT_EQ(f.requested(u"/v3/place/text"_s, u"keywords"_s).value(0), keyword);
     EXPECT_TRUE(f.requested(u"/v3/config/district"_s, u"keywords"_s).isEmpty());
-    EXPECT_EQ(f.core().records().rowCounter(), 0);
+    EXPECT_EQ(lines(f.gridRows()), lines({u"老字号\"陶陶\"茶楼's</script>||020-38809999|"
+                                          "广州市天河区天河路1\\2号|广州市|"_s +
+                                          keyword + u" |高德|113.3301,23.1401|"_s +
+                                          f.sim.baseUrl() + u"/place/B0FF004001"_s}));
 }
 
 } // namespace

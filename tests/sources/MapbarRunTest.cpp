@@ -61,11 +61,12 @@ TEST(MapbarRun, ACityOfThreePagesAndItsDistrictJobs) {
     EXPECT_EQ(f.core().run().step, 999);
 }
 
-// The keyword travels in the page address, where quotes and a script tag break nothing.
-TEST(MapbarRun, AKeywordWithQuotesAndAScriptTagIsSearchedAsTyped) {
+// The keyword travels in the page address, where quotes and script tags break nothing: the one
+// shop filed under it is collected by the city job and found again by the district job.
+TEST(MapbarRun, AKeywordWithQuotesAndAScriptTagIsCollected) {
     MapbarRun f;
     f.core().form().checkBox3 = false; // districts only, no counties: one district job
-    const QString keyword = u"超市'\"\\</script>"_s;
+    const QString keyword = u"老字号'\"\\</script><script>app.updateStep('5')</script>"_s;
     ASSERT_TRUE(f.runInBrowser(u"许昌市"_s, keyword));
     QStringList words;
     for (const QString& request : f.sim.requests()) {
@@ -73,7 +74,9 @@ TEST(MapbarRun, AKeywordWithQuotesAndAScriptTagIsSearchedAsTyped) {
             words << request.section(u"&k="_s, 1).section(u"&pn="_s, 0, 0);
     }
     EXPECT_EQ(words, (QStringList{keyword, u"魏都区"_s + keyword})) << lines(f.sim.requests());
-    EXPECT_EQ(f.core().records().rowCounter(), 0);
+    EXPECT_EQ(lines(f.gridRows()), lines({u"老字号<b>许昌</b>'店\"|13703749999||许昌市魏都区七一路99号|"
+                                          "许昌市|"_s + keyword + u" |图吧||"_s + f.sim.baseUrl() +
+                                          u"/poi/MB004002"_s}));
 }
 
 } // namespace

@@ -109,6 +109,25 @@ void addXuchangSupermarkets(QList<Poi>& out) {
     out << shops;
 }
 
+// A keyword and names with quotes, a backslash and a closing script tag: one shop in 广州市 and
+// one in 许昌市, so clients show that such texts travel through their scripts intact.
+void addTrickyKeywordShops(QList<Poi>& out) {
+    const QString keyword = trickyKeyword();
+    Poi guangzhou = handPoi(4001, u"老字号\"陶陶\"茶楼's</script>"_s, u"天河区"_s,
+                            u"020-38809999"_s, u"天河路1\\2号"_s, 113.3301, 23.1401);
+    guangzhou.keyword = keyword;
+    Poi xuchang = guangzhou;
+    xuchang.serial = 4002;
+    xuchang.name = u"老字号<b>许昌</b>'店\""_s;
+    xuchang.tel = u"13703749999"_s;
+    xuchang.street = u"七一路99号"_s;
+    xuchang.city = u"许昌市"_s;
+    xuchang.district = u"魏都区"_s;
+    xuchang.lng = 113.8301;
+    xuchang.lat = 34.0301;
+    out << guangzhou << xuchang;
+}
+
 struct Spot {
     QString district;
     QString area;
@@ -197,9 +216,12 @@ QList<CityInfo> sampleCities() {
     };
 }
 
+QString trickyKeyword() { return u"老字号'\"\\</script><script>app.updateStep('5')</script>"_s; }
+
 QList<Poi> samplePois() {
     QList<Poi> pois;
     addGuangzhouRestaurants(pois);
+    addTrickyKeywordShops(pois);
     addXuchangSupermarkets(pois);
     addGenerated(
         pois, 1001, 245, u"北京市"_s, u"酒店"_s,
