@@ -22,6 +22,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -64,6 +66,12 @@ QWidget* TForm2::buildCollectTab() {
     StringGrid1->verticalHeader()->hide();
     StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     layout->addWidget(StringGrid1, 1);
+    // New rows stay in sight while the user has not scrolled up to read earlier ones.
+    connect(&m_core.records(), &QAbstractItemModel::rowsInserted, StringGrid1, [this] {
+        QScrollBar* bar = StringGrid1->verticalScrollBar();
+        if (bar->value() >= bar->maximum() - 1)
+            QTimer::singleShot(0, StringGrid1, &QTableView::scrollToBottom);
+    });
     layout->addWidget(buildInputPanel());
     return tab;
 }
@@ -156,6 +164,8 @@ QWidget* TForm2::buildInputPanel() {
     grid->addLayout(count, 5, 2);
     statusLabel = label(QString(), panel);
     statusLabel2 = label(QString(), panel);
+    // Keep the line's height while it is empty, so the grid does not jump when a text appears.
+    statusLabel2->setMinimumHeight(statusLabel2->fontMetrics().height());
     grid->addWidget(statusLabel, 6, 2);
     grid->addWidget(statusLabel2, 7, 0, 1, 3);
     return panel;
