@@ -11,6 +11,6 @@ add_dependencies(mapsim_test mapsim)
 
 dvz_add_test(mapsim_browser_test BROWSER
     SOURCES mapsim/AmapJsApiTest.cpp mapsim/MapbarSearchPageTest.cpp
-            mapsim/ScriptedPage.cpp mapsim/ScriptedPage.h mapsim/AmapDriverScripts.h
+            mapsim/ScriptedPage.cpp mapsim/ScriptedPage.h
             ${DVZ_MAPSIM_SUPPORT})
 add_dependencies(mapsim_browser_test mapsim)
