@@ -1,5 +1,6 @@
 // The simulated Mapbar search page, read and paged by the Mapbar driver's two scripts.
 #include "ScriptedPage.h"
+#include "sources/dituTuba.h"
 #include "support/MapSim.h"
 
 #include <gtest/gtest.h>
@@ -9,16 +10,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using Calls = QList<QStringList>;
-
-// The Mapbar driver's scripts, as fixtures.
-const QString kHarvest =
-    u"$(\"#olResult li\").each( function(){ var t=$(this).find(\"h2 a\")[0];var "
-    "a=$(this).find(\"p\").last().prev().prev();var p=$(this).find(\"p\").last().prev(); var "
-    "s=$(this).find(\"h2 a\")[1];var title=\"\";var addr=\"\";var phone=\"\";var "
-    "src=\"\";if(t){title=t.innerText;};  if(p){phone=p.text()};  if(a){addr=a.text()}; "
-    "if(s){src=s.href};app.setDataRow(title,phone,addr,src,\"\",\"\");}); "_s;
-const QString kNextPage = u" $(\"div#pnBar a\").each(function(){if(this.innerText==\">\"){ "
-                          "this.click(); app.updateStep(\"1\"); return false;}}); "_s;
 
 class MapbarSearchPageTest : public ::testing::Test {
 protected:
@@ -32,8 +23,8 @@ protected:
     // One tick of the driver: hand over the page, then click the next link.
     void tick() {
         m_page.clearCalls();
-        m_page.evaluate(kHarvest + u"true"_s);
-        m_page.evaluate(kNextPage + u"true"_s);
+        m_page.evaluate(TOBJTuba::harvestScript() + u"true"_s);
+        m_page.evaluate(TOBJTuba::nextPageScript() + u"true"_s);
     }
 
     QStringList titles() {
