@@ -192,11 +192,14 @@ TEST(RunControl, WithoutALiveBrowserTheSourceStaysAndNoPageLoads) {
 
 TEST(RunControl, AmapStartLoadsTheLocalPage) {
     CoreFixture f;
-    if (!f.core().drivers().isAvailable(1))
-        GTEST_SKIP() << "no Amap driver in this build";
     f.start(1, u"北京市"_s, u"餐饮"_s);
     EXPECT_EQ(f.primary.loads, QStringList{u"html:about:blank"_s});
-    EXPECT_TRUE(f.primary.lastHtml.contains(u"/maps?v=1.4.9&key=3fa71e0c5d26b04e6c1d7a5b2e0f4c35"_s));
+    EXPECT_EQ(f.primary.lastHtml,
+              u"<!doctype html><html><head><meta charset=\"utf-8\"><meta http-equiv=\"X-UA-Compatible\" "
+              "content=\"IE=edge\"><meta name=\"viewport\" content=\"initial-scale=1.0, "
+              "user-scalable=no, width=device-width\"><script type=\"text/javascript\" "
+              "src=\"https://webapi.amap.com/maps?v=1.4.9&key=3fa71e0c5d26b04e6c1d7a5b2e0f4c35\">"
+              "</script></head><body></body></html>"_s);
 }
 
 TEST(RunControl, ATickAfterStopDoesNothing) {
