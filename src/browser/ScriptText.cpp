@@ -19,7 +19,6 @@ QString jsStringContent(const QString& value) {
         case u'\\': out += QStringLiteral("\\\\"); break;
         case u'\'': out += QStringLiteral("\\'"); break;
         case u'"': out += QStringLiteral("\\\""); break;
-        case u'/': out += QStringLiteral("\\/"); break;
         case u'\n': out += QStringLiteral("\\n"); break;
         case u'\r': out += QStringLiteral("\\r"); break;
         case u'\t': out += QStringLiteral("\\t"); break;

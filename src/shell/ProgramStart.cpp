@@ -17,7 +17,9 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QWebEngineProfile>
+#include <QWebEngineView>
 
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -28,6 +30,17 @@ MainCore::Paths programPaths() {
     paths.databaseFile = QDir(executableFolder()).filePath(QStringLiteral("dwz.db"));
     paths.dataFolder = determineDataFolder();
     return paths;
+}
+
+// Gives a hidden browser window's page its browser area: a view that is laid out but never put
+// on screen, so pages see their size and keep their timers running as in a visible window.
+std::unique_ptr<QWebEngineView> offscreenView(HiddenBrowser& browser) {
+    auto view = std::make_unique<QWebEngineView>();
+    view->setAttribute(Qt::WA_DontShowOnScreen);
+    view->setPage(browser.page());
+    view->resize(browser.clientSize());
+    view->show();
+    return view;
 }
 
 int runWindows(QApplication& app) {
@@ -46,6 +59,8 @@ int runWindows(QApplication& app) {
     // Late load ends of the blank start pages would otherwise raise the first run's step.
     primaryBrowser.waitForStartPage();
     secondaryBrowser.waitForStartPage();
+    const auto primaryView = offscreenView(primaryBrowser);
+    const auto secondaryView = offscreenView(secondaryBrowser);
     core.setBrowsers(&primaryBrowser, &secondaryBrowser);
     settings.load(core.paths().workingFolder);
     TForm5 settingsForm(settings, core.hosts().base(QStringLiteral("site")));

@@ -87,7 +87,8 @@ void DriverContract::commonCompletedQuery() {
         if (run.sourceNumber == 7)
             run.tianPageIndex = 0;
         m_core.log(QStringLiteral("dataCountLabel.Caption:") + m_core.form().dataCountLabel);
-        restartSourcePage();
+        if (!restartSourcePage())
+            return; // stopped while the blank page loaded: the run is over, leave it idle
         m_core.records().clearDataIftoomany();
         m_core.log(QString::number(run.step) + QStringLiteral("changed to ") + run.job.city +
                    QStringLiteral(" ") + run.job.district + QStringLiteral(" ") +
@@ -106,26 +107,30 @@ void DriverContract::commonCompletedQuery() {
 }
 
 // Sources that browse reload their start page for the new job; the API sources need nothing.
-void DriverContract::restartSourcePage() {
+// False when the run was stopped during the pause.
+bool DriverContract::restartSourcePage() {
     RunState& run = m_core.run();
     BrowserSlot* browser = m_core.primaryBrowser();
     if (!browser)
-        return;
+        return true;
     const int source = run.sourceNumber;
     if (source != 2 && source != 3 && source != 4 && source != 6)
-        return;
+        return true;
     browser->loadAddress(kBlank);
     // The wait lets the blank page replace the old one before the next load starts; it runs
     // the event loop like the original pause, so page events of the blank page arrive here.
     QEventLoop pause;
     QTimer::singleShot(100, &pause, &QEventLoop::quit);
     pause.exec();
+    if (!m_core.form().stopEnabled())
+        return false;
     if (source == 6) {
         run.step = -4;
-        return;
+        return true;
     }
     run.step = -2;
     browser->loadAddress(startPageAddress(source, m_core.hosts()));
+    return true;
 }
 
 void DriverContract::closeBrowserWindow() {

@@ -24,7 +24,7 @@ public:
                              QString& keyword);
 
 private:
-    void restartSourcePage();
+    bool restartSourcePage();
 
     MainCore& m_core;
 };

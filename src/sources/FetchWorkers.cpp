@@ -11,8 +11,9 @@ void FetchWorkers::start(std::function<void()> work) {
     ++m_running;
     worker.thread = std::thread([this, &worker, work = std::move(work)] {
         work();
-        --m_running;
+        // Marked done before the count drops, so a waiter that sees zero can join every worker.
         worker.done = true;
+        --m_running;
     });
 }
 

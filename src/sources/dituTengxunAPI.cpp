@@ -38,17 +38,26 @@ void TOBJTengxunAPI::processDituTengxun(const QString& city, const QString& keyw
         m_qqPageIndex = 1;
         run.qqTotal = 0;
         ++m_generation;
+        m_pendingPages = 0;
         startPage(city, keyword, key, 1);
     }
     if (run.step != 2)
         return;
     const int total = run.qqTotal.load();
     if (total >= 1 && total <= kPageSize) {
-        run.qqTotal = -1;
-        m_core.contract().commonCompletedQuery();
+        finishJob();
     } else if (total > kPageSize) {
         trigerThread(city, keyword, key);
     }
+}
+
+// Ends the job once its requested pages have all been handed over, so none of its points
+// arrives after the next job (or the end of the run).
+void TOBJTengxunAPI::finishJob() {
+    if (m_pendingPages.load() > 0)
+        return;
+    m_core.run().qqTotal = -1;
+    m_core.contract().commonCompletedQuery();
 }
 
 void TOBJTengxunAPI::trigerThread(const QString& city, const QString& keyword,
@@ -60,19 +69,24 @@ void TOBJTengxunAPI::trigerThread(const QString& city, const QString& keyword,
         startPage(city, keyword, key, m_qqPageIndex);
         return;
     }
-    run.qqTotal = -1;
-    m_core.contract().commonCompletedQuery();
+    finishJob();
 }
 
 void TOBJTengxunAPI::startPage(const QString& city, const QString& keyword, const QString& key,
                                int page) {
+    const Job job{city, m_core.run().job.district, keyword};
     const QString url = buildQqUrl(m_core.hosts().base(QStringLiteral("tencent")),
-                                   keyword + u' ', city + m_core.run().job.district, key, page);
+                                   keyword + u' ', city + job.district, key, page);
     const int generation = m_generation.load();
-    m_workers.start([this, url, generation] { fetchPage(url, generation); });
+    ++m_pendingPages;
+    m_workers.start([this, url, job, generation] {
+        fetchPage(url, job, generation);
+        if (generation == m_generation.load())
+            --m_pendingPages;
+    });
 }
 
-void TOBJTengxunAPI::fetchPage(const QString& url, int generation) {
+void TOBJTengxunAPI::fetchPage(const QString& url, const Job& job, int generation) {
     try {
         HttpClient client;
         client.setAbortFlag(&m_workers.abortFlag());
@@ -104,7 +118,7 @@ void TOBJTengxunAPI::fetchPage(const QString& url, int generation) {
             const QString tel = jsonText(point.value(u"tel"));
             const QString address = jsonText(point.value(u"address"));
             QMetaObject::invokeMethod(
-                &m_core, [=, this] { addRowSync(title, tel, address, x, y); },
+                &m_core, [=, this] { addRowSync(job, title, tel, address, x, y); },
                 Qt::BlockingQueuedConnection);
         }
     } catch (const std::exception&) {
@@ -112,13 +126,14 @@ void TOBJTengxunAPI::fetchPage(const QString& url, int generation) {
     }
 }
 
-void TOBJTengxunAPI::addRowSync(const QString& title, const QString& tel, const QString& address,
-                                const QString& x, const QString& y) {
+// Points are labelled with the job that requested their page, not with whatever job is
+// current when a slow page arrives.
+void TOBJTengxunAPI::addRowSync(const Job& job, const QString& title, const QString& tel,
+                                const QString& address, const QString& x, const QString& y) {
     if (m_workers.aborted() || !m_core.form().stopEnabled())
         return;
-    RunState& run = m_core.run();
     // A delivered point is progress for the title watchdog, so a job still delivering is kept.
-    run.lastRowTitle = title;
-    m_core.intake().addRowToTable(title, tel, address, run.job.city, run.job.keyword + u' ', x,
-                                  y, QString());
+    m_core.run().lastRowTitle = title;
+    m_core.intake().addRowToTable(title, tel, address, job.city, job.keyword + u' ', x, y,
+                                  QString());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sources/FetchWorkers.h"
+#include "sources/RunState.h"
 
 #include <QString>
 
@@ -26,15 +27,18 @@ public:
 
 private:
     void startPage(const QString& city, const QString& keyword, const QString& key, int page);
+    void finishJob();
     // Worker side: fetch one page and hand every point over on the main thread.
-    void fetchPage(const QString& url, int generation);
-    void addRowSync(const QString& title, const QString& tel, const QString& address,
-                    const QString& x, const QString& y);
+    void fetchPage(const QString& url, const Job& job, int generation);
+    void addRowSync(const Job& job, const QString& title, const QString& tel,
+                    const QString& address, const QString& x, const QString& y);
 
     MainCore& m_core;
     int m_qqPageIndex = 0;
     // Changes whenever a job's first page is requested, so a late answer of an earlier job
     // cannot set the page count of the current one.
     std::atomic<int> m_generation{0};
+    // Pages of the current job whose workers have not finished yet.
+    std::atomic<int> m_pendingPages{0};
     FetchWorkers m_workers;
 };

@@ -26,7 +26,9 @@ QString TOBJTian::buildRequestUrl(const QString& baseUrl, const QString& city,
                                            "114.38828,22.27131\",\"queryType\":1,\"start\":") +
                             QString::number(start) +
                             QStringLiteral(",\"count\":300,\"queryTerminal\":10000}");
-    return baseUrl + QStringLiteral("/data/qpoi?postStr=") + postStr + QStringLiteral("&type=query");
+    // As a query value, so '&', '#', '+' and '%' in a keyword stay part of it.
+    return baseUrl + QStringLiteral("/data/qpoi?postStr=") + queryValue(postStr) +
+           QStringLiteral("&type=query");
 }
 
 void TOBJTian::splitLonLat(const QString& lonlat, QString& x, QString& y) {

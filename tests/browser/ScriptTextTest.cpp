@@ -27,7 +27,7 @@ TEST(ScriptText, StringContentEscapesOnlyWhatCouldEndTheLiteralOrTheScript) {
         {"single quote", u"it's"_s, u"it\\'s"_s},
         {"double quote", u"say \"hi\""_s, u"say \\\"hi\\\""_s},
         {"backslash", u"a\\b"_s, u"a\\\\b"_s},
-        {"closing script tag", u"</script>"_s, u"\\u003c\\/script\\u003e"_s},
+        {"closing script tag", u"</script>"_s, u"\\u003c/script\\u003e"_s},
         {"line ends and tab", u"a\nb\rc\td"_s, u"a\\nb\\rc\\td"_s},
         {"line and paragraph separators", u"a\u2028b\u2029"_s, u"a\\u2028b\\u2029"_s},
         {"other control characters", u"\u0001\u007f"_s, u"\\u0001\\u007f"_s},

@@ -3,6 +3,7 @@
 #include "store/DBlite.h"
 #include "support/CoreFixture.h"
 
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -115,4 +116,14 @@ TEST(DriverContract, CountLabelWatchdogEndsAfterThreeUnchangedTicks) {
     EXPECT_FALSE(f.contract().countLabelDetectDead(2, false, u"dead"_s));
     EXPECT_TRUE(f.contract().countLabelDetectDead(2, false, u"dead"_s));
     EXPECT_EQ(f.run().job.city, u"乙市"_s);
+}
+
+TEST(DriverContract, AStopDuringThePauseOfAPageRestartLeavesTheRunIdle) {
+    RunningCore f(6, {u"乙市@@@@@@餐饮"_s});
+    QTimer::singleShot(20, &f.core(), [&f] { f.core().control().stopBtnClick(); });
+    f.contract().commonCompletedQuery();
+    EXPECT_FALSE(f.core().form().stopEnabled());
+    EXPECT_EQ(f.core().form().statusLabel, u"已完成"_s);
+    EXPECT_NE(f.run().step, -4);
+    EXPECT_EQ(f.primary.loads.last(), u"about:blank"_s);
 }

@@ -33,8 +33,8 @@ TEST(GaodeScripts, OrdinaryValuesGiveTheScriptsExactly) {
         "', function(status, result) {if(result.info==\"OK\" && result.poiList.count>0&& (result."
         "poiList.count<800||2<18) ){for(var i=0; i<result.poiList.pois.length; i++){var poi=resul"
         "t.poiList.pois[i];var addr=poi.adname+poi.address;if(addr&&addr.lastIndexOf(poi.cityname"
-        ")<0){addr=poi.cityname+addr;};app.setDataRow(poi.name, poi.tel, addr,\"https:\\/\\/www.a"
-        "map.test\\/place\\/\"+poi.id ,poi.location.lng+\"\",poi.location.lat+\"\");  }}else if(r"
+        ")<0){addr=poi.cityname+addr;};app.setDataRow(poi.name, poi.tel, addr,\"https://www.a"
+        "map.test/place/\"+poi.id ,poi.location.lng+\"\",poi.location.lat+\"\");  }}else if(r"
         "esult.info==\"OK\" && result.poiList.count>=800){app.updateStep(\"5\");}else{app.update"
         "Step(\"20\");} });});"_s);
     EXPECT_EQ(
@@ -56,14 +56,14 @@ TEST(GaodeScripts, OrdinaryValuesGiveTheScriptsExactly) {
         "sult.poiList.pois.length>0){for(var i=0; i<result.poiList.pois.length; i++){var poi=resu"
         "lt.poiList.pois[i];if((poi.cityname==\"北京市\") ){var addr=poi.adname+poi.address;if(ad"
         "dr&&addr.lastIndexOf(poi.cityname)<0){addr=poi.cityname+addr;};app.setDataRow(poi.name, "
-        "poi.tel, addr,\"https:\\/\\/www.amap.test\\/place\\/\"+poi.id ,poi.location.lng+\"\",poi"
+        "poi.tel, addr,\"https://www.amap.test/place/\"+poi.id ,poi.location.lng+\"\",poi"
         ".location.lat+\"\");  }}}else{app.updateStep(\"3\");} });});"_s);
 }
 
 // Values from the user or from the service cannot add code to a script.
 TEST(GaodeScripts, JobAndServiceValuesCannotLeaveTheirPlaces) {
     const QString keyword = u"a'b\"c\\d</script>"_s;
-    const QString escaped = u"a\\'b\\\"c\\\\d\\u003c\\/script\\u003e"_s;
+    const QString escaped = u"a\\'b\\\"c\\\\d\\u003c/script\\u003e"_s;
     EXPECT_TRUE(GaodeScripts::citySearch(1, keyword, keyword, base)
                     .contains(u"city:'"_s + escaped + u"'});placeSearch.search('"_s + escaped +
                               u"', function"_s));

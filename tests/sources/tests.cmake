@@ -17,3 +17,8 @@ dvz_add_test(source_browser_run_tests BROWSER SOURCES
     sources/MapbarRunTest.cpp
     ${DVZ_SIM_BROWSER_RUN})
 add_dependencies(source_browser_run_tests mapsim)
+
+# Driver behaviour against a small loopback server of the test's own.
+pkg_check_modules(LATE_PAGE_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+dvz_add_test(source_late_page_test SOURCES sources/TencentLatePageTest.cpp ${DVZ_CORE_FIXTURE}
+    LIBS PkgConfig::LATE_PAGE_HTTPLIB)

@@ -1,0 +1,80 @@
+#include "sources/SourceDrivers.h"
+#include "sources/dituTengxunAPI.h"
+#include "store/RecordTable.h"
+#include "support/CoreFixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A place search whose second page for 甲市 answers late: 25 points there, 3 in 乙市.
+class LatePageServer {
+public:
+    LatePageServer() {
+        m_server.Get("/ws/place/v1/search", [](const httplib::Request& request, httplib::Response& response) {
+            const std::string region = request.get_param_value("boundary");
+            const int page = std::stoi(request.get_param_value("page_index"));
+            const bool first = region.find("甲市") != std::string::npos;
+            const int total = first ? 25 : 3;
+            if (first && page == 2)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            QJsonArray data;
+            for (int n = (page - 1) * 20; n < std::min(total, page * 20); ++n)
+                data.append(QJsonObject{{u"title"_s, QString((first ? u"甲店"_s : u"乙店"_s) + QString::number(n))},
+                                        {u"tel"_s, u"1380000%1"_s.arg(n, 4, 10, QChar(u'0'))},
+                                        {u"address"_s, QString(u"路"_s + QString::number(n))}});
+            const QJsonObject body{{u"status"_s, 0}, {u"message"_s, u"query ok"_s},
+                                   {u"count"_s, total}, {u"data"_s, data}};
+            response.set_content(QJsonDocument(body).toJson().toStdString(), "application/json");
+        });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    }
+    ~LatePageServer() {
+        m_server.stop();
+        m_thread.join();
+    }
+    QString baseUrl() const { return u"http://127.0.0.1:"_s + QString::number(m_port); }
+
+private:
+    httplib::Server m_server;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+} // namespace
+
+// Points of a page that answers after its job's other pages are labelled with their own job, and
+// the job ends only when they are in.
+TEST(TencentLatePage, PointsKeepTheJobThatAskedForThem) {
+    LatePageServer server;
+    CoreFixture f;
+    ServiceHosts hosts = ServiceHosts::defaults();
+    hosts.setBase(u"tencent"_s, server.baseUrl());
+    f.core().setHosts(hosts);
+    // Ticks of 250 ms: the watchdog (11 ticks) outlasts the late page, the paging does not.
+    f.core().setTimerScale(0.5);
+    f.core().form().checkBox3 = false;
+    f.start(5, u"甲市\n乙市"_s, u"餐饮"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.core().form().stopEnabled(); }, 60000));
+    f.core().drivers().tengxun().waitForWorkers();
+
+    RecordTable& grid = f.core().records();
+    ASSERT_EQ(grid.rowCounter(), 28);
+    for (int row = 1; row <= grid.rowCounter(); ++row) {
+        const QString title = grid.cell(row, 2);
+        EXPECT_EQ(grid.cell(row, 6), title.startsWith(u"甲"_s) ? u"甲市"_s : u"乙市"_s)
+            << title.toStdString();
+    }
+}
