@@ -1,5 +1,7 @@
 #include "export/exportUnit.h"
 
+#include <exception>
+
 #include "export/ExportError.h"
 #include "export/ExportJob.h"
 #include "export/RowsPerFile.h"
@@ -140,7 +142,14 @@ void TexportForm::exportPhoneToTxt() {
 }
 
 void TexportForm::exportAs(ExportFormat format) {
-    const QList<ExportRecord> records = m_provider ? m_provider() : QList<ExportRecord>();
+    QList<ExportRecord> records;
+    try {
+        records = m_provider ? m_provider() : QList<ExportRecord>();
+    } catch (const std::exception& error) {
+        // The collected records stay in the database; the user can try again.
+        m_showMessage(u"读取采集的数据失败："_s + QString::fromUtf8(error.what()));
+        return;
+    }
     if (records.isEmpty()) {
         m_showMessage(u"没有可以导出的数据"_s);
         return;

@@ -162,20 +162,19 @@ void RunControl::caijiClick() {
     run.amapReloadTick = tickCount();
     selectSource();
 
+    QString queueError;
     try {
         queueJobs();
     } catch (const std::exception& e) {
         // The run goes on with its first job; the user learns why nothing else was queued.
-        form.statusLabel = QStringLiteral("正在采集：") + run.job.city + QStringLiteral(" ") +
-                           run.job.keyword;
-        form.notify();
-        m_core.showMLMessage(QString::fromUtf8(e.what()));
-        return;
+        queueError = QString::fromUtf8(e.what());
     }
     form.statusLabel =
         QStringLiteral("正在采集：") + run.job.city + QStringLiteral(" ") + run.job.keyword;
     form.notify();
     loadStartPage();
+    if (!queueError.isEmpty())
+        m_core.showMLMessage(queueError);
 }
 
 void RunControl::selectSource() {
@@ -275,7 +274,12 @@ void RunControl::clearBtnClick() {
     form.statusLabel = QStringLiteral("  ");
     form.statusLabel2 = QStringLiteral("  ");
     form.notify();
-    m_core.db().clearData();
+    try {
+        m_core.db().clearData();
+    } catch (const std::exception& e) {
+        // The grid is empty but the stored records are not: say so instead of ending the program.
+        m_core.showMLMessage(QStringLiteral("清空数据库失败：") + QString::fromUtf8(e.what()));
+    }
 }
 
 void RunControl::ToExportBtnClick() {

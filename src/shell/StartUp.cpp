@@ -12,6 +12,9 @@ QString windowTitle() {
 }
 
 bool prepareDataFolder(const QString& dataFolder) {
+    // The per-user fallback base (~/.local/share) may not exist yet on a fresh account; the
+    // data folder itself is still created as one level.
+    QDir().mkpath(QFileInfo(dataFolder).path());
     createDirIfMissing(dataFolder);
     return QFileInfo(dataFolder).isDir();
 }

@@ -10,6 +10,8 @@
 #include "store/RecordTable.h"
 
 #include <QButtonGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QGridLayout>
@@ -27,6 +29,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 // Grid column widths 1..10; column 0 is hidden.
@@ -112,6 +116,7 @@ QWidget* TForm2::buildInputPanel() {
     grid->addWidget(excludeEditAddr, 3, 2);
 
     auto* radios = new QHBoxLayout;
+    m_radioLayout = radios;
     auto* group = new QButtonGroup(panel);
     const EditionCaptions& captions = currentEditionCaptions();
     QRadioButton** radioSlots[] = {&GaodeRadioBtn, &RadioBtn360,     &BaiduRadioBtn, &SogouRadioBtn,
@@ -191,12 +196,30 @@ void TForm2::InitDataTable() {
 void TForm2::applyEditionRule() {
     const EditionCaptions& captions = currentEditionCaptions();
     const auto radios = sourceRadios();
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 7; ++i)
         radios[i]->setText(captions.radioCaptions.at(i));
-        if (!captions.radioLeft.isEmpty() && captions.radioLeft.at(i) < 0)
+    TengxunRadioBtn->setVisible(captions.tencentRadioVisible);
+    if (captions.radioLeft.isEmpty())
+        return;
+    // Editions that number their sources place the radios left to right by their positions.
+    QList<std::pair<int, QRadioButton*>> placed;
+    for (int i = 0; i < 7; ++i) {
+        m_radioLayout->removeWidget(radios[i]);
+        if (captions.radioLeft.at(i) >= 0)
+            placed.append({captions.radioLeft.at(i), radios[i]});
+        else
             radios[i]->hide();
     }
-    TengxunRadioBtn->setVisible(captions.tencentRadioVisible);
+    std::sort(placed.begin(), placed.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (qsizetype i = 0; i < placed.size(); ++i)
+        m_radioLayout->insertWidget(int(i), placed.at(i).second);
+    TubaRadioBtn->setFixedWidth(100);
+}
+
+void TForm2::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    QCoreApplication::quit();
 }
 
 bool TForm2::FormCreate() {

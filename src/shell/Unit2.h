@@ -7,6 +7,7 @@
 
 class MainCore;
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -55,6 +56,10 @@ public:
 
     std::array<QRadioButton*, 7> sourceRadios() const;
 
+protected:
+    // Closing the main window ends the program, whatever other windows are still open.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     QWidget* buildCollectTab();
     QWidget* buildInputPanel();
@@ -63,4 +68,5 @@ private:
     void refreshFromCore();
 
     MainCore& m_core;
+    QHBoxLayout* m_radioLayout = nullptr;
 };

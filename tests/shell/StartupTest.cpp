@@ -157,3 +157,22 @@ TEST(Startup, TheProgramPreparesItsFilesWhenStartedFromItsFolder) {
     EXPECT_TRUE(QDir(appFolder).exists());
     EXPECT_FALSE(schema(QStringLiteral(DVZ_BUILD_DIR "/dwz.db")).isEmpty());
 }
+
+TEST(Startup, ClosingTheMainWindowEndsTheProgramWhileOtherWindowsAreOpen) {
+    QTemporaryDir program;
+    StartedWindow w(program.path(), program.path(), program.path());
+    w.window.show();
+    QWidget otherWindow; // a dialog left open, or a hidden browser view
+    otherWindow.show();
+    QTimer::singleShot(0, &w.window, [&w] { w.window.close(); });
+    QTimer::singleShot(10000, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+}
+
+TEST(Startup, ADataFolderWhoseBaseIsMissingIsCreatedWithItsList) {
+    QTemporaryDir program;
+    const QString dataFolder = program.filePath(u"fresh-account/.local/share/DozeveVaza"_s);
+    StartedWindow w(program.path(), program.path(), dataFolder);
+    EXPECT_TRUE(w.created);
+    EXPECT_EQ(readAll(QDir(dataFolder).filePath(u"cityarea.txt"_s)), readAll(u":/prd/cityarea"_s));
+}
