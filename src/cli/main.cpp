@@ -5,7 +5,7 @@
 #include "cli/Console.h"
 
 #include <QDir>
-#include <QGuiApplication>
+#include <QApplication>
 
 
 namespace {
@@ -19,7 +19,7 @@ void prepareEnvironment() {
 int main(int argc, char** argv) {
     prepareEnvironment();
     BrowserRuntime::prepareBeforeApplication();
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     const CliParseResult parsed = parseCliArguments(app.arguments(), QDir::currentPath());
     switch (parsed.outcome) {
     case CliParseResult::Outcome::Help:

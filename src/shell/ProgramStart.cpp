@@ -9,6 +9,7 @@
 #include "settings/SelectCity.h"
 #include "settings/settings.h"
 #include "shell/MainCore.h"
+#include "shell/OffscreenBrowserView.h"
 #include "shell/RunControl.h"
 #include "shell/Unit2.h"
 #include "store/RecordArchive.h"
@@ -32,17 +33,6 @@ MainCore::Paths programPaths() {
     return paths;
 }
 
-// Gives a hidden browser window's page its browser area: a view that is laid out but never put
-// on screen, so pages see their size and keep their timers running as in a visible window.
-std::unique_ptr<QWebEngineView> offscreenView(HiddenBrowser& browser) {
-    auto view = std::make_unique<QWebEngineView>();
-    view->setAttribute(Qt::WA_DontShowOnScreen);
-    view->setPage(browser.page());
-    view->resize(browser.clientSize());
-    view->show();
-    return view;
-}
-
 int runWindows(QApplication& app) {
     AppSettings settings;
     MainCore core(programPaths(), settings);
@@ -59,8 +49,8 @@ int runWindows(QApplication& app) {
     // Late load ends of the blank start pages would otherwise raise the first run's step.
     primaryBrowser.waitForStartPage();
     secondaryBrowser.waitForStartPage();
-    const auto primaryView = offscreenView(primaryBrowser);
-    const auto secondaryView = offscreenView(secondaryBrowser);
+    const auto primaryView = offscreenBrowserView(primaryBrowser);
+    const auto secondaryView = offscreenBrowserView(secondaryBrowser);
     core.setBrowsers(&primaryBrowser, &secondaryBrowser);
     settings.load(core.paths().workingFolder);
     TForm5 settingsForm(settings, core.hosts().base(QStringLiteral("site")));

@@ -10,3 +10,4 @@ list(APPEND DVZ_GUI_SOURCES
     src/shell/Unit2.cpp src/shell/Unit2.h
 )
 list(APPEND DVZ_GUI_SOURCES src/shell/ProgramStart.cpp src/shell/ProgramStart.h)
+list(APPEND DVZ_GUI_SOURCES src/shell/OffscreenBrowserView.cpp src/shell/OffscreenBrowserView.h)
