@@ -23,7 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kTutorialPath = u"/tengxunKeyReg.html"_s;
 const QString kTencentDeveloperSite = u"https://lbs.qq.com"_s;
 const QString kGettingStartedPath = u"/guides/startup.html"_s;
 
@@ -130,7 +129,7 @@ void TForm5::setSiteBaseUrl(const QString& siteBaseUrl) {
 }
 
 QUrl TForm5::tutorialUrl() const {
-    return QUrl(m_siteBaseUrl + kTutorialPath);
+    return QUrl(m_siteBaseUrl + keyTutorialPath());
 }
 
 QUrl TForm5::keyRegistrationUrl() {

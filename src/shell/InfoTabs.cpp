@@ -23,7 +23,7 @@ QLabel* wrapped(const QString& text, QWidget* parent, bool bold = false) {
 }
 } // namespace
 
-QWidget* buildHelpTab(QWidget* parent, QLabel** manualLink) {
+QWidget* buildHelpTab(const ServiceHosts& hosts, QWidget* parent, QLabel** manualLink) {
     auto* tab = new QWidget(parent);
     auto* layout = new QVBoxLayout(tab);
     const EditionCaptions& captions = currentEditionCaptions();
@@ -39,7 +39,7 @@ QWidget* buildHelpTab(QWidget* parent, QLabel** manualLink) {
         layout->addWidget(wrapped(pair[1], tab));
     }
     auto* link = new QLabel(QStringLiteral("<a href=\"manual\">5. 软件使用手册</a>"), tab);
-    const QUrl manual(ServiceHosts::defaults().base(QStringLiteral("site")) + userManualPath());
+    const QUrl manual(hosts.base(QStringLiteral("site")) + userManualPath());
     QObject::connect(link, &QLabel::linkActivated, tab,
                      [manual] { QDesktopServices::openUrl(manual); });
     layout->addWidget(link);

@@ -6,8 +6,9 @@ class QLabel;
 class QWebEngineView;
 class ServiceHosts;
 
-// The help tab: the fixed questions and answers and the user-manual link (returned in manualLink).
-QWidget* buildHelpTab(QWidget* parent, QLabel** manualLink);
+// The help tab: the fixed questions and answers and the user-manual link (returned in manualLink)
+// on the program's web site.
+QWidget* buildHelpTab(const ServiceHosts& hosts, QWidget* parent, QLabel** manualLink);
 // The contact tab: the maker's contact details.
 QWidget* buildContactTab(QWidget* parent);
 

@@ -44,7 +44,7 @@ TForm2::TForm2(MainCore& core, QWidget* parent) : QWidget(parent), m_core(core) 
     auto* layout = new QVBoxLayout(this);
     pageControl = new QTabWidget(this);
     pageControl->addTab(buildCollectTab(), QStringLiteral("数据采集"));
-    pageControl->addTab(buildHelpTab(this, &manualLink), QStringLiteral("使用帮助"));
+    pageControl->addTab(buildHelpTab(m_core.hosts(), this, &manualLink), QStringLiteral("使用帮助"));
     pageControl->addTab(buildContactTab(this), QStringLiteral("联系我们"));
     pageControl->addTab(new WebSiteTab(m_core.hosts(), this), QStringLiteral("官方网站"));
     layout->addWidget(pageControl);

@@ -1,5 +1,6 @@
 #include "cli/CliProcess.h"
 #include "support/MapSim.h"
+#include "support/XuchangShops.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -323,14 +324,10 @@ TEST(CliCollect, MapbarRunExportsTheRecordsOfTheSearchPages) {
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
     QStringList rows;
     for (int n = 1; n <= 23; ++n) {
-        const QString nn = u"%1"_s.arg(n, 2, 10, QChar(u'0'));
-        const QString mobile = n % 3 == 1 ? QString() : u"137037400"_s + nn;
-        const QString landline = n % 3 == 0 ? QString() : u"0374-26500"_s + nn;
-        const QString address = n % 2 ? u"许昌市魏都区七一路%1号"_s.arg(n)
-                                      : u"许昌市禹州市药城路%1号"_s.arg(n);
-        rows << QString::number(n) + u",许昌便民超市(第"_s + nn + u"店),"_s + mobile + u',' +
-                    landline + u',' + address + u",许昌市,超市 ,图吧,,"_s + run.sim.baseUrl() +
-                    u"/poi/MB000"_s + QString::number(100 + n);
+        const XuchangShop shop(n);
+        rows << QString::number(n) + u',' + shop.title + u',' + shop.mobile + u',' +
+                    shop.landline + u',' + shop.address + u",许昌市,超市 ,图吧,,"_s +
+                    run.sim.baseUrl() + u"/poi/MB000"_s + QString::number(100 + n);
     }
     EXPECT_EQ(fileText(run.path(u"mapbar.csv"_s)), csvText(rows));
 }

@@ -2,6 +2,7 @@
 #include "browser/BrowserWindows.h"
 #include "browser/EventLoopWait.h"
 #include "support/SimRun.h"
+#include "support/XuchangShops.h"
 
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -31,14 +32,10 @@ struct MapbarRun : SimRun {
     BrowserWindows windows{core()};
 };
 
-// 许昌便民超市 shop n as the search page shows it: odd shops in 魏都区, even ones in 禹州市;
-// by n mod 3 a mobile number, a landline, or both.
+// 许昌便民超市 shop n as the search page shows it: no coordinates, a link to its page.
 QString shopRow(int n, const QString& site) {
-    const QString nn = u"%1"_s.arg(n, 2, 10, QChar(u'0'));
-    const QString mobile = n % 3 == 1 ? QString() : u"137037400"_s + nn;
-    const QString landline = n % 3 == 0 ? QString() : u"0374-26500"_s + nn;
-    const QString address = n % 2 ? u"许昌市魏都区七一路%1号"_s.arg(n) : u"许昌市禹州市药城路%1号"_s.arg(n);
-    return u"许昌便民超市(第"_s + nn + u"店)|"_s + mobile + u'|' + landline + u'|' + address +
+    const XuchangShop shop(n);
+    return shop.title + u'|' + shop.mobile + u'|' + shop.landline + u'|' + shop.address +
            u"|许昌市|超市 |图吧||"_s + site + u"/poi/MB000"_s + QString::number(100 + n);
 }
 

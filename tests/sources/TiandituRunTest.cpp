@@ -1,8 +1,7 @@
 #include "support/SimRun.h"
+#include "support/XuchangShops.h"
 
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -44,19 +43,9 @@ QStringList guangzhouRestaurants() {
 QStringList xuchangSupermarkets() {
     QStringList rows;
     for (int n = 1; n <= 23; ++n) {
-        const bool odd = n % 2 == 1;
-        const QString nn = u"%1"_s.arg(n, 2, 10, QChar(u'0'));
-        const QString landline = u"0374-26500"_s + nn;
-        const QString mobile = u"137037400"_s + nn;
-        const auto coordinate = [](double v) {
-            return QString::number(std::round(v * 1e6) / 1e6, 'g', 15);
-        };
-        rows << row(u"许昌便民超市(第"_s + nn + u"店)"_s, n % 3 == 1 ? QString() : mobile,
-                    n % 3 == 0 ? QString() : landline,
-                    (odd ? u"许昌市魏都区七一路"_s : u"许昌市禹州市药城路"_s) + QString::number(n) + u"号"_s, u"许昌市"_s,
-                    u"超市"_s,
-                    coordinate((odd ? 113.8226 : 113.4885) + n * 0.001) + u',' +
-                        coordinate((odd ? 34.0253 : 34.1407) + n * 0.001));
+        const XuchangShop shop(n);
+        rows << row(shop.title, shop.mobile, shop.landline, shop.address, u"许昌市"_s, u"超市"_s,
+                    shop.lng + u',' + shop.lat);
     }
     return rows;
 }
