@@ -1,5 +1,5 @@
 // Queues a large run into a fresh dwz.db and takes jobs back, printing how long each part took.
-#include "store/DBlite.h"
+#include "store/JobQueueDb.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -13,7 +13,7 @@ int main() {
     constexpr int kTakes = 1000;
 
     QTemporaryDir folder;
-    DBconn db(folder.filePath(u"dwz.db"_s));
+    JobQueueDb db(folder.filePath(u"dwz.db"_s));
     db.initDB();
 
     QStringList jobs;

@@ -1,6 +1,6 @@
 #include "browser/FrameScripts.h"
 
-#include "browser/HiddenBrowser.h"
+#include "browser/BrowserSlot.h"
 #include "browser/ScriptLibrary.h"
 
 namespace FrameScripts {
@@ -13,7 +13,7 @@ QString silenceAlerts() {
     return QStringLiteral("window.alert = function(msn){};window.Alert = function(msn){}");
 }
 
-void injectLibrary(HiddenBrowser& browser, const QString& frameKey, const QString& scriptFolder) {
+void injectLibrary(BrowserSlot& browser, const QString& frameKey, const QString& scriptFolder) {
     if (const auto library = ScriptLibrary::read(scriptFolder))
         browser.executeScriptInFrame(frameKey, *library);
 }

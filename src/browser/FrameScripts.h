@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class HiddenBrowser;
+class BrowserSlot;
 
 // The scripts the browser windows run in a frame when it finishes loading.
 namespace FrameScripts {
@@ -16,6 +16,6 @@ QString silenceAlerts();
 
 // Reads the script library afresh and runs it in the frame; a missing library skips this
 // injection only.
-void injectLibrary(HiddenBrowser& browser, const QString& frameKey, const QString& scriptFolder);
+void injectLibrary(BrowserSlot& browser, const QString& frameKey, const QString& scriptFolder);
 
 } // namespace FrameScripts

@@ -1,5 +1,6 @@
 #include "browser/HiddenBrowser.h"
 
+#include "browser/BrowserEventReceiver.h"
 #include "browser/PageBridge.h"
 #include "browser/SilentPage.h"
 
@@ -7,8 +8,10 @@
 #include <QTimer>
 #include <QUrl>
 
-HiddenBrowser::HiddenBrowser(QWebEngineProfile* profile, QSize clientSize, QObject* parent)
+HiddenBrowser::HiddenBrowser(SlotRole role, QWebEngineProfile* profile, QSize clientSize,
+                             QObject* parent)
     : QObject(parent),
+      m_role(role),
       m_page(new SilentPage(profile, this)),
       m_bridge(new PageBridge(m_page)),
       m_clientSize(clientSize) {
@@ -19,7 +22,7 @@ HiddenBrowser::HiddenBrowser(QWebEngineProfile* profile, QSize clientSize, QObje
     connect(m_bridge, &PageBridge::subFrameLoaded, this, &HiddenBrowser::reportLoadEnd);
     connect(m_bridge, &PageBridge::messageReceived, this,
             [this](const QString& name, const QStringList& args) {
-                Chromium1ProcessMessageReceived(name, args);
+                receivePageMessage(name, args);
                 emit pageMessageHandled(name, args);
             });
     m_page->load(QUrl(QStringLiteral("about:blank")));
@@ -34,11 +37,18 @@ HiddenBrowser::~HiddenBrowser() {
     m_page = nullptr;
 }
 
-void HiddenBrowser::Chromium1ProcessMessageReceived(const QString& name, const QStringList& args) {
+void HiddenBrowser::receivePageMessage(const QString& name, const QStringList& args) {
+    if (!m_receiver)
+        return;
     try {
-        handlePageMessage(name, args);
+        m_receiver->pageMessage(m_role, name, args);
     } catch (...) {
     }
+}
+
+void HiddenBrowser::onFrameLoaded(const QString& frameKey) {
+    if (m_receiver)
+        m_receiver->frameLoaded(m_role, *this, frameKey);
 }
 
 bool HiddenBrowser::isLive() const {
@@ -65,7 +75,7 @@ void HiddenBrowser::executeScriptInFrame(const QString& frameKey, const QString&
 }
 
 void HiddenBrowser::reportLoadEnd(const QString& frameKey) {
-    Chromium1LoadEnd(frameKey);
+    onFrameLoaded(frameKey);
     emit loadEndHandled(frameKey);
 }
 

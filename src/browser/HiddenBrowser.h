@@ -1,6 +1,7 @@
 #pragma once
 
-#include "sources/BrowserSlot.h"
+#include "browser/BrowserSlot.h"
+#include "browser/SlotRole.h"
 
 #include <QObject>
 #include <QSize>
@@ -18,20 +19,16 @@ class SilentPage;
 class HiddenBrowser : public QObject, public BrowserSlot {
     Q_OBJECT
 public:
-    HiddenBrowser(QWebEngineProfile* profile, QSize clientSize, QObject* parent = nullptr);
+    HiddenBrowser(SlotRole role, QWebEngineProfile* profile, QSize clientSize,
+                  QObject* parent = nullptr);
     ~HiddenBrowser() override;
-
-    // Key of the main frame in load-end reports; sub-frames have non-empty keys.
-    static QString mainFrame() { return {}; }
 
     bool isLive() const override;
     void loadAddress(const QString& address) override;
     void loadHtml(const QString& html, const QUrl& baseAddress) override;
     void executeScript(const QString& script) override;
-
-    // Runs the script in the frame with this key (main frame or a sub-frame of the page that
-    // is showing); fire and forget.
-    void executeScriptInFrame(const QString& frameKey, const QString& script);
+    void executeScriptInFrame(const QString& frameKey, const QString& script) override;
+    void setEventReceiver(BrowserEventReceiver* receiver) override { m_receiver = receiver; }
 
     // The window loads "about:blank" when it is created; its load end raises the primary step
     // like any other. A run must not start before it: this runs the event loop until that
@@ -42,11 +39,14 @@ public:
     QSize clientSize() const { return m_clientSize; }
     QWebEnginePage* page() const;
 
-    // A frame of the page finished loading (mainFrame() or a sub-frame key).
-    virtual void Chromium1LoadEnd(const QString& frameKey) = 0;
+    SlotRole role() const { return m_role; }
+
+    // A frame of the page finished loading (mainFrame() or a sub-frame key): the receiver
+    // reacts first, then the window's own reactions follow.
+    virtual void onFrameLoaded(const QString& frameKey);
     // A page script called a method of `app`. A faulty message (missing arguments, a failing
     // record intake) has no effect and shows nothing.
-    void Chromium1ProcessMessageReceived(const QString& name, const QStringList& args);
+    void receivePageMessage(const QString& name, const QStringList& args);
 
 signals:
     // After the window reacted to a frame's load end or to a page message (also a faulty one).
@@ -54,12 +54,13 @@ signals:
     void pageMessageHandled(const QString& name, const QStringList& args);
 
 protected:
-    // The window's reaction to one page message; may throw on a faulty message.
-    virtual void handlePageMessage(const QString& name, const QStringList& args) = 0;
+    BrowserEventReceiver* receiver() const { return m_receiver; }
 
 private:
     void reportLoadEnd(const QString& frameKey);
 
+    SlotRole m_role;
+    BrowserEventReceiver* m_receiver = nullptr;
     SilentPage* m_page;
     PageBridge* m_bridge;
     QSize m_clientSize;

@@ -1,24 +1,27 @@
 #include "browser/RequestCaptureHook.h"
 
-#include "sources/RunState.h"
-
 #include <QMutexLocker>
 
-RequestCaptureHook::RequestCaptureHook(RunState& run, QObject* parent)
-    : QWebEngineUrlRequestInterceptor(parent), m_run(run) {}
+RequestCaptureHook::RequestCaptureHook(QObject* parent) : QWebEngineUrlRequestInterceptor(parent) {}
 
 void RequestCaptureHook::setCaptureRule(CaptureRule rule) {
-    const QMutexLocker lock(&m_ruleMutex);
+    const QMutexLocker lock(&m_mutex);
     m_rule = std::move(rule);
 }
 
 void RequestCaptureHook::interceptRequest(QWebEngineUrlRequestInfo& info) {
     const QUrl url = info.requestUrl();
-    {
-        const QMutexLocker lock(&m_ruleMutex);
-        if (!m_rule || !m_rule(url))
-            return;
-    }
-    const QMutexLocker lock(&m_run.capturedUrlMutex);
-    m_run.capturedUrlList.append(url.toString());
+    const QMutexLocker lock(&m_mutex);
+    if (m_rule && m_rule(url))
+        m_captured.append(url.toString());
+}
+
+QStringList RequestCaptureHook::capturedUrls() const {
+    const QMutexLocker lock(&m_mutex);
+    return m_captured;
+}
+
+void RequestCaptureHook::clearCaptured() {
+    const QMutexLocker lock(&m_mutex);
+    m_captured.clear();
 }

@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 bool exportCollected(RecordArchive& archive, const QString& targetPath,
                      const ExportOptions& options) {
     try {
-        const QList<ExportRecord> records = archive.readAll();
+        const QList<CollectedRecord> records = archive.readAll();
         if (records.isEmpty()) {
             printErr(u"没有可以导出的数据"_s);
             return true;

@@ -2,6 +2,7 @@
 
 #include "export/ExportError.h"
 #include "export/RowsPerFile.h"
+#include "sources/SourceCatalog.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -10,9 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QStringList kSourceNames = {u"amap"_s,    u"360"_s,    u"baidu"_s,   u"sogou"_s,
-                                  u"tencent"_s, u"mapbar"_s, u"tianditu"_s};
 
 // Options that take a value and may be given only once.
 const QStringList kSingleValueOptions = {u"source"_s, u"exclude-title"_s, u"exclude-address"_s,
@@ -78,15 +76,15 @@ QString singleValue(const QCommandLineParser& parser, const QString& name) {
     return values.isEmpty() ? QString() : values.constFirst();
 }
 
-int sourceRadio(const QCommandLineParser& parser) {
-    const QString choices = u"（可选："_s + kSourceNames.join(u'|') + u"）"_s;
+SourceId chosenSource(const QCommandLineParser& parser) {
+    const QString choices = u"（可选："_s + cliSourceNames().join(u'|') + u"）"_s;
     if (!parser.isSet(u"source"_s))
         throw Refusal{u"缺少必填的选项 --source"_s + choices};
     const QString name = singleValue(parser, u"source"_s);
-    const qsizetype index = kSourceNames.indexOf(name);
-    if (index < 0)
+    const std::optional<SourceId> id = SourceCatalog::fromName(name);
+    if (!id)
         throw Refusal{u"不支持的数据源："_s + name + choices};
-    return int(index) + 1;
+    return *id;
 }
 
 AppSettings::DedupMode dedupMode(const QCommandLineParser& parser) {
@@ -132,7 +130,7 @@ CliOptions readOptions(const QCommandLineParser& parser, const QString& currentF
     if (!parser.positionalArguments().isEmpty())
         throw Refusal{u"多余的参数："_s + parser.positionalArguments().join(u' ')};
     CliOptions options;
-    options.sourceRadio = sourceRadio(parser);
+    options.source = chosenSource(parser);
     options.cities = parser.values(u"city"_s);
     options.keywords = parser.values(u"keyword"_s);
     options.countyLevel = !parser.isSet(u"no-county-level"_s);
@@ -160,7 +158,10 @@ CliOptions readOptions(const QCommandLineParser& parser, const QString& currentF
 } // namespace
 
 QStringList cliSourceNames() {
-    return kSourceNames;
+    QStringList names;
+    for (const SourceId id : SourceCatalog::all())
+        names << SourceCatalog::name(id);
+    return names;
 }
 
 CliParseResult parseCliArguments(const QStringList& arguments, const QString& currentFolder) {

@@ -2,13 +2,14 @@
 
 #include "export/ExportOptions.h"
 #include "settings/AppSettings.h"
+#include "sources/SourceId.h"
 
 #include <QString>
 #include <QStringList>
 
 // What the command line asks for, in the terms of the main window's controls.
 struct CliOptions {
-    int sourceRadio = 0; // 1 Amap ... 7 Tianditu, as the window's source radios
+    SourceId source = SourceId::Amap;
     QStringList cities;  // one line of the city box each
     QStringList keywords;
     bool countyLevel = true;   // "采集到县级"

@@ -7,12 +7,12 @@
 #include "cli/DryRunBrowserSlot.h"
 #include "cli/InterruptWatcher.h"
 #include "cli/ProgressPrinter.h"
-#include "common/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "settings/AppSettings.h"
-#include "shell/JobQueueBuilder.h"
-#include "shell/MainCore.h"
-#include "shell/RunControl.h"
-#include "store/DBlite.h"
+#include "core/JobQueueBuilder.h"
+#include "core/CollectorCore.h"
+#include "core/RunController.h"
+#include "store/JobQueueDb.h"
 #include "store/RecordArchive.h"
 
 #include <QCoreApplication>
@@ -38,13 +38,13 @@ int CliRun::exec() {
         AppSettings settings;
         settings.setDedupMode(m_options.dedupMode);
         settings.setKey(m_options.key);
-        MainCore core(workspace.paths(), settings);
+        CollectorCore core(workspace.paths(), settings);
         core.db().initDB();
         ServiceHosts hosts = ServiceHosts::defaults();
         if (!m_options.hostsFile.isEmpty())
             hosts.loadOverrides(m_options.hostsFile);
         core.setHosts(hosts);
-        QObject::connect(&core, &MainCore::messageRequested, &core, &printErr);
+        QObject::connect(&core, &CollectorCore::messageRequested, &core, &printErr);
         fillForm(core);
 
         if (m_options.dryRun)
@@ -79,54 +79,54 @@ bool CliRun::checkFiles() const {
     return true;
 }
 
-void CliRun::fillForm(MainCore& core) const {
-    MainFormState& form = core.form();
-    form.cityMemo = m_options.cities.join(u'\n');
-    form.keywordMemo = m_options.keywords.join(u'\n');
-    form.excludeEdit = m_options.excludeTitle;
-    form.excludeEditAddr = m_options.excludeAddress;
-    form.checkedSourceRadio = m_options.sourceRadio;
-    form.checkBox1 = m_options.dropLandline;
-    form.checkBox2 = m_options.dropNoContact;
-    form.checkBox3 = m_options.countyLevel;
+void CliRun::fillForm(CollectorCore& core) const {
+    ControlPanelState& panel = core.panel();
+    panel.cityMemo = m_options.cities.join(u'\n');
+    panel.keywordMemo = m_options.keywords.join(u'\n');
+    panel.excludeEdit = m_options.excludeTitle;
+    panel.excludeEditAddr = m_options.excludeAddress;
+    panel.source = m_options.source;
+    panel.dropLandlines = m_options.dropLandline;
+    panel.dropWithoutContact = m_options.dropNoContact;
+    panel.countyLevel = m_options.countyLevel;
 }
 
 // Starts the run as the start button would, but with windows that load nothing, lists its jobs
 // and stops it before the first tick.
-int CliRun::dryRun(MainCore& core) const {
+int CliRun::dryRun(CollectorCore& core) const {
     DryRunBrowserSlot primary;
     DryRunBrowserSlot secondary;
     core.setBrowsers(&primary, &secondary);
-    core.control().caijiClick();
-    const bool started = core.form().stopEnabled();
+    core.control().start();
+    const bool started = core.panel().running();
     if (started)
-        core.control().stopBtnClick();
+        core.control().stop();
     core.setBrowsers(nullptr, nullptr);
     if (!started)
         return CliExit::Refused;
-    const Job& job = core.run().job;
+    const Job& job = core.slot(SlotRole::Primary).job;
     printOut(jobText(job.city, job.district, job.keyword));
     while (const std::optional<QStringList> queued = core.db().takeOneKeyword())
         printOut(queued->constFirst());
     return CliExit::Done;
 }
 
-int CliRun::collect(MainCore& core, InterruptWatcher& interrupts) {
-    RunControl& control = core.control();
-    control.caijiClick();
-    if (!core.form().stopEnabled())
+int CliRun::collect(CollectorCore& core, InterruptWatcher& interrupts) {
+    RunController& control = core.control();
+    control.start();
+    if (!core.panel().running())
         return CliExit::Refused;
 
-    ProgressPrinter progress(core.form());
+    ProgressPrinter progress(core.panel());
     progress.printChanges();
     QEventLoop loop;
-    QObject::connect(&control, &RunControl::runStopped, &loop, [this, &loop] {
+    QObject::connect(&control, &RunController::runStopped, &loop, [this, &loop] {
         loop.exit(m_interrupted ? CliExit::Interrupted : CliExit::Done);
     });
     // Ctrl-C is the stop button: the run ends as usual and what came is exported.
     QObject::connect(&interrupts, &InterruptWatcher::interrupted, &loop, [&core, &control] {
-        if (core.form().stopEnabled())
-            control.stopBtnClick();
+        if (core.panel().running())
+            control.stop();
     });
     int code = loop.exec();
 

@@ -11,7 +11,7 @@ inline constexpr int Interrupted = 130; // Ctrl-C: the run was stopped and expor
 } // namespace CliExit
 
 class InterruptWatcher;
-class MainCore;
+class CollectorCore;
 
 // One collection run from the command line over the same core as the window: the options fill
 // the window's controls, the start button's rules decide, the run goes until it ends by itself
@@ -26,9 +26,9 @@ public:
 private:
     // Checks that need the file system, made before a long run rather than after it.
     bool checkFiles() const;
-    void fillForm(MainCore& core) const;
-    int dryRun(MainCore& core) const;
-    int collect(MainCore& core, InterruptWatcher& interrupts);
+    void fillForm(CollectorCore& core) const;
+    int dryRun(CollectorCore& core) const;
+    int collect(CollectorCore& core, InterruptWatcher& interrupts);
 
     CliOptions m_options;
     bool m_interrupted = false;

@@ -1,7 +1,7 @@
 #include "cli/CliWorkspace.h"
 
 #include "common/Platform.h"
-#include "shell/StartUp.h"
+#include "core/StartupChecks.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,16 +14,16 @@ CliWorkspace::CliWorkspace() : m_dir(QDir::tempPath() + u"/dozevevaza-cli-XXXXXX
         m_error = u"无法创建临时文件夹："_s + m_dir.errorString();
         return;
     }
-    const MainCore::Paths folders = paths();
-    StartUp::prepareDataFolder(folders.dataFolder);
-    StartUp::writeDivisionListIfMissing(folders.dataFolder);
+    const CollectorCore::Paths folders = paths();
+    StartupChecks::prepareDataFolder(folders.dataFolder);
+    StartupChecks::writeDivisionListIfMissing(folders.dataFolder);
     if (!QFileInfo::exists(QDir(folders.dataFolder).filePath(u"cityarea.txt"_s)))
         m_error = u"无法写入城市列表文件："_s + folders.dataFolder;
     copyScriptLibrary();
 }
 
-MainCore::Paths CliWorkspace::paths() const {
-    MainCore::Paths folders;
+CollectorCore::Paths CliWorkspace::paths() const {
+    CollectorCore::Paths folders;
     folders.workingFolder = m_dir.path();
     folders.databaseFile = m_dir.filePath(u"dwz.db"_s);
     folders.dataFolder = m_dir.filePath(u"data"_s);

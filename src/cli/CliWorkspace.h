@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/MainCore.h"
+#include "core/CollectorCore.h"
 
 #include <QTemporaryDir>
 
@@ -15,7 +15,7 @@ public:
     bool isReady() const { return m_error.isEmpty(); }
     QString errorString() const { return m_error; }
 
-    MainCore::Paths paths() const;
+    CollectorCore::Paths paths() const;
     QString cacheFolder() const;
 
 private:

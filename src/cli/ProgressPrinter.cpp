@@ -1,7 +1,7 @@
 #include "cli/ProgressPrinter.h"
 
 #include "cli/Console.h"
-#include "shell/MainFormState.h"
+#include "core/ControlPanelState.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,13 +16,13 @@ void printIfChanged(const QString& text, QString& lastPrinted, const QString& pr
 }
 } // namespace
 
-ProgressPrinter::ProgressPrinter(MainFormState& form, QObject* parent)
-    : QObject(parent), m_form(form), m_count(form.dataCountLabel) {
-    connect(&m_form, &MainFormState::changed, this, &ProgressPrinter::printChanges);
+ProgressPrinter::ProgressPrinter(ControlPanelState& panel, QObject* parent)
+    : QObject(parent), m_panel(panel), m_count(QString::number(panel.recordCount)) {
+    connect(&m_panel, &ControlPanelState::changed, this, &ProgressPrinter::printChanges);
 }
 
 void ProgressPrinter::printChanges() {
-    printIfChanged(m_form.statusLabel, m_statusLabel);
-    printIfChanged(m_form.statusLabel2, m_statusLabel2);
-    printIfChanged(m_form.dataCountLabel, m_count, u"成功采集条数："_s);
+    printIfChanged(m_panel.status, m_status);
+    printIfChanged(m_panel.detailStatus, m_detailStatus);
+    printIfChanged(QString::number(m_panel.recordCount), m_count, u"成功采集条数："_s);
 }

@@ -1,6 +1,6 @@
 #include "common/EditionCaptions.h"
 
-#include "common/MyFunction.h"
+#include "common/ProductInfo.h"
 
 namespace {
 

@@ -30,6 +30,6 @@ QString CsvWriter::quoteField(const QString& field) {
 void CsvWriter::write(QIODevice& out, const ExportSlice& slice) {
     writeExportBytes(out, QByteArray("\xEF\xBB\xBF") + csvLine(ExportColumns::titles()));
     qsizetype number = slice.firstNumber;
-    for (const ExportRecord& record : slice.records)
+    for (const CollectedRecord& record : slice.records)
         writeExportBytes(out, csvLine(ExportColumns::cells(record, number++, slice.titlePrefix)));
 }

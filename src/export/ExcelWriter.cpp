@@ -100,7 +100,7 @@ void ExcelWriter::write(QIODevice& out, const ExportSlice& slice) {
     filler.header(ExportColumns::titles());
     lxw_row_t row = 1;
     qsizetype number = slice.firstNumber;
-    for (const ExportRecord& record : slice.records) {
+    for (const CollectedRecord& record : slice.records) {
         filler.row(row++, number, ExportColumns::cells(record, number, slice.titlePrefix));
         ++number;
     }

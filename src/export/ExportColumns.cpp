@@ -9,17 +9,17 @@ QStringList titles() {
             u"城市"_s, u"关键字"_s,   u"数据源"_s, u"坐标"_s, u"来源网址"_s};
 }
 
-QString coordinates(const ExportRecord& record) {
+QString coordinates(const CollectedRecord& record) {
     if (record.x.isEmpty() || record.y.isEmpty())
         return {};
     return record.x + u',' + record.y;
 }
 
-QStringList mobileNumbers(const ExportRecord& record) {
+QStringList mobileNumbers(const CollectedRecord& record) {
     return record.mobile.simplified().split(u' ', Qt::SkipEmptyParts);
 }
 
-QStringList cells(const ExportRecord& record, qsizetype number, const QString& titlePrefix) {
+QStringList cells(const CollectedRecord& record, qsizetype number, const QString& titlePrefix) {
     return {QString::number(number), titlePrefix + record.title,
             record.mobile,           record.phone,
             record.address,          record.city,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/ExportRecord.h"
+#include "records/CollectedRecord.h"
 
 #include <QStringList>
 
@@ -10,12 +10,12 @@ namespace ExportColumns {
 QStringList titles();
 
 // "x,y" when both coordinates are present, else empty.
-QString coordinates(const ExportRecord& record);
+QString coordinates(const CollectedRecord& record);
 
 // The mobile numbers of a record, one entry each.
-QStringList mobileNumbers(const ExportRecord& record);
+QStringList mobileNumbers(const CollectedRecord& record);
 
 // The cells of one record under titles(): its running number, then the texts.
-QStringList cells(const ExportRecord& record, qsizetype number, const QString& titlePrefix);
+QStringList cells(const CollectedRecord& record, qsizetype number, const QString& titlePrefix);
 
 } // namespace ExportColumns

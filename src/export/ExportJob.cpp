@@ -15,7 +15,7 @@
 
 using namespace Qt::StringLiterals;
 
-ExportJob::ExportJob(const QList<ExportRecord>& records, const ExportOptions& options)
+ExportJob::ExportJob(const QList<CollectedRecord>& records, const ExportOptions& options)
     : m_records(records), m_options(options) {
     if (m_options.rowsPerFile < 1)
         throw ExportError(rowsPerFileRefusal());
@@ -62,7 +62,7 @@ void ExportJob::writeEntries(QIODevice& out, qsizetype from, qsizetype count) co
         return;
     }
     const ExportSlice slice{
-        std::span<const ExportRecord>(m_records.constData() + from, size_t(count)), from + 1,
+        std::span<const CollectedRecord>(m_records.constData() + from, size_t(count)), from + 1,
         m_options.titlePrefix};
     switch (m_options.format) {
     case ExportFormat::Excel:
@@ -79,7 +79,7 @@ void ExportJob::writeEntries(QIODevice& out, qsizetype from, qsizetype count) co
     }
 }
 
-QStringList exportRecords(const QList<ExportRecord>& records, const QString& targetPath,
+QStringList exportRecords(const QList<CollectedRecord>& records, const QString& targetPath,
                           const ExportOptions& options) {
     return ExportJob(records, options).run(targetPath);
 }

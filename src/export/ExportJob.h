@@ -1,7 +1,7 @@
 #pragma once
 
 #include "export/ExportOptions.h"
-#include "export/ExportRecord.h"
+#include "records/CollectedRecord.h"
 
 #include <QList>
 #include <QStringList>
@@ -16,7 +16,7 @@ class QIODevice;
 class ExportJob {
 public:
     // Throws ExportError when the records per file are below 1.
-    ExportJob(const QList<ExportRecord>& records, const ExportOptions& options);
+    ExportJob(const QList<CollectedRecord>& records, const ExportOptions& options);
 
     qsizetype entryCount() const;
     // The records per file, lowered to what one file of the format can hold.
@@ -29,11 +29,11 @@ public:
 private:
     void writeEntries(QIODevice& out, qsizetype from, qsizetype count) const;
 
-    QList<ExportRecord> m_records;
+    QList<CollectedRecord> m_records;
     QStringList m_mobileNumbers;
     ExportOptions m_options;
 };
 
 // Convenience for one call: ExportJob(records, options).run(targetPath).
-QStringList exportRecords(const QList<ExportRecord>& records, const QString& targetPath,
+QStringList exportRecords(const QList<CollectedRecord>& records, const QString& targetPath,
                           const ExportOptions& options);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/ExportRecord.h"
+#include "records/CollectedRecord.h"
 
 #include <QString>
 
@@ -9,7 +9,7 @@
 // The records of one output file, with the running number of its first record (numbers run
 // over the whole export, so the second file goes on where the first stopped).
 struct ExportSlice {
-    std::span<const ExportRecord> records;
+    std::span<const CollectedRecord> records;
     qsizetype firstNumber = 1;
     QString titlePrefix;
 };

@@ -5,10 +5,10 @@
 
 #include <QSet>
 
-QStringList MobileTxtWriter::uniqueNumbers(const QList<ExportRecord>& records) {
+QStringList MobileTxtWriter::uniqueNumbers(const QList<CollectedRecord>& records) {
     QStringList numbers;
     QSet<QString> seen;
-    for (const ExportRecord& record : records) {
+    for (const CollectedRecord& record : records) {
         const QStringList recordNumbers = ExportColumns::mobileNumbers(record);
         for (const QString& number : recordNumbers) {
             if (seen.contains(number))

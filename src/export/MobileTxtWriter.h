@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/ExportRecord.h"
+#include "records/CollectedRecord.h"
 
 #include <QIODevice>
 #include <QList>
@@ -13,6 +13,6 @@
 class MobileTxtWriter {
 public:
     // Every mobile number of the records once, in order of first appearance.
-    static QStringList uniqueNumbers(const QList<ExportRecord>& records);
+    static QStringList uniqueNumbers(const QList<CollectedRecord>& records);
     static void write(QIODevice& out, std::span<const QString> numbers);
 };

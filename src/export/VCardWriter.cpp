@@ -50,7 +50,7 @@ QByteArray foldedLine(const QString& line) {
     return folded + utf8.mid(pos) + "\r\n";
 }
 
-QString noteText(const ExportRecord& record) {
+QString noteText(const CollectedRecord& record) {
     const QList<std::pair<QString, QString>> parts = {{u"城市："_s, record.city.trimmed()},
                                                       {u"关键字："_s, record.keyword.trimmed()},
                                                       {u"数据源："_s, record.source.trimmed()}};
@@ -72,7 +72,7 @@ QString urlValue(const QString& url) {
 
 } // namespace
 
-QByteArray VCardWriter::card(const ExportRecord& record, const QString& titlePrefix) {
+QByteArray VCardWriter::card(const CollectedRecord& record, const QString& titlePrefix) {
     const QString name = escapeText(titlePrefix + record.title);
     QStringList lines = {u"BEGIN:VCARD"_s, u"VERSION:3.0"_s, u"N:"_s + name + u";;;;"_s,
                          u"FN:"_s + name, u"ORG:"_s + name};
@@ -95,6 +95,6 @@ QByteArray VCardWriter::card(const ExportRecord& record, const QString& titlePre
 }
 
 void VCardWriter::write(QIODevice& out, const ExportSlice& slice) {
-    for (const ExportRecord& record : slice.records)
+    for (const CollectedRecord& record : slice.records)
         writeExportBytes(out, card(record, slice.titlePrefix));
 }

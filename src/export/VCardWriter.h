@@ -11,5 +11,5 @@
 class VCardWriter {
 public:
     static void write(QIODevice& out, const ExportSlice& slice);
-    static QByteArray card(const ExportRecord& record, const QString& titlePrefix);
+    static QByteArray card(const CollectedRecord& record, const QString& titlePrefix);
 };

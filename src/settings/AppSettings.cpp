@@ -1,6 +1,7 @@
 #include "settings/AppSettings.h"
 
-#include "common/MyFunction.h"
+#include "common/FileHelpers.h"
+#include "common/TextHelpers.h"
 
 #include <QSettings>
 

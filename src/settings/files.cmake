@@ -1,10 +1,10 @@
 list(APPEND DVZ_CORE_SOURCES
-    src/settings/AppSettings.cpp src/settings/AppSettings.h
-    src/settings/CityTree.cpp src/settings/CityTree.h
-    src/settings/DivisionList.cpp src/settings/DivisionList.h
-    src/settings/SettingsCaptions.cpp src/settings/SettingsCaptions.h)
-list(APPEND DVZ_GUI_SOURCES
-    src/settings/CheckClickTreeWidget.cpp src/settings/CheckClickTreeWidget.h
-    src/settings/LinkLabel.cpp src/settings/LinkLabel.h
-    src/settings/SelectCity.cpp src/settings/SelectCity.h
-    src/settings/settings.cpp src/settings/settings.h)
+    src/settings/AppSettings.cpp
+    src/settings/AppSettings.h
+    src/settings/CityTree.cpp
+    src/settings/CityTree.h
+    src/settings/DivisionList.cpp
+    src/settings/DivisionList.h
+    src/settings/SettingsCaptions.cpp
+    src/settings/SettingsCaptions.h
+)

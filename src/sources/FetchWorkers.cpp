@@ -1,6 +1,7 @@
 #include "sources/FetchWorkers.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
 #include <QMutexLocker>
 #include <QThread>
 
@@ -38,4 +39,8 @@ void FetchWorkers::stopAndWait(bool abort) {
         QThread::msleep(2);
     }
     reapFinished();
+}
+
+void FetchWorkers::runOnMainThread(std::function<void()> fn) {
+    QMetaObject::invokeMethod(&m_mainThreadAnchor, std::move(fn), Qt::BlockingQueuedConnection);
 }

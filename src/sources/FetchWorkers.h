@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMutex>
+#include <QObject>
 
 #include <atomic>
 #include <functional>
@@ -21,6 +22,8 @@ public:
     // Waits for every worker; with abort set, running transfers end at their next progress report.
     void stopAndWait(bool abort);
     int running() const { return m_running.load(); }
+    // From a worker: runs fn on the thread that owns these workers and waits until it is done.
+    void runOnMainThread(std::function<void()> fn);
 
     const std::atomic<bool>& abortFlag() const { return m_abort; }
     bool aborted() const { return m_abort.load(); }
@@ -28,6 +31,7 @@ public:
 private:
     void reapFinished();
 
+    QObject m_mainThreadAnchor;
     std::atomic<bool> m_abort{false};
     std::atomic<int> m_running{0};
     QMutex m_mutex;

@@ -1,14 +1,42 @@
 list(APPEND DVZ_CORE_SOURCES
-    src/sources/AmapPage.cpp src/sources/AmapPage.h
-    src/sources/BrowserSlot.h
-    src/sources/DriverContract.cpp src/sources/DriverContract.h
-    src/sources/FetchWorkers.cpp src/sources/FetchWorkers.h
-    src/sources/GaodeScripts.cpp src/sources/GaodeScripts.h
-    src/sources/RunState.h
-    src/sources/SourceDrivers.cpp src/sources/SourceDrivers.h
-    src/sources/SourceTable.cpp src/sources/SourceTable.h
-    src/sources/dituTengxunAPI.cpp src/sources/dituTengxunAPI.h
-    src/sources/dituGaode.cpp src/sources/dituGaode.h
-    src/sources/dituTian.cpp src/sources/dituTian.h
-    src/sources/dituTuba.cpp src/sources/dituTuba.h
+    src/sources/ActiveSource.cpp
+    src/sources/ActiveSource.h
+    src/sources/BrowserScriptedDriver.cpp
+    src/sources/BrowserScriptedDriver.h
+    src/sources/CountWatchdog.cpp
+    src/sources/CountWatchdog.h
+    src/sources/DriverContext.h
+    src/sources/FetchWorkers.cpp
+    src/sources/FetchWorkers.h
+    src/sources/HttpPagedDriver.cpp
+    src/sources/HttpPagedDriver.h
+    src/sources/JobSequencer.cpp
+    src/sources/JobSequencer.h
+    src/sources/JobSlot.h
+    src/sources/PageMessageRules.cpp
+    src/sources/PageMessageRules.h
+    src/sources/SourceCatalog.cpp
+    src/sources/SourceCatalog.h
+    src/sources/SourceDriver.cpp
+    src/sources/SourceDriver.h
+    src/sources/SourceId.h
+    src/sources/SourceRegistry.cpp
+    src/sources/SourceRegistry.h
+    src/sources/SourceTraits.h
+    src/sources/TitleWatchdog.cpp
+    src/sources/TitleWatchdog.h
+    src/sources/amap/AmapDriver.cpp
+    src/sources/amap/AmapDriver.h
+    src/sources/amap/AmapScripts.cpp
+    src/sources/amap/AmapScripts.h
+    src/sources/amap/AmapStartPage.cpp
+    src/sources/amap/AmapStartPage.h
+    src/sources/map360/Map360RecordCleaning.cpp
+    src/sources/map360/Map360RecordCleaning.h
+    src/sources/mapbar/MapbarDriver.cpp
+    src/sources/mapbar/MapbarDriver.h
+    src/sources/tencent/TencentDriver.cpp
+    src/sources/tencent/TencentDriver.h
+    src/sources/tianditu/TiandituDriver.cpp
+    src/sources/tianditu/TiandituDriver.h
 )

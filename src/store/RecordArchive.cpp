@@ -36,7 +36,7 @@ SqliteConnection& RecordArchive::connection() {
     return *m_connection;
 }
 
-void RecordArchive::append(const ExportRecord& record, QDate day) {
+void RecordArchive::append(const CollectedRecord& record, QDate day) {
     if (!m_insert) {
         m_insert.emplace(connection().prepare(QStringLiteral(
             "INSERT INTO ditudata(create_time,title,mobile,phone,address,url,city,keyword,"
@@ -66,11 +66,11 @@ qint64 RecordArchive::count() {
     return query.step() ? query.columnInt64(0) : 0;
 }
 
-QList<ExportRecord> RecordArchive::readAll() {
+QList<CollectedRecord> RecordArchive::readAll() {
     SqliteStatement query = connection().prepare(
         QStringLiteral("SELECT title,mobile,phone,address,city,keyword,datasource,x,y,url "
                        "FROM ditudata ORDER BY id"));
-    QList<ExportRecord> records;
+    QList<CollectedRecord> records;
     while (query.step()) {
         records.append({query.columnText(0), query.columnText(1), query.columnText(2),
                         query.columnText(3), query.columnText(4), query.columnText(5),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/ExportRecord.h"
+#include "records/CollectedRecord.h"
 #include "store/SqliteConnection.h"
 
 #include <QDate>
@@ -22,11 +22,11 @@ public:
     RecordArchive& operator=(const RecordArchive&) = delete;
 
     // Stores one record with the given day ("yyyy-MM-dd") as its create_time.
-    void append(const ExportRecord& record, QDate day = QDate::currentDate());
+    void append(const CollectedRecord& record, QDate day = QDate::currentDate());
     // Records stored since the table was last emptied.
     qint64 count();
     // Those records, oldest first.
-    QList<ExportRecord> readAll();
+    QList<CollectedRecord> readAll();
 
 private:
     SqliteConnection& connection();

@@ -1,8 +1,8 @@
 #include "browser/BrowserFixture.h"
 
 #include "browser/EventLoopWait.h"
-#include "store/DBlite.h"
-#include "store/RecordTable.h"
+#include "store/JobQueueDb.h"
+#include "records/RecordGridModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,11 +16,11 @@ void BrowserFixture::SetUp() {
     ASSERT_TRUE(QFile::copy(QStringLiteral(DVZ_SOURCE_DIR "/resources/jqlite"),
                             working.filePath(QStringLiteral("libs/jqlite"))));
     const QString database = working.filePath(QStringLiteral("dwz.db"));
-    DBconn(database).initDB();
+    JobQueueDb(database).initDB();
 
     m_settings = std::make_unique<AppSettings>();
-    m_core = std::make_unique<MainCore>(
-        MainCore::Paths{m_dir.path(), database, working.filePath(QStringLiteral("data"))},
+    m_core = std::make_unique<CollectorCore>(
+        CollectorCore::Paths{m_dir.path(), database, working.filePath(QStringLiteral("data"))},
         *m_settings);
     m_windows = std::make_unique<BrowserWindows>(*m_core);
 }

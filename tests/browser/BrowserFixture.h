@@ -2,7 +2,7 @@
 
 #include "browser/BrowserWindows.h"
 #include "settings/AppSettings.h"
-#include "shell/MainCore.h"
+#include "core/CollectorCore.h"
 
 #include <QTemporaryDir>
 #include <QVariant>
@@ -18,10 +18,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    MainCore& core() { return *m_core; }
+    CollectorCore& core() { return *m_core; }
     RunState& run() { return m_core->run(); }
-    TForm1& primary() { return m_windows->primary(); }
-    TForm9& secondary() { return m_windows->secondary(); }
+    PrimaryBrowserWindow& primary() { return m_windows->primary(); }
+    SecondaryBrowserWindow& secondary() { return m_windows->secondary(); }
     QString workingFolder() const { return m_dir.path(); }
 
     // Runs the event loop until the condition holds; false after the time-out.
@@ -43,6 +43,6 @@ protected:
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<AppSettings> m_settings;
-    std::unique_ptr<MainCore> m_core;
+    std::unique_ptr<CollectorCore> m_core;
     std::unique_ptr<BrowserWindows> m_windows;
 };

@@ -5,7 +5,7 @@
 #include "browser/PageServer.h"
 #include "browser/RequestCaptureHook.h"
 #include "browser/ScriptLibrary.h"
-#include "store/GridRow.h"
+#include "records/GridRow.h"
 
 #include <QDir>
 #include <QFile>
@@ -214,10 +214,10 @@ TEST_F(BrowserWindow, ClearCookiesDeletesTheCookiesOfEverySite) {
     loadAddressAndWait(primary(), server.url("/"));
     ASSERT_TRUE(waitFor([&] { return added > 0; }));
     EXPECT_EQ(evaluate(primary(), u"document.cookie"_s), u"visit=1"_s);
-    primary().ClearCookies();
+    primary().clearCookies();
     ASSERT_TRUE(waitFor([&] { return removed > 0; }));
     loadAddressAndWait(primary(), server.url("/"));
-    primary().ClearCookies();
+    primary().clearCookies();
     EXPECT_TRUE(waitFor([&] {
         return evaluate(primary(), u"document.cookie"_s).toString().isEmpty();
     }));

@@ -1,7 +1,7 @@
 #include "browser/BrowserWindows.h"
 
 #include "browser/BrowserRuntime.h"
-#include "shell/MainCore.h"
+#include "core/CollectorCore.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -24,10 +24,10 @@ QWebEngineProfile* BrowserWindows::profile() {
     return instance;
 }
 
-BrowserWindows::BrowserWindows(MainCore& core) : m_core(core) {
+BrowserWindows::BrowserWindows(CollectorCore& core) : m_core(core) {
     Q_ASSERT(runtimePrepared);
-    m_primary = std::make_unique<TForm1>(core, profile());
-    m_secondary = std::make_unique<TForm9>(core, profile());
+    m_primary = std::make_unique<PrimaryBrowserWindow>(core, profile());
+    m_secondary = std::make_unique<SecondaryBrowserWindow>(core, profile());
     if (!m_primary->waitForStartPage() || !m_secondary->waitForStartPage())
         qWarning("the browser windows' blank start pages did not finish loading");
     m_core.setBrowsers(m_primary.get(), m_secondary.get());

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "browser/Unit1.h"
-#include "browser/Unit9.h"
+#include "browser/PrimaryBrowserWindow.h"
+#include "browser/SecondaryBrowserWindow.h"
 
 #include <memory>
 
-class MainCore;
+class CollectorCore;
 class QWebEngineProfile;
 
 // Both hidden browser windows of a core, on the test program's browser profile (set up like
@@ -13,18 +13,18 @@ class QWebEngineProfile;
 // finished loading when the constructor returns.
 class BrowserWindows {
 public:
-    explicit BrowserWindows(MainCore& core);
+    explicit BrowserWindows(CollectorCore& core);
     ~BrowserWindows();
     BrowserWindows(const BrowserWindows&) = delete;
     BrowserWindows& operator=(const BrowserWindows&) = delete;
 
-    TForm1& primary() { return *m_primary; }
-    TForm9& secondary() { return *m_secondary; }
+    PrimaryBrowserWindow& primary() { return *m_primary; }
+    SecondaryBrowserWindow& secondary() { return *m_secondary; }
 
     static QWebEngineProfile* profile();
 
 private:
-    MainCore& m_core;
-    std::unique_ptr<TForm1> m_primary;
-    std::unique_ptr<TForm9> m_secondary;
+    CollectorCore& m_core;
+    std::unique_ptr<PrimaryBrowserWindow> m_primary;
+    std::unique_ptr<SecondaryBrowserWindow> m_secondary;
 };

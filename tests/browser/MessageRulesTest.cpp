@@ -1,6 +1,6 @@
 // The reactions of the two windows to page messages, message by message.
 #include "browser/BrowserFixture.h"
-#include "store/GridRow.h"
+#include "records/GridRow.h"
 
 using namespace Qt::StringLiterals;
 
@@ -22,10 +22,10 @@ protected:
         run().sourceNumber = 6;
     }
     void primarySends(const QString& name, const QStringList& args) {
-        primary().Chromium1ProcessMessageReceived(name, args);
+        primary().receivePageMessage(name, args);
     }
     void secondarySends(const QString& name, const QStringList& args) {
-        secondary().Chromium1ProcessMessageReceived(name, args);
+        secondary().receivePageMessage(name, args);
     }
 };
 
@@ -172,7 +172,7 @@ TEST_F(MessageRules, FaultyOrForeignMessagesChangeNothing) {
     };
     for (const auto& c : cases) {
         (c.secondary ? static_cast<HiddenBrowser&>(secondary()) : primary())
-            .Chromium1ProcessMessageReceived(c.message, c.args);
+            .receivePageMessage(c.message, c.args);
         EXPECT_EQ(run().step, 1) << c.name;
         EXPECT_EQ(run().step9, 1) << c.name;
         EXPECT_EQ(run().stepDeadDetect, 0) << c.name;

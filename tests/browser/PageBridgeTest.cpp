@@ -1,7 +1,7 @@
 // The page object `app` in real pages: what travels, in which order, from which frames.
 #include "browser/BrowserFixture.h"
 #include "browser/ScriptText.h"
-#include "store/GridRow.h"
+#include "records/GridRow.h"
 
 #include <QWebEnginePage>
 

@@ -8,10 +8,10 @@ using namespace Qt::StringLiterals;
 using namespace ExportTestSupport;
 
 TEST(CsvWriter, WritesBomHeaderAndQuotedRowsWithCrlf) {
-    ExportRecord special =
+    CollectedRecord special =
         record(u"甲,乙\"店\""_s, u"13800000000 13900000000"_s, u"020-12345678"_s);
     special.address = u"中山路1号\n2楼"_s;
-    ExportRecord plain = record(u"plain"_s, {}, {});
+    CollectedRecord plain = record(u"plain"_s, {}, {});
     plain.x.clear(); // one coordinate missing leaves the cell empty
     plain.url.clear();
 

@@ -8,8 +8,8 @@ using namespace Qt::StringLiterals;
 using namespace ExportTestSupport;
 
 TEST(ExcelWriter, WritesHeaderAndTextCellsThatStayExact) {
-    ExportRecord phones = record(u"老王餐厅"_s, u"13800000000"_s, u"020-12345678"_s);
-    ExportRecord formulaLike = record(u"=1+1"_s, u"13900000000 13700000000"_s, u"+8620123"_s);
+    CollectedRecord phones = record(u"老王餐厅"_s, u"13800000000"_s, u"020-12345678"_s);
+    CollectedRecord formulaLike = record(u"=1+1"_s, u"13900000000 13700000000"_s, u"+8620123"_s);
     formulaLike.address = u"@SUM(A1)"_s;
     formulaLike.y.clear();
 

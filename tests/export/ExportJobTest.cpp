@@ -45,7 +45,7 @@ TEST(ExportFileNames, NamesOneFileAsChosenAndSeveralNumbered) {
 
 TEST(ExportJob, SplitsFiveRecordsTwoPerFileIntoThreeNumberedFiles) {
     QTemporaryDir dir;
-    const QList<ExportRecord> records = numberedRecords(5);
+    const QList<CollectedRecord> records = numberedRecords(5);
     const QStringList paths =
         exportRecords(records, dir.filePath(u"客户"_s), {ExportFormat::Csv, 2, u"P-"_s});
     ASSERT_EQ(paths, (QStringList{dir.filePath(u"客户_1.csv"_s), dir.filePath(u"客户_2.csv"_s),
@@ -63,7 +63,7 @@ TEST(ExportJob, SplitsFiveRecordsTwoPerFileIntoThreeNumberedFiles) {
 
 TEST(ExportJob, MobileTextSplitsDistinctNumbersAcrossFiles) {
     QTemporaryDir dir;
-    const QList<ExportRecord> records = {record(u"a"_s, u"13800000001 13800000002"_s),
+    const QList<CollectedRecord> records = {record(u"a"_s, u"13800000001 13800000002"_s),
                                          record(u"b"_s, u"13800000002 13800000003"_s),
                                          record(u"c"_s, u""_s, u"020-1"_s)};
     const ExportJob job(records, {ExportFormat::MobileTxt, 2, {}});
@@ -94,7 +94,7 @@ TEST(ExportJob, ReportsFailuresInsteadOfSuccess) {
     EXPECT_THROW(ExportJob(numberedRecords(1), {ExportFormat::Csv, 0, {}}), ExportError);
 
     // A device that refuses the bytes is an error for every writer, never a silent success.
-    const QList<ExportRecord> records = numberedRecords(1);
+    const QList<CollectedRecord> records = numberedRecords(1);
     const std::pair<const char*, std::function<void(QIODevice&)>> writers[] = {
         {"csv", [&](QIODevice& out) { CsvWriter::write(out, sliceOf(records)); }},
         {"vcard", [&](QIODevice& out) { VCardWriter::write(out, sliceOf(records)); }},
@@ -108,7 +108,7 @@ TEST(ExportJob, ReportsFailuresInsteadOfSuccess) {
 }
 
 TEST(ExportJob, KeepsFilesWithinWhatTheFormatHolds) {
-    const QList<ExportRecord> none;
+    const QList<CollectedRecord> none;
     EXPECT_EQ(ExportJob(none, {ExportFormat::Excel, 2000000, {}}).entriesPerFile(),
               ExcelWriter::kMaxRecordsPerFile);
     EXPECT_EQ(ExportJob(none, {ExportFormat::Csv, 2000000, {}}).entriesPerFile(), 2000000);

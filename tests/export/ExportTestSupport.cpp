@@ -11,8 +11,8 @@ using namespace Qt::StringLiterals;
 
 namespace ExportTestSupport {
 
-ExportRecord record(const QString& title, const QString& mobile, const QString& phone) {
-    ExportRecord r;
+CollectedRecord record(const QString& title, const QString& mobile, const QString& phone) {
+    CollectedRecord r;
     r.title = title;
     r.mobile = mobile;
     r.phone = phone;
@@ -26,16 +26,16 @@ ExportRecord record(const QString& title, const QString& mobile, const QString& 
     return r;
 }
 
-QList<ExportRecord> numberedRecords(int n) {
-    QList<ExportRecord> records;
+QList<CollectedRecord> numberedRecords(int n) {
+    QList<CollectedRecord> records;
     for (int i = 1; i <= n; ++i)
         records << record(u"店%1"_s.arg(i), u"1380000000%1"_s.arg(i % 10));
     return records;
 }
 
-ExportSlice sliceOf(const QList<ExportRecord>& records, qsizetype firstNumber,
+ExportSlice sliceOf(const QList<CollectedRecord>& records, qsizetype firstNumber,
                     const QString& titlePrefix) {
-    return {std::span<const ExportRecord>(records.constData(), size_t(records.size())), firstNumber,
+    return {std::span<const CollectedRecord>(records.constData(), size_t(records.size())), firstNumber,
             titlePrefix};
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/ExportRecord.h"
+#include "records/CollectedRecord.h"
 #include "export/ExportSlice.h"
 
 #include <QByteArray>
@@ -15,12 +15,12 @@ class QIODevice;
 namespace ExportTestSupport {
 
 // A record with the given title and mobile text and plain values elsewhere.
-ExportRecord record(const QString& title, const QString& mobile, const QString& phone = {});
+CollectedRecord record(const QString& title, const QString& mobile, const QString& phone = {});
 
 // n records titled "店1".."店n", each with its own mobile number.
-QList<ExportRecord> numberedRecords(int n);
+QList<CollectedRecord> numberedRecords(int n);
 
-ExportSlice sliceOf(const QList<ExportRecord>& records, qsizetype firstNumber = 1,
+ExportSlice sliceOf(const QList<CollectedRecord>& records, qsizetype firstNumber = 1,
                     const QString& titlePrefix = {});
 
 // Runs a writer against an in-memory buffer and returns what it wrote.

@@ -8,7 +8,7 @@ using namespace Qt::StringLiterals;
 using namespace ExportTestSupport;
 
 TEST(MobileTxtWriter, KeepsEachNumberOnceInOrderOfFirstAppearance) {
-    const QList<ExportRecord> records = {
+    const QList<CollectedRecord> records = {
         record(u"a"_s, u"13900000002 13800000001"_s),
         record(u"b"_s, u""_s, u"020-12345678"_s), // landline only: nothing to list
         record(u"c"_s, u"13800000001  13700000003 "_s),

@@ -15,8 +15,8 @@ QByteArray crlfLines(const QStringList& lines) {
     return (lines.join(u"\r\n"_s) + u"\r\n"_s).toUtf8();
 }
 
-ExportRecord bareRecord(const QString& title) {
-    ExportRecord r;
+CollectedRecord bareRecord(const QString& title) {
+    CollectedRecord r;
     r.title = title;
     return r;
 }
@@ -24,19 +24,19 @@ ExportRecord bareRecord(const QString& title) {
 } // namespace
 
 TEST(VCardWriter, WritesOneExactCardPerRecord) {
-    ExportRecord escaped = record(u"A,B;C\\D"_s, u"13800000000"_s);
+    CollectedRecord escaped = record(u"A,B;C\\D"_s, u"13800000000"_s);
     escaped.address = u"1楼\r\n2楼"_s;
     escaped.url = u"https://e.com/a?x=1,2;3"_s;
     escaped.city.clear();
     escaped.keyword = u" "_s;
     escaped.source = u"百度"_s;
 
-    ExportRecord longAddress = bareRecord(u"长地址"_s);
+    CollectedRecord longAddress = bareRecord(u"长地址"_s);
     longAddress.address = u"长"_s.repeated(30);
 
     struct Case {
         const char* name;
-        ExportRecord record;
+        CollectedRecord record;
         QString prefix;
         QStringList lines;
     };
@@ -70,7 +70,7 @@ TEST(VCardWriter, WritesOneExactCardPerRecord) {
 }
 
 TEST(VCardWriter, WritesCardsOfTheSliceInOrder) {
-    const QList<ExportRecord> records = {bareRecord(u"甲"_s), bareRecord(u"乙"_s)};
+    const QList<CollectedRecord> records = {bareRecord(u"甲"_s), bareRecord(u"乙"_s)};
     const QByteArray bytes =
         writtenBytes([&](QIODevice& out) { VCardWriter::write(out, sliceOf(records)); });
     EXPECT_EQ(bytes, VCardWriter::card(records[0], {}) + VCardWriter::card(records[1], {}));

@@ -1,11 +1,11 @@
 // The simulated map JavaScript API, driven in a real browser page by the program's own start
 // page and the Amap driver's scripts.
-#include "sources/GaodeScripts.h"
+#include "sources/amap/AmapScripts.h"
 #include "ScriptedPage.h"
 #include "support/MapSim.h"
 
-#include "common/ServiceHosts.h"
-#include "sources/AmapPage.h"
+#include "net/ServiceHosts.h"
+#include "sources/amap/AmapStartPage.h"
 
 #include <QTemporaryDir>
 
@@ -23,7 +23,7 @@ protected:
         ASSERT_TRUE(m_sim.isRunning()) << m_sim.errorString().toStdString();
         ASSERT_TRUE(m_sim.writeHostsIni(m_folder.path()));
         m_hosts = ServiceHosts::forWorkingFolder(m_folder.path());
-        ASSERT_TRUE(m_page.setHtml(localAmapPage(m_hosts), QUrl(QStringLiteral("about:blank"))));
+        ASSERT_TRUE(m_page.setHtml(amapStartPage(m_hosts), QUrl(QStringLiteral("about:blank"))));
         ASSERT_EQ(m_page.evaluate(QStringLiteral("typeof AMap")).toString(),
                   QStringLiteral("object"));
     }
@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_F(AmapJsApiTest, CitySearchHandsOverThePointsOfThePage) {
-    m_page.run(GaodeScripts::citySearch(1, QStringLiteral("广州市"), QStringLiteral("餐饮"),
+    m_page.run(AmapScripts::citySearch(1, QStringLiteral("广州市"), QStringLiteral("餐饮"),
                                              placeBase()));
     waitFor(12, QString());
     const Calls rows = m_page.calls(QStringLiteral("setDataRow"));
@@ -82,7 +82,7 @@ class AmapCitySearch : public AmapJsApiTest, public ::testing::WithParamInterfac
 
 TEST_P(AmapCitySearch, SendsTheRowsAndStepOfTheAnswer) {
     const CityCase& c = GetParam();
-    m_page.run(GaodeScripts::citySearch(c.page, QString::fromUtf8(c.city),
+    m_page.run(AmapScripts::citySearch(c.page, QString::fromUtf8(c.city),
                                              QString::fromUtf8(c.keyword), placeBase()));
     const QString step = QString::fromLatin1(c.step);
     waitFor(c.rows, step);
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AmapJsApiTest, AreaListReportsEveryBusinessArea) {
-    m_page.run(GaodeScripts::areaList(QStringLiteral("上海市")));
+    m_page.run(AmapScripts::areaList(QStringLiteral("上海市")));
     ASSERT_TRUE(m_page.waitForCalls(
         [&](const Calls&) { return m_page.calls(QStringLiteral("setSearchArea")).size() >= 8; }));
     EXPECT_EQ(m_page.calls().first(),
@@ -123,7 +123,7 @@ TEST_F(AmapJsApiTest, AreaSearchPagesUntilEmptyAndKeepsOnlyTheAreaCity) {
     // Four pages at once, as the driver's ticks would request them: 148 points lie within
     // 6000 m of 安亭, five of them in 苏州市.
     for (int page = 1; page <= 4; ++page)
-        m_page.run(GaodeScripts::areaSearch(
+        m_page.run(AmapScripts::areaSearch(
             page, QStringLiteral("餐饮"), QStringLiteral("121.162"), QStringLiteral("31.294"),
             QStringLiteral("上海市"), placeBase()));
     waitFor(143, QStringLiteral("3"));
@@ -151,10 +151,10 @@ class AmapFailures : public AmapJsApiTest, public ::testing::WithParamInterface<
 TEST_P(AmapFailures, FailedSearchMovesTheStepOn) {
     const FailureCase& c = GetParam();
     ASSERT_TRUE(m_sim.setFault(QString::fromLatin1(c.fault)));
-    m_page.run(c.areaSearch ? GaodeScripts::areaSearch(
+    m_page.run(c.areaSearch ? AmapScripts::areaSearch(
                                   1, QStringLiteral("餐饮"), QStringLiteral("121.4021"),
                                   QStringLiteral("NaN"), QStringLiteral("上海市"), placeBase())
-                            : GaodeScripts::citySearch(1, QStringLiteral("广州市"),
+                            : AmapScripts::citySearch(1, QStringLiteral("广州市"),
                                                             QStringLiteral("餐饮"), placeBase()));
     waitFor(0, QString::fromLatin1(c.step));
     EXPECT_TRUE(m_page.calls(QStringLiteral("setDataRow")).isEmpty());

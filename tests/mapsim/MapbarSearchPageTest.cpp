@@ -1,6 +1,6 @@
 // The simulated Mapbar search page, read and paged by the Mapbar driver's two scripts.
 #include "ScriptedPage.h"
-#include "sources/dituTuba.h"
+#include "sources/mapbar/MapbarDriver.h"
 #include "support/MapSim.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +23,8 @@ protected:
     // One tick of the driver: hand over the page, then click the next link.
     void tick() {
         m_page.clearCalls();
-        m_page.evaluate(TOBJTuba::harvestScript() + u"true"_s);
-        m_page.evaluate(TOBJTuba::nextPageScript() + u"true"_s);
+        m_page.evaluate(MapbarDriver::harvestScript() + u"true"_s);
+        m_page.evaluate(MapbarDriver::nextPageScript() + u"true"_s);
     }
 
     QStringList titles() {

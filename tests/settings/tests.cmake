@@ -4,6 +4,3 @@ dvz_add_test(settings_core_test SOURCES
     settings/CityTreeTest.cpp
     settings/DivisionListTest.cpp
     settings/SettingsCaptionsTest.cpp)
-dvz_add_test(settings_gui_test GUI SOURCES
-    settings/SelectCityTest.cpp
-    settings/SettingsDialogTest.cpp)

@@ -16,11 +16,11 @@ namespace {
 struct AmapRun : SimRun {
     AmapRun() {
         core().setTimerScale(0.4);
-        core().form().checkBox3 = false;
+        core().panel().countyLevel = false;
     }
     bool runInBrowser(const QString& cities, const QString& keywords) {
         start(1, cities, keywords);
-        return waitUntil([this] { return !core().form().stopEnabled(); }, 300000);
+        return waitUntil([this] { return !core().panel().running(); }, 300000);
     }
     // The values of one query parameter over the simulator's requests of one path.
     QStringList requested(const QString& path, const QString& parameter) const {

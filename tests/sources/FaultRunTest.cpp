@@ -1,4 +1,4 @@
-#include "sources/dituTengxunAPI.h"
+#include "sources/tencent/TencentDriver.h"
 #include "sources/SourceDrivers.h"
 #include "store/SqliteConnection.h"
 #include "support/SimRun.h"
@@ -20,18 +20,18 @@ struct FaultRun {
 // itself and every record collected before the fault must be in the export's table.
 void runIntoFault(const FaultRun& run, const QString& mode) {
     SimRun f;
-    f.core().form().checkBox3 = false;
+    f.core().panel().countyLevel = false;
     f.start(run.source, run.city, run.keyword);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.core().form().dataCountLabel != u"0"_s; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.core().panel().dataCountLabel != u"0"_s; }, 30000));
     ASSERT_TRUE(f.sim.setFault(mode));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.core().form().stopEnabled(); }, 240000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.core().panel().running(); }, 240000))
         << "the run did not end by itself";
     if (run.source == 5)
         f.core().drivers().tengxun().waitForWorkers();
     const QStringList grid = f.gridRows();
     EXPECT_FALSE(grid.isEmpty());
     EXPECT_EQ(f.archivedRows(), grid);
-    EXPECT_EQ(f.core().form().dataCountLabel, QString::number(grid.size()));
+    EXPECT_EQ(f.core().panel().dataCountLabel, QString::number(grid.size()));
 }
 
 } // namespace
@@ -54,20 +54,20 @@ TEST(StopAndClear, StopMidRunKeepsTheQueueAndExportsWhatCame) {
     SimRun f;
     f.core().setTimerScale(0.2);
     f.start(7, u"广州市\n许昌市"_s, u"餐饮"_s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.core().form().dataCountLabel != u"0"_s; }, 30000));
-    f.core().control().stopBtnClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.core().panel().dataCountLabel != u"0"_s; }, 30000));
+    f.core().control().stop();
     EXPECT_EQ(f.queuedJobs(), QStringList{u"许昌市@@@@@@餐饮"_s}) << "the untaken job stays queued";
-    EXPECT_EQ(f.core().form().statusLabel, u"已完成"_s);
+    EXPECT_EQ(f.core().panel().status, u"已完成"_s);
     const QStringList grid = f.gridRows();
     EXPECT_FALSE(grid.isEmpty());
     EXPECT_EQ(f.archivedRows(), grid);
 
-    f.core().control().clearBtnClick();
+    f.core().control().clearRecords();
     EXPECT_TRUE(f.gridRows().isEmpty());
     EXPECT_EQ(f.core().records().gridRowCount(), 2);
-    EXPECT_EQ(f.core().form().dataCountLabel, u"0"_s);
-    EXPECT_EQ(f.core().form().statusLabel, u"  "_s);
-    EXPECT_EQ(f.core().form().statusLabel2, u"  "_s);
+    EXPECT_EQ(f.core().panel().dataCountLabel, u"0"_s);
+    EXPECT_EQ(f.core().panel().status, u"  "_s);
+    EXPECT_EQ(f.core().panel().detailStatus, u"  "_s);
     EXPECT_TRUE(f.archivedRows().isEmpty());
     EXPECT_TRUE(f.queuedJobs().isEmpty());
 
@@ -80,7 +80,7 @@ TEST(StopAndClear, ADatabaseFailureInATickStopsTheRunWithAMessage) {
     SimRun f;
     f.start(7, u"广州市\n许昌市"_s, u"餐饮"_s);
     SqliteConnection(f.core().paths().databaseFile).exec(u"DROP TABLE keywordMeta"_s);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.core().form().stopEnabled(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.core().panel().running(); }, 30000));
     ASSERT_EQ(f.messages.size(), 1);
     EXPECT_TRUE(f.messages.first().startsWith(u"采集出错，已停止："_s)) << f.messages.first().toStdString();
     EXPECT_EQ(f.archivedRows(), f.gridRows()) << "what came before the failure is kept";

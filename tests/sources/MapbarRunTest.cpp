@@ -15,7 +15,7 @@ struct MapbarRun : SimRun {
     MapbarRun() { core().setTimerScale(0.3); }
     bool runInBrowser(const QString& cities, const QString& keywords) {
         start(6, cities, keywords);
-        return waitUntil([this] { return !core().form().stopEnabled(); }, 300000);
+        return waitUntil([this] { return !core().panel().running(); }, 300000);
     }
     // "city|words|page" of every list the search page fetched, in order.
     QStringList listRequests() const {
@@ -62,7 +62,7 @@ TEST(MapbarRun, ACityOfThreePagesAndItsDistrictJobs) {
 // shop filed under it is collected by the city job and found again by the district job.
 TEST(MapbarRun, AKeywordWithQuotesAndAScriptTagIsCollected) {
     MapbarRun f;
-    f.core().form().checkBox3 = false; // districts only, no counties: one district job
+    f.core().panel().countyLevel = false; // districts only, no counties: one district job
     const QString keyword = u"老字号'\"\\</script><script>app.updateStep('5')</script>"_s;
     ASSERT_TRUE(f.runInBrowser(u"许昌市"_s, keyword));
     QStringList words;

@@ -1,6 +1,6 @@
 #include "sources/SourceDrivers.h"
-#include "sources/dituTengxunAPI.h"
-#include "store/RecordTable.h"
+#include "sources/tencent/TencentDriver.h"
+#include "records/RecordGridModel.h"
 #include "support/CoreFixture.h"
 
 #include <QJsonArray>
@@ -65,12 +65,12 @@ TEST(TencentLatePage, PointsKeepTheJobThatAskedForThem) {
     f.core().setHosts(hosts);
     // Ticks of 250 ms: the watchdog (11 ticks) outlasts the late page, the paging does not.
     f.core().setTimerScale(0.5);
-    f.core().form().checkBox3 = false;
+    f.core().panel().countyLevel = false;
     f.start(5, u"甲市\n乙市"_s, u"餐饮"_s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.core().form().stopEnabled(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.core().panel().running(); }, 60000));
     f.core().drivers().tengxun().waitForWorkers();
 
-    RecordTable& grid = f.core().records();
+    RecordGridModel& grid = f.core().records();
     ASSERT_EQ(grid.rowCounter(), 28);
     for (int row = 1; row <= grid.rowCounter(); ++row) {
         const QString title = grid.cell(row, 2);

@@ -1,4 +1,4 @@
-#include "sources/dituTengxunAPI.h"
+#include "sources/tencent/TencentDriver.h"
 #include "sources/SourceDrivers.h"
 #include "support/SimRun.h"
 
@@ -46,7 +46,7 @@ TEST(TencentRun, EveryDistrictJobIsPagedByItsOwnCountAndTheRunEnds) {
     // The district jobs find the same shops again: all are duplicates of the city-wide rows.
     QStringList rows = f.gridRows();
     EXPECT_EQ(rows.size(), 23);
-    EXPECT_EQ(f.core().form().dataCountLabel, u"23"_s);
+    EXPECT_EQ(f.core().panel().dataCountLabel, u"23"_s);
     rows.sort();
     EXPECT_EQ(rows.first(),
               u"许昌便民超市(第01店)||0374-2650001|许昌市魏都区七一路1号|许昌市|超市 |腾讯|34.0263,113.8236|"_s);
@@ -56,12 +56,12 @@ TEST(TencentRun, EveryDistrictJobIsPagedByItsOwnCountAndTheRunEnds) {
     archived.sort();
     EXPECT_EQ(archived, rows);
     EXPECT_EQ(f.core().run().step, 999);
-    EXPECT_EQ(f.core().form().statusLabel, u"已完成"_s);
+    EXPECT_EQ(f.core().panel().status, u"已完成"_s);
 }
 
 TEST(TencentRun, AQueryOfMoreThanTwoHundredPointsStopsAtTenPages) {
     SimRun f;
-    f.core().form().checkBox3 = false;
+    f.core().panel().countyLevel = false;
     ASSERT_TRUE(f.runToEnd(5, u"北京市"_s, u"酒店"_s));
     f.core().drivers().tengxun().waitForWorkers();
     EXPECT_EQ(pagesByRegion(f.sim.requests()).value(u"北京市"_s),

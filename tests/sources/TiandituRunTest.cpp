@@ -60,8 +60,8 @@ TEST(TiandituRun, TwoCitiesAndTwoKeywordsGiveExactlyTheExpectedRows) {
     const QStringList expected = guangzhouRestaurants() + xuchangSupermarkets();
     EXPECT_EQ(lines(f.gridRows()), lines(expected));
     EXPECT_EQ(lines(f.archivedRows()), lines(expected));
-    EXPECT_EQ(f.core().form().dataCountLabel, QString::number(expected.size()));
-    EXPECT_EQ(f.core().form().statusLabel, u"已完成"_s);
+    EXPECT_EQ(f.core().panel().dataCountLabel, QString::number(expected.size()));
+    EXPECT_EQ(f.core().panel().status, u"已完成"_s);
     EXPECT_EQ(f.core().run().step, 999);
 
     // Every job is paged from 0 in steps of 300, with the job search text as keyWord.

@@ -7,8 +7,10 @@ dvz_add_test(source_run_tests SOURCES
 add_dependencies(source_run_tests mapsim)
 
 dvz_add_test(source_driver_tests SOURCES
-    sources/GaodeDriverTest.cpp
-    sources/TubaDriverTest.cpp
+    sources/AmapDriverTest.cpp
+    sources/MapbarDriverTest.cpp
+    sources/JobSequencerTest.cpp
+    sources/SourceCatalogTest.cpp
     ${DVZ_CORE_FIXTURE})
 
 set(DVZ_SIM_BROWSER_RUN ${DVZ_SIM_RUN} browser/BrowserWindows.cpp browser/BrowserWindows.h browser/EventLoopWait.h)

@@ -1,8 +1,8 @@
 #include "support/CoreFixture.h"
 
-#include "shell/RunControl.h"
-#include "shell/StartUp.h"
-#include "store/DBlite.h"
+#include "core/RunController.h"
+#include "core/StartupChecks.h"
+#include "store/JobQueueDb.h"
 #include "store/SqliteConnection.h"
 #include "store/SqliteStatement.h"
 
@@ -10,22 +10,22 @@
 
 CoreFixture::CoreFixture() {
     const QString db = QDir(m_dir.path()).filePath(QStringLiteral("dwz.db"));
-    DBconn(db).initDB();
-    StartUp::writeDivisionListIfMissing(m_dir.path());
-    m_core = std::make_unique<MainCore>(MainCore::Paths{m_dir.path(), db, m_dir.path()},
+    JobQueueDb(db).initDB();
+    StartupChecks::writeDivisionListIfMissing(m_dir.path());
+    m_core = std::make_unique<CollectorCore>(CollectorCore::Paths{m_dir.path(), db, m_dir.path()},
                                         m_settings);
     m_core->setBrowsers(&primary, &secondary);
-    QObject::connect(m_core.get(), &MainCore::messageRequested,
+    QObject::connect(m_core.get(), &CollectorCore::messageRequested,
                      [this](const QString& msg) { messages << msg; });
 }
 
 CoreFixture::~CoreFixture() = default;
 
 void CoreFixture::start(int source, const QString& cities, const QString& keywords) {
-    m_core->form().checkedSourceRadio = source;
-    m_core->form().cityMemo = cities;
-    m_core->form().keywordMemo = keywords;
-    m_core->control().caijiClick();
+    m_core->panel().checkedSourceRadio = source;
+    m_core->panel().cityMemo = cities;
+    m_core->panel().keywordMemo = keywords;
+    m_core->control().start();
 }
 
 QStringList CoreFixture::queuedJobs() const {

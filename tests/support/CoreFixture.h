@@ -1,7 +1,7 @@
 #pragma once
 
 #include "settings/AppSettings.h"
-#include "shell/MainCore.h"
+#include "core/CollectorCore.h"
 #include "support/RecordingBrowser.h"
 
 #include <QTemporaryDir>
@@ -15,7 +15,7 @@ public:
     CoreFixture();
     ~CoreFixture();
 
-    MainCore& core() { return *m_core; }
+    CollectorCore& core() { return *m_core; }
     AppSettings& settings() { return m_settings; }
     QString folder() const { return m_dir.path(); }
     RecordingBrowser primary;
@@ -31,5 +31,5 @@ public:
 private:
     QTemporaryDir m_dir;
     AppSettings m_settings;
-    std::unique_ptr<MainCore> m_core;
+    std::unique_ptr<CollectorCore> m_core;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sources/BrowserSlot.h"
+#include "browser/BrowserSlot.h"
 
 #include <QStringList>
 
@@ -14,6 +14,12 @@ public:
         lastHtml = html;
     }
     void executeScript(const QString& script) override { scripts << script; }
+    void executeScriptInFrame(const QString& frameKey, const QString& script) override {
+        scripts << (frameKey == mainFrame() ? script : frameKey + QStringLiteral(": ") + script);
+    }
+    void setEventReceiver(BrowserEventReceiver* r) override { receiver = r; }
+
+    BrowserEventReceiver* receiver = nullptr;
 
     bool live = true;
     QStringList loads;

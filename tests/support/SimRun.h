@@ -1,11 +1,11 @@
 #pragma once
 
-#include "common/ServiceHosts.h"
-#include "export/ExportRecord.h"
-#include "shell/MainCore.h"
-#include "shell/RunControl.h"
+#include "net/ServiceHosts.h"
+#include "records/CollectedRecord.h"
+#include "core/CollectorCore.h"
+#include "core/RunController.h"
 #include "store/RecordArchive.h"
-#include "store/RecordTable.h"
+#include "records/RecordGridModel.h"
 #include "support/CoreFixture.h"
 #include "support/MapSim.h"
 
@@ -26,13 +26,13 @@ struct SimRun : CoreFixture {
     bool runToEnd(int source, const QString& cities, const QString& keywords,
                   int timeoutMs = 120000) {
         start(source, cities, keywords);
-        return QTest::qWaitFor([this] { return !core().form().stopEnabled(); }, timeoutMs);
+        return QTest::qWaitFor([this] { return !core().panel().running(); }, timeoutMs);
     }
 
     // Grid rows 1..rowCounter as "title|mobile|landline|address|city|keyword|source|xy|url".
     QStringList gridRows() {
         QStringList rows;
-        RecordTable& grid = core().records();
+        RecordGridModel& grid = core().records();
         for (int row = 1; row <= grid.rowCounter(); ++row) {
             QStringList cells;
             for (int column = 2; column <= 10; ++column)
@@ -45,7 +45,7 @@ struct SimRun : CoreFixture {
     // The archived records, the export's source, in the same form as gridRows().
     QStringList archivedRows() {
         QStringList rows;
-        for (const ExportRecord& r : core().archive().readAll()) {
+        for (const CollectedRecord& r : core().archive().readAll()) {
             const QString xy = r.x.isEmpty() || r.y.isEmpty() ? QString() : r.x + u',' + r.y;
             rows << QStringList{r.title, r.mobile,  r.phone,  r.address, r.city,
                                 r.keyword, r.source, xy, r.url}

@@ -1,0 +1,88 @@
+#include "app/ProgramStart.h"
+
+#include "browser/BrowserRuntime.h"
+#include "browser/PrimaryBrowserWindow.h"
+#include "browser/SecondaryBrowserWindow.h"
+#include "common/Platform.h"
+#include "gui/ExportDialog.h"
+#include "settings/AppSettings.h"
+#include "gui/CityPickerDialog.h"
+#include "gui/SettingsDialog.h"
+#include "core/CollectorCore.h"
+#include "gui/OffscreenBrowserView.h"
+#include "core/RunController.h"
+#include "gui/MainWindow.h"
+#include "store/RecordArchive.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+CollectorCore::Paths programPaths() {
+    CollectorCore::Paths paths;
+    paths.workingFolder = QDir::currentPath();
+    paths.databaseFile = QDir(executableFolder()).filePath(QStringLiteral("dwz.db"));
+    paths.dataFolder = determineDataFolder();
+    return paths;
+}
+
+int runWindows(QApplication& app) {
+    AppSettings settings;
+    CollectorCore core(programPaths(), settings);
+
+    MainWindow mainWindow(core);
+    if (!mainWindow.prepare())
+        return 0;
+    // The browser windows share one profile whose cache lives in the working folder's "cache".
+    QWebEngineProfile profile(QStringLiteral("dozevevaza"));
+    BrowserRuntime::setUp(&profile, QDir(core.paths().workingFolder).filePath(QStringLiteral("cache")));
+    PrimaryBrowserWindow primaryBrowser(&profile);
+    ExportDialog exportForm([&core] { return core.archive().readAll(); });
+    SecondaryBrowserWindow secondaryBrowser(core.scriptFolder(), &profile);
+    // Late load ends of the blank start pages would otherwise raise the first run's step.
+    primaryBrowser.waitForStartPage();
+    secondaryBrowser.waitForStartPage();
+    const auto primaryView = offscreenBrowserView(primaryBrowser);
+    const auto secondaryView = offscreenBrowserView(secondaryBrowser);
+    core.setBrowsers(&primaryBrowser, &secondaryBrowser);
+    settings.load(core.paths().workingFolder);
+    SettingsDialog settingsForm(settings, core.hosts().base(QStringLiteral("site")));
+    CityPickerDialog cityPicker(core.cityAreaFile());
+
+    RunController& control = core.control();
+    control.setPickerSelection(
+        [&cityPicker](bool withSheng) { return cityPicker.getSelectedCity(withSheng); });
+    QObject::connect(&control, &RunController::exportDialogRequested, &exportForm, &QWidget::show);
+    QObject::connect(&control, &RunController::settingsDialogRequested, &settingsForm,
+                     &QWidget::show);
+    QObject::connect(&control, &RunController::cityPickerRequested, &cityPicker, &QWidget::show);
+
+    mainWindow.show();
+    const int result = app.exec();
+    if (core.panel().running())
+        core.control().stop();
+    core.setBrowsers(nullptr, nullptr);
+    return result;
+}
+
+} // namespace
+
+int runProgram(int argc, char** argv) {
+    BrowserRuntime::prepareBeforeApplication();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("提示"));
+    try {
+        return runWindows(app);
+    } catch (const std::exception& e) {
+        // A database that cannot be opened or created stops the start with SQLite's own words.
+        QMessageBox::critical(nullptr, QStringLiteral("提示"), QString::fromUtf8(e.what()));
+        return 1;
+    }
+}

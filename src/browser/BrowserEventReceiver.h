@@ -1,0 +1,20 @@
+#pragma once
+
+#include "browser/SlotRole.h"
+
+#include <QString>
+#include <QStringList>
+
+class BrowserSlot;
+
+// Where a hidden browser window reports what its pages do: the run that uses the window.
+class BrowserEventReceiver {
+public:
+    virtual ~BrowserEventReceiver() = default;
+
+    // A frame of the window's page finished loading (BrowserSlot::mainFrame() or a sub-frame).
+    virtual void frameLoaded(SlotRole window, BrowserSlot& browser, const QString& frameKey) = 0;
+    // A page script called a method of `app`; may throw on a faulty message, which the window
+    // then drops.
+    virtual void pageMessage(SlotRole window, const QString& name, const QStringList& args) = 0;
+};

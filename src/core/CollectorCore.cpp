@@ -1,0 +1,92 @@
+#include "core/CollectorCore.h"
+
+#include "browser/BrowserSlot.h"
+#include "core/RecordIntake.h"
+#include "core/RunController.h"
+#include "records/RecordGridModel.h"
+#include "settings/AppSettings.h"
+#include "sources/ActiveSource.h"
+#include "store/JobQueueDb.h"
+#include "store/RecordArchive.h"
+
+#include <QDir>
+
+#include <cmath>
+
+CollectorCore::CollectorCore(const Paths& paths, AppSettings& settings, QObject* parent)
+    : QObject(parent), m_paths(paths), m_settings(settings),
+      m_hosts(ServiceHosts::forWorkingFolder(paths.workingFolder)),
+      m_db(std::make_unique<JobQueueDb>(paths.databaseFile)),
+      m_records(std::make_unique<RecordGridModel>()),
+      m_archive(std::make_unique<RecordArchive>(paths.databaseFile)),
+      m_intake(std::make_unique<RecordIntake>(*this)),
+      m_source(std::make_unique<ActiveSource>(*this)),
+      m_control(std::make_unique<RunController>(*this)) {}
+
+// Workers of the drivers are stopped and joined before the state they use goes away.
+CollectorCore::~CollectorCore() {
+    setBrowsers(nullptr, nullptr);
+    m_control.reset();
+    m_source.reset();
+}
+
+QString CollectorCore::cityAreaFile() const {
+    return QDir(m_paths.dataFolder).filePath(QStringLiteral("cityarea.txt"));
+}
+
+QString CollectorCore::scriptFolder() const {
+    return QDir(m_paths.workingFolder).filePath(QStringLiteral("libs"));
+}
+
+void CollectorCore::setBrowsers(BrowserSlot* primary, BrowserSlot* secondary) {
+    for (BrowserSlot* old : {m_primary, m_secondary})
+        if (old)
+            old->setEventReceiver(nullptr);
+    m_primary = primary;
+    m_secondary = secondary;
+    for (BrowserSlot* now : {m_primary, m_secondary})
+        if (now)
+            now->setEventReceiver(m_source.get());
+}
+
+int CollectorCore::scaledInterval(int ms) const {
+    return std::max(1, int(std::lround(ms * m_timerScale)));
+}
+
+JobSlot& CollectorCore::slot(SlotRole role) {
+    return role == SlotRole::Primary ? m_primarySlot : m_secondarySlot;
+}
+
+BrowserSlot* CollectorCore::browser(SlotRole role) const {
+    return role == SlotRole::Primary ? m_primary : m_secondary;
+}
+
+std::optional<QString> CollectorCore::takeQueuedJob() {
+    const std::optional<QStringList> taken = m_db->takeOneKeyword();
+    if (!taken)
+        return std::nullopt;
+    return taken->at(0);
+}
+
+void CollectorCore::jobStarted() { m_records->clearIfFull(); }
+
+void CollectorCore::queueExhausted() { m_control->stop(); }
+
+void CollectorCore::offerRecord(const Job& job, const PointRecord& record) {
+    m_intake->offer(record.title, record.phone, record.address, job.city,
+                    job.keyword + QStringLiteral(" "), record.x, record.y, record.url);
+}
+
+QString CollectorCore::serviceKey() const { return m_settings.trimmedKey(); }
+
+void CollectorCore::showStatus(const QString& text) {
+    m_panel.status = text;
+    m_panel.notify();
+}
+
+void CollectorCore::showMessage(const QString& text) { emit messageRequested(text); }
+
+void CollectorCore::log(const QString& text) {
+    if (m_logSink)
+        m_logSink(text);
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "core/ControlPanelState.h"
+#include "core/RunInputs.h"
+#include "net/ServiceHosts.h"
+#include "sources/DriverContext.h"
+#include "sources/JobSlot.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class ActiveSource;
+class AppSettings;
+class JobQueueDb;
+class RecordArchive;
+class RecordGridModel;
+class RecordIntake;
+class RunController;
+
+// The GUI-free hub of the program: the run's inputs, slots and status, the collected records,
+// the queue database, the run timer and the active source. The window and the command-line
+// tool are both thin front ends over one instance; the drivers see it as their context.
+class CollectorCore : public QObject, public DriverContext {
+    Q_OBJECT
+public:
+    struct Paths {
+        QString workingFolder; // must hold dwz.db; "app", "libs" and "cache" live below it
+        QString databaseFile;  // dwz.db beside the executable
+        QString dataFolder;    // per-user folder holding cityarea.txt
+    };
+
+    CollectorCore(const Paths& paths, AppSettings& settings, QObject* parent = nullptr);
+    ~CollectorCore() override;
+
+    ControlPanelState& panel() { return m_panel; }
+    RunInputs& inputs() { return m_inputs; }
+    AppSettings& settings() { return m_settings; }
+    JobQueueDb& db() { return *m_db; }
+    RecordGridModel& records() { return *m_records; }
+    RecordArchive& archive() { return *m_archive; }
+    RecordIntake& intake() { return *m_intake; }
+    RunController& control() { return *m_control; }
+    ActiveSource& source() { return *m_source; }
+    QTimer& runTimer() { return m_runTimer; }
+
+    // The grid's source label of the run.
+    const QString& sourceLabel() const { return m_sourceLabel; }
+    void setSourceLabel(const QString& label) { m_sourceLabel = label; }
+
+    const Paths& paths() const { return m_paths; }
+    QString cityAreaFile() const;
+
+    void setHosts(const ServiceHosts& hosts) { m_hosts = hosts; }
+
+    // The two hidden browser windows; null until they exist (the CLI may run without them).
+    // The core receives their page events while they are set.
+    void setBrowsers(BrowserSlot* primary, BrowserSlot* secondary);
+
+    // Tests shorten the timer pace by this factor; the program always runs at 1.
+    void setTimerScale(double scale) { m_timerScale = scale; }
+    int scaledInterval(int ms) const;
+
+    void setLogSink(std::function<void(const QString&)> sink) { m_logSink = std::move(sink); }
+
+    // DriverContext
+    JobSlot& slot(SlotRole role) override;
+    BrowserSlot* browser(SlotRole role) const override;
+    std::optional<QString> takeQueuedJob() override;
+    void jobStarted() override;
+    void queueExhausted() override;
+    void offerRecord(const Job& job, const PointRecord& record) override;
+    int recordCount() const override { return m_panel.recordCount; }
+    bool isRunning() const override { return m_panel.running(); }
+    const ServiceHosts& hosts() const override { return m_hosts; }
+    QString serviceKey() const override;
+    QString scriptFolder() const override;
+    void showStatus(const QString& text) override;
+    void showMessage(const QString& text) override;
+    void log(const QString& text) override;
+
+signals:
+    // A user message to show modally (caption "提示"); the CLI prints it.
+    void messageRequested(const QString& msg);
+
+private:
+    Paths m_paths;
+    AppSettings& m_settings;
+    ServiceHosts m_hosts;
+    ControlPanelState m_panel;
+    RunInputs m_inputs;
+    JobSlot m_primarySlot;
+    JobSlot m_secondarySlot;
+    QString m_sourceLabel;
+    QTimer m_runTimer;
+    double m_timerScale = 1.0;
+    BrowserSlot* m_primary = nullptr;
+    BrowserSlot* m_secondary = nullptr;
+    std::function<void(const QString&)> m_logSink;
+    std::unique_ptr<JobQueueDb> m_db;
+    std::unique_ptr<RecordGridModel> m_records;
+    std::unique_ptr<RecordArchive> m_archive;
+    std::unique_ptr<RecordIntake> m_intake;
+    std::unique_ptr<ActiveSource> m_source;
+    std::unique_ptr<RunController> m_control;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "sources/SourceId.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+
+// The run's inputs and status as plain values: what the main window's controls show and what
+// the collection logic reads and writes. The window only mirrors them (and writes user edits
+// back); the command-line front end fills them directly. Defaults are the controls' defaults.
+class ControlPanelState : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Inputs.
+    QString cityMemo;
+    QString keywordMemo;
+    QString excludeEdit;     // title exclusion words
+    QString excludeEditAddr; // address exclusion words
+    SourceId source = SourceId::Amap;
+    bool dropLandlines = false;     // "不要座机 ": drop landline numbers
+    bool dropWithoutContact = true; // "不要没有联系方式的数据": drop records without phone text
+    bool countyLevel = true;        // "采集到县级": expand cities to county level
+
+    // Status.
+    QString startCaption = QStringLiteral("开始采集");
+    bool startEnabled = true;
+    int recordCount = 0; // records accepted since the last clear
+    QString status;
+    QString detailStatus;
+
+    // The stop button's enabled state is the running flag; workers read it from other threads.
+    bool running() const { return m_running.load(); }
+    void setRunning(bool enabled) { m_running.store(enabled); }
+
+    // Tells the window to refresh its controls from these values.
+    void notify() { emit changed(); }
+
+signals:
+    void changed();
+
+private:
+    std::atomic<bool> m_running{false};
+};

@@ -1,0 +1,318 @@
+#include "core/RunController.h"
+
+#include "common/TextHelpers.h"
+#include "common/TextSplit.h"
+#include "settings/AppSettings.h"
+#include "settings/DivisionList.h"
+#include "core/JobQueueBuilder.h"
+#include "core/CollectorCore.h"
+#include "browser/BrowserSlot.h"
+#include "sources/ActiveSource.h"
+#include "sources/SourceCatalog.h"
+#include "sources/SourceDriver.h"
+#include "sources/SourceRegistry.h"
+#include "store/JobQueueDb.h"
+#include "store/RecordArchive.h"
+#include "core/RecordIntake.h"
+#include "records/RecordGridModel.h"
+
+#include <stdexcept>
+
+namespace {
+constexpr int kMaxMemoLines = 100;
+
+int memoLineCount(const QString& text) {
+    if (text.isEmpty())
+        return 0;
+    QString t = text;
+    t.remove(u'\r');
+    if (t.endsWith(u'\n'))
+        t.chop(1);
+    return int(t.count(u'\n')) + 1;
+}
+
+QStringList exclusionWords(const QString& editText) {
+    const QString trimmed = editText.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    QStringList words;
+    for (const QString& part : splitDelimitedText(trimmed))
+        words << part.trimmed();
+    return words;
+}
+} // namespace
+
+RunController::RunController(CollectorCore& core) : m_core(core) {
+    connect(&m_core.runTimer(), &QTimer::timeout, this, &RunController::runTick);
+}
+
+QStringList RunController::splitInputList(const QString& memoText) {
+    QString text = memoText;
+    text.remove(u'\r');
+    text.replace(u'\n', u',');
+    text.replace(u'，', u',');
+    return splitText(text, QStringLiteral(","));
+}
+
+bool RunController::readCities() {
+    ControlPanelState& form = m_core.panel();
+    RunInputs& run = m_core.inputs();
+    using CityInput = SourceTraits::CityInput;
+    const CityInput rule = SourceRegistry::traits(form.source).cityInput;
+    const bool namesAlone = rule != CityInput::Trimmed;
+    run.cityList = m_pickerSelection ? m_pickerSelection(!namesAlone) : QStringList();
+    if (memoLineCount(form.cityMemo) > kMaxMemoLines) {
+        m_core.showMessage(QStringLiteral("输入太多城市"));
+        return false;
+    }
+    for (const QString& part : splitInputList(form.cityMemo)) {
+        const QString trimmed = part.trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        if (rule == CityInput::BlanksRemoved) {
+            QString city = part;
+            run.cityList << city.remove(u' ');
+        } else if (rule == CityInput::CityName) {
+            run.cityList << ((trimmed.contains(u' ') || trimmed.size() >= 5)
+                                 ? extractCityName(part)
+                                 : trimmed);
+        } else {
+            run.cityList << trimmed;
+        }
+    }
+    return true;
+}
+
+bool RunController::readKeywords() {
+    ControlPanelState& form = m_core.panel();
+    RunInputs& run = m_core.inputs();
+    run.keywordList.clear();
+    if (memoLineCount(form.keywordMemo) > kMaxMemoLines) {
+        m_core.showMessage(QStringLiteral("输入太多关键词，超过了100个"));
+        return false;
+    }
+    for (const QString& part : splitInputList(form.keywordMemo)) {
+        if (!part.trimmed().isEmpty())
+            run.keywordList << part.trimmed();
+    }
+    return true;
+}
+
+// What a run start resets; the other items keep their values between runs.
+void RunController::resetRunItems() {
+    RunInputs& inputs = m_core.inputs();
+    inputs.excludeTitleWords.clear();
+    inputs.excludeAddressWords.clear();
+    JobSlot& primary = m_core.slot(SlotRole::Primary);
+    primary.job.district.clear();
+    primary.deadTicks = primary.waitTicks = 0;
+    JobSlot& secondary = m_core.slot(SlotRole::Secondary);
+    secondary.job.clear();
+    secondary.deadTicks = secondary.waitTicks = 0;
+    secondary.lastRowTitle.clear();
+    secondary.lastCheckedRowTitle.clear();
+    m_core.source().pageRules().emptyListCount = 0;
+}
+
+bool RunController::ensureServiceKey() {
+    AppSettings& settings = m_core.settings();
+    if (!SourceRegistry::traits(m_core.panel().source).needsServiceKey ||
+        settings.trimmedKey().size() >= 10)
+        return true;
+    settings.setKey(AppSettings::defaultKey());
+    if (settings.trimmedKey().size() >= 10)
+        return true;
+    emit settingsDialogRequested();
+    return false;
+}
+
+void RunController::refuseStart() {
+    m_core.panel().status.clear();
+    m_core.panel().notify();
+}
+
+void RunController::start() {
+    ControlPanelState& form = m_core.panel();
+    const RunInputs& run = m_core.inputs();
+    if (!ensureServiceKey())
+        return;
+    form.status = QStringLiteral("初始化城市");
+    form.notify();
+    if (!readCities())
+        return refuseStart();
+    form.status = QStringLiteral("初始化关键词");
+    form.notify();
+    if (!readKeywords())
+        return refuseStart();
+    if (run.cityList.isEmpty()) {
+        m_core.showMessage(QStringLiteral("请选择城市或者输入城市"));
+        return refuseStart();
+    }
+    if (run.keywordList.isEmpty()) {
+        m_core.showMessage(QStringLiteral("请输入关键词"));
+        return refuseStart();
+    }
+    if (form.startCaption != QStringLiteral("开始采集"))
+        return;
+    if (!SourceRegistry::has(form.source)) {
+        // Sources without a driver in this build would run forever without collecting.
+        m_core.showMessage(QStringLiteral("该数据源暂不可用，请选择其他地图"));
+        return refuseStart();
+    }
+
+    m_core.runTimer().start();
+    form.startCaption = QStringLiteral("正在采集");
+    form.status = QStringLiteral("正在采集");
+    form.setRunning(true);
+    form.startEnabled = false;
+    form.notify();
+
+    resetRunItems();
+    m_core.inputs().excludeTitleWords << exclusionWords(form.excludeEdit);
+    m_core.inputs().excludeAddressWords << exclusionWords(form.excludeEditAddr);
+    m_core.slot(SlotRole::Primary).step = SlotStep::Loading;
+    m_core.slot(SlotRole::Secondary).step = SlotStep::Loading;
+    m_core.runTimer().setInterval(m_core.scaledInterval(1800));
+    m_loadsStartPage = false;
+    selectSource();
+
+    QString queueError;
+    try {
+        queueJobs();
+    } catch (const std::exception& e) {
+        // The run goes on with its first job; the user learns why nothing else was queued.
+        queueError = QString::fromUtf8(e.what());
+    }
+    const Job& job = m_core.slot(SlotRole::Primary).job;
+    form.status = QStringLiteral("正在采集：") + job.city + QStringLiteral(" ") + job.keyword;
+    form.notify();
+    loadStartPage();
+    if (!queueError.isEmpty())
+        m_core.showMessage(queueError);
+}
+
+void RunController::selectSource() {
+    BrowserSlot* primary = m_core.browser(SlotRole::Primary);
+    if (!primary || !primary->isLive())
+        return;
+    const SourceId id = m_core.panel().source;
+    ActiveSource& source = m_core.source();
+    source.select(id);
+    m_core.setSourceLabel(SourceCatalog::label(id));
+    m_core.runTimer().setInterval(m_core.scaledInterval(source.traits().tickIntervalMs));
+    if (SourceDriver* driver = source.driver()) {
+        driver->resetForRun();
+        m_loadsStartPage = true;
+    }
+}
+
+void RunController::queueJobs() {
+    const RunInputs& run = m_core.inputs();
+    const SourceTraits& traits = m_core.source().traits();
+    const bool countyLevel = m_core.panel().countyLevel;
+    QStringList lines;
+    bool linesRead = false;
+    // The division list is read once per start instead of once per pair: same lines, far less I/O.
+    const DistrictLookup districtsOf = [&](const QString& cityEntry) -> QStringList {
+        if (!linesRead) {
+            lines = readDivisionLines(m_core.cityAreaFile());
+            linesRead = true;
+        }
+        const QString name = districtSearchName(cityEntry, lines);
+        return name.isEmpty() ? QStringList() : expandDistricts(name, lines, countyLevel);
+    };
+    // The first pair is current before anything can fail, so a failed expansion leaves the
+    // run with its first job and an empty queue.
+    m_core.slot(SlotRole::Primary).job =
+        Job{run.cityList.first(), QString(), run.keywordList.first().trimmed()};
+    m_core.db().clearKeyword();
+    const JobQueuePlan plan =
+        buildJobQueue(run.cityList, run.keywordList, traits.expandsDistricts, districtsOf);
+    m_core.db().addKeyword(SourceCatalog::number(traits.id), plan.queued);
+}
+
+void RunController::loadStartPage() {
+    BrowserSlot* primary = m_core.browser(SlotRole::Primary);
+    SourceDriver* driver = m_core.source().driver();
+    if (primary && driver && m_loadsStartPage)
+        driver->loadStartPage(*primary);
+}
+
+void RunController::runTick() {
+    // A driver that waits inside its tick runs the event loop; a tick due meanwhile is skipped
+    // instead of running the driver a second time in the middle of the first.
+    if (!m_core.panel().running() || m_inTick)
+        return;
+    m_inTick = true;
+    try {
+        m_core.source().tick();
+    } catch (const std::exception& e) {
+        // A failing queue database must not end the program: stop the run and say why.
+        m_inTick = false;
+        m_core.log(QStringLiteral("tick failed: ") + QString::fromUtf8(e.what()));
+        stop();
+        m_core.showMessage(QStringLiteral("采集出错，已停止：") + QString::fromUtf8(e.what()));
+        return;
+    }
+    m_inTick = false;
+}
+
+void RunController::stop() {
+    ControlPanelState& form = m_core.panel();
+    m_core.runTimer().stop();
+    JobSlot& primary = m_core.slot(SlotRole::Primary);
+    primary.deadTicks = 0;
+    primary.waitTicks = 0;
+    form.setRunning(false);
+    form.startEnabled = true;
+    form.startCaption = QStringLiteral("开始采集");
+    form.status = QStringLiteral("已完成");
+    form.detailStatus.clear();
+    form.notify();
+    blankBrowserWindows();
+    emit runStopped();
+}
+
+void RunController::clearRecords() {
+    ControlPanelState& form = m_core.panel();
+    if (form.running()) {
+        m_core.showMessage(QStringLiteral("采集中不能清空"));
+        return;
+    }
+    m_core.records().resetToEmpty();
+    m_core.records().setRowCounter(0);
+    m_core.intake().resetIndex();
+    form.recordCount = 0;
+    form.status = QStringLiteral("  ");
+    form.detailStatus = QStringLiteral("  ");
+    form.notify();
+    try {
+        m_core.db().clearData();
+    } catch (const std::exception& e) {
+        // The grid is empty but the stored records are not: say so instead of ending the program.
+        m_core.showMessage(QStringLiteral("清空数据库失败：") + QString::fromUtf8(e.what()));
+    }
+}
+
+void RunController::requestExport() {
+    if (m_core.panel().running()) {
+        m_core.showMessage(QStringLiteral("正在采集不能导出数据！"));
+        return;
+    }
+    emit exportDialogRequested();
+}
+
+void RunController::openSettings() {
+    AppSettings& settings = m_core.settings();
+    if (settings.key().isEmpty())
+        settings.setKey(AppSettings::defaultKey());
+    emit settingsDialogRequested();
+}
+
+void RunController::openCityPicker() { emit cityPickerRequested(); }
+
+void RunController::blankBrowserWindows() {
+    for (const SlotRole role : {SlotRole::Primary, SlotRole::Secondary})
+        if (BrowserSlot* browser = m_core.browser(role))
+            browser->loadAddress(QStringLiteral("about:blank"));
+}

@@ -1,0 +1,171 @@
+#include "gui/ExportDialog.h"
+
+#include <exception>
+
+#include "export/ExportError.h"
+#include "export/ExportJob.h"
+#include "export/RowsPerFile.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template <typename Widget> Widget* named(Widget* widget, const QString& objectName) {
+    widget->setObjectName(objectName);
+    return widget;
+}
+
+QString doneMessage(ExportFormat format, qsizetype entries, const QStringList& paths) {
+    QStringList shown;
+    for (const QString& path : paths)
+        shown << QDir::toNativeSeparators(path);
+    const QString what = format == ExportFormat::MobileTxt ? u"个手机号"_s : u"条数据"_s;
+    return u"已导出 %1 %2，共 %3 个文件：\n%4"_s.arg(entries)
+        .arg(what)
+        .arg(paths.size())
+        .arg(shown.join(u'\n'));
+}
+
+} // namespace
+
+ExportDialog::ExportDialog(RecordProvider provider, QWidget* parent)
+    : QDialog(parent), m_provider(std::move(provider)) {
+    m_showMessage = [this](const QString& msg) { QMessageBox::information(this, u"提示"_s, msg); };
+    m_askSavePath = [this](const QString& filter) {
+        return QFileDialog::getSaveFileName(this, u"保存导出文件"_s, QString(), filter);
+    };
+    buildControls();
+    setWindowTitle(u"导出数据向导"_s);
+    resize(717, 332);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void ExportDialog::buildControls() {
+    m_formatLabel = named(new QLabel(u"导出文件格式："_s, this), u"MlSkinLabel1"_s);
+    m_excelRadio = named(new QRadioButton(u"导出到Excel"_s, this), u"RadioButton1"_s);
+    m_csvRadio = named(new QRadioButton(u"导出到CSV"_s, this), u"RadioButton2"_s);
+    m_vcardRadio = named(new QRadioButton(u"导出到VCF (VCard)"_s, this), u"RadioButton3"_s);
+    m_mobileTxtRadio = named(new QRadioButton(u"只导出手机号到TXT"_s, this), u"RadioButton4"_s);
+    m_excelRadio->setChecked(true);
+    m_rowsPerFileLabel = named(new QLabel(u"每个文件的数据条数："_s, this), u"MlSkinLabel2"_s);
+    m_exportRowEdit = named(new QLineEdit(u"20000"_s, this), u"exportRowEdit"_s);
+    m_rowsPerFileHint =
+        named(new QLabel(u"（软件根据指定的条数自动分割成多个文件）"_s, this), u"MlSkinLabel3"_s);
+    m_titlePrefixLabel = named(new QLabel(u"标题加个前缀："_s, this), u"MlSkinLabel4"_s);
+    m_titleEdit = named(new QLineEdit(this), u"titleEdit"_s);
+    m_titlePrefixHint = named(new QLabel(u"（不加请留空）"_s, this), u"MlSkinLabel5"_s);
+    m_exportButton = named(new QPushButton(u"导出"_s, this), u"exportBtn"_s);
+
+    auto* formats = new QHBoxLayout;
+    for (QRadioButton* radio : {m_excelRadio, m_csvRadio, m_vcardRadio, m_mobileTxtRadio})
+        formats->addWidget(radio);
+    formats->addStretch();
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(m_formatLabel, 0, 0);
+    grid->addLayout(formats, 0, 1, 1, 2);
+    grid->addWidget(m_rowsPerFileLabel, 1, 0);
+    grid->addWidget(m_exportRowEdit, 1, 1);
+    grid->addWidget(m_rowsPerFileHint, 1, 2);
+    grid->addWidget(m_titlePrefixLabel, 2, 0);
+    grid->addWidget(m_titleEdit, 2, 1);
+    grid->addWidget(m_titlePrefixHint, 2, 2);
+    grid->addWidget(m_exportButton, 3, 1, Qt::AlignCenter);
+    grid->setColumnStretch(2, 1);
+
+    connect(m_exportButton, &QPushButton::clicked, this, &ExportDialog::exportClicked);
+}
+
+ExportFormat ExportDialog::checkedFormat() const {
+    if (m_csvRadio->isChecked())
+        return ExportFormat::Csv;
+    if (m_vcardRadio->isChecked())
+        return ExportFormat::VCard;
+    if (m_mobileTxtRadio->isChecked())
+        return ExportFormat::MobileTxt;
+    return ExportFormat::Excel;
+}
+
+bool ExportDialog::initUserInput() {
+    try {
+        m_rowsPerFile = parseRowsPerFile(m_exportRowEdit->text());
+        return true;
+    } catch (const ExportError& error) {
+        m_showMessage(error.message());
+        return false;
+    }
+}
+
+void ExportDialog::exportClicked() {
+    if (!initUserInput())
+        return;
+    switch (checkedFormat()) {
+    case ExportFormat::Excel:
+        exportToExcel();
+        break;
+    case ExportFormat::Csv:
+        exportToCSV();
+        break;
+    case ExportFormat::VCard:
+        exportToVCF();
+        break;
+    case ExportFormat::MobileTxt:
+        exportPhoneToTxt();
+        break;
+    }
+}
+
+void ExportDialog::exportToExcel() {
+    exportAs(ExportFormat::Excel);
+}
+void ExportDialog::exportToCSV() {
+    exportAs(ExportFormat::Csv);
+}
+void ExportDialog::exportToVCF() {
+    exportAs(ExportFormat::VCard);
+}
+void ExportDialog::exportPhoneToTxt() {
+    exportAs(ExportFormat::MobileTxt);
+}
+
+void ExportDialog::exportAs(ExportFormat format) {
+    QList<CollectedRecord> records;
+    try {
+        records = m_provider ? m_provider() : QList<CollectedRecord>();
+    } catch (const std::exception& error) {
+        // The collected records stay in the database; the user can try again.
+        m_showMessage(u"读取采集的数据失败："_s + QString::fromUtf8(error.what()));
+        return;
+    }
+    if (records.isEmpty()) {
+        m_showMessage(u"没有可以导出的数据"_s);
+        return;
+    }
+    try {
+        const ExportJob job(records, {format, m_rowsPerFile, m_titleEdit->text()});
+        if (job.entryCount() == 0) {
+            m_showMessage(u"没有可以导出的手机号"_s);
+            return;
+        }
+        const QString target = m_askSavePath(exportFileFilter(format));
+        if (target.isEmpty())
+            return;
+        const QStringList paths = job.run(target);
+        m_showMessage(doneMessage(format, job.entryCount(), paths));
+    } catch (const ExportError& error) {
+        m_showMessage(error.message());
+    }
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QRadioButton>
+#include <QWidget>
+
+#include <array>
+
+class CollectorCore;
+class QCheckBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+
+// The main window: input controls, the record grid and the run buttons over one CollectorCore.
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit MainWindow(CollectorCore& core, QWidget* parent = nullptr);
+
+    // Creation steps of the window; false when the program must end (wrong working folder).
+    bool prepare();
+    void initGrid();
+    void showMessage(const QString& msg);
+
+    // Controls, named as the window designer named them.
+    QPlainTextEdit* cityMemo = nullptr;
+    QPlainTextEdit* keywordMemo = nullptr;
+    QLineEdit* excludeEdit = nullptr;
+    QLineEdit* excludeEditAddr = nullptr;
+    QRadioButton* amapRadio = nullptr;
+    QRadioButton* map360Radio = nullptr;
+    QRadioButton* baiduRadio = nullptr;
+    QRadioButton* sogouRadio = nullptr;
+    QRadioButton* tencentRadio = nullptr;
+    QRadioButton* mapbarRadio = nullptr;
+    QRadioButton* tiandituRadio = nullptr;
+    QCheckBox* dropLandlineBox = nullptr;
+    QCheckBox* dropNoContactBox = nullptr;
+    QCheckBox* countyLevelBox = nullptr;
+    QPushButton* startButton = nullptr;
+    QPushButton* stopButton = nullptr;
+    QPushButton* exportButton = nullptr;
+    QPushButton* settingsButton = nullptr;
+    QPushButton* clearButton = nullptr;
+    QLabel* cityPickerLink = nullptr;
+    QLabel* recordCountLabel = nullptr;
+    QLabel* statusLabel = nullptr;
+    QLabel* detailStatusLabel = nullptr;
+    QTableView* recordGrid = nullptr;
+    QTabWidget* pageControl = nullptr;
+    QLabel* manualLink = nullptr;
+
+    std::array<QRadioButton*, 7> sourceRadios() const;
+
+protected:
+    // Closing the main window ends the program, whatever other windows are still open.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* buildCollectTab();
+    QWidget* buildInputPanel();
+    void applyEditionRule();
+    void connectToCore();
+    void refreshFromCore();
+
+    CollectorCore& m_core;
+    QHBoxLayout* m_radioLayout = nullptr;
+};

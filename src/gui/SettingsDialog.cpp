@@ -1,0 +1,169 @@
+#include "gui/SettingsDialog.h"
+
+#include "common/ProductInfo.h"
+#include "settings/AppSettings.h"
+#include "gui/widgets/LinkLabel.h"
+#include "settings/SettingsCaptions.h"
+
+#include <QDesktopServices>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kTencentDeveloperSite = u"https://lbs.qq.com"_s;
+const QString kGettingStartedPath = u"/guides/startup.html"_s;
+
+template <typename Widget, typename... Args>
+Widget* named(const QString& objectName, Args&&... args) {
+    auto* widget = new Widget(std::forward<Args>(args)...);
+    widget->setObjectName(objectName);
+    return widget;
+}
+
+} // namespace
+
+SettingsDialog::SettingsDialog(AppSettings& settings, const QString& siteBaseUrl, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_settings(settings), m_siteBaseUrl(siteBaseUrl) {
+    setWindowTitle(u"参数设置"_s);
+    setFixedSize(741, 387);
+    buildControls();
+    applyEditionCaptions(editionId());
+    showSettings();
+    bindToSettings();
+}
+
+void SettingsDialog::buildControls() {
+    m_dedupGroup = named<QGroupBox>(u"GroupBox1"_s, u"去重算法选择"_s, this);
+    m_allFieldsDedupRadio = named<QRadioButton>(u"RadioButton3"_s, u"标题、地址、电话都一样的去重"_s);
+    m_phoneDedupRadio = named<QRadioButton>(u"RadioButton4"_s, u"电话一样的去重"_s);
+    m_allFieldsDedupRadio->setChecked(true);
+    auto* ruleLayout = new QHBoxLayout(m_dedupGroup);
+    ruleLayout->addWidget(m_allFieldsDedupRadio);
+    ruleLayout->addWidget(m_phoneDedupRadio);
+    ruleLayout->addStretch();
+
+    m_keyGroup = named<QGroupBox>(u"GroupBox2"_s, this);
+    m_keyLabel = named<QLabel>(u"MlSkinLabel1"_s, u"Key : "_s);
+    m_keyEdit = named<QLineEdit>(u"keyEdit"_s);
+    m_requiredLabel = named<QLabel>(u"MlSkinLabel2"_s, u"（必填）"_s);
+    m_requiredLabel->setStyleSheet(u"color: red;"_s);
+    m_keyExampleLabel = named<QLabel>(u"MlSkinLabel3"_s);
+    m_quotaLabel = named<QLabel>(u"MlSkinLabel4"_s, u"目前每个key每天可以使用5万次请求"_s);
+    m_tutorialLink = named<LinkLabel>(u"MlSkinLabel5"_s, u"查看教程"_s);
+    m_registerLink = named<LinkLabel>(u"MlSkinLabel6"_s, QString());
+    auto* links = new QHBoxLayout;
+    links->addWidget(m_tutorialLink);
+    links->addWidget(m_registerLink);
+    links->addStretch();
+    auto* keyLayout = new QGridLayout(m_keyGroup);
+    keyLayout->addWidget(m_keyLabel, 0, 0);
+    keyLayout->addWidget(m_keyEdit, 0, 1);
+    keyLayout->addWidget(m_requiredLabel, 0, 2);
+    keyLayout->addWidget(m_keyExampleLabel, 1, 1, 1, 2);
+    keyLayout->addWidget(m_quotaLabel, 2, 1, 1, 2);
+    keyLayout->addLayout(links, 3, 1, 1, 2);
+
+    m_saveButton = named<QPushButton>(u"saveBtn"_s, u"保存"_s, this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_saveButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_dedupGroup);
+    layout->addWidget(m_keyGroup);
+    layout->addStretch();
+    layout->addLayout(buttons);
+
+    connect(m_saveButton, &QPushButton::clicked, this, &SettingsDialog::save);
+    connect(m_tutorialLink, &LinkLabel::clicked, this, &SettingsDialog::openTutorial);
+    connect(m_registerLink, &LinkLabel::clicked, this, &SettingsDialog::openKeyRegistration);
+}
+
+void SettingsDialog::bindToSettings() {
+    connect(m_allFieldsDedupRadio, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            m_settings.setDedupMode(AppSettings::DedupMode::AllFields);
+    });
+    connect(m_phoneDedupRadio, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            m_settings.setDedupMode(AppSettings::DedupMode::Phone);
+    });
+    connect(m_keyEdit, &QLineEdit::textChanged, &m_settings, &AppSettings::setKey);
+    connect(&m_settings, &AppSettings::changed, this, &SettingsDialog::showSettings);
+}
+
+void SettingsDialog::showSettings() {
+    const bool phone = m_settings.phoneDedup();
+    m_allFieldsDedupRadio->setChecked(!phone);
+    m_phoneDedupRadio->setChecked(phone);
+    // Only a change from elsewhere is copied, so typing keeps its cursor position.
+    if (m_keyEdit->text() != m_settings.key())
+        m_keyEdit->setText(m_settings.key());
+}
+
+void SettingsDialog::applyEditionCaptions(const QString& edition) {
+    const SettingsCaptions captions = settingsCaptions(edition);
+    m_keyGroup->setTitle(captions.keyGroupTitle);
+    m_keyExampleLabel->setText(captions.keyExampleHint);
+    m_registerLink->setText(captions.registerLinkText);
+    m_tutorialLink->setVisible(captions.tutorialLinkVisible);
+    m_keyGroup->setVisible(captions.keyGroupVisible);
+}
+
+void SettingsDialog::setSiteBaseUrl(const QString& siteBaseUrl) {
+    m_siteBaseUrl = siteBaseUrl;
+}
+
+QUrl SettingsDialog::tutorialUrl() const {
+    return QUrl(m_siteBaseUrl + keyTutorialPath());
+}
+
+QUrl SettingsDialog::keyRegistrationUrl() {
+    return QUrl(kTencentDeveloperSite + kGettingStartedPath);
+}
+
+void SettingsDialog::FormShow() {
+    if (!m_centred) {
+        m_centred = true;
+        if (const QScreen* desktop = screen())
+            move(desktop->availableGeometry().center() - rect().center());
+    }
+    m_saveButton->setFocus();
+}
+
+void SettingsDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void SettingsDialog::save() {
+    if (!m_settings.save()) {
+        // Keep the dialog open: the user's values are still in effect but not stored.
+        QMessageBox::warning(this, u"提示"_s,
+                             u"无法保存设置文件 app\\app.ini，设置只在本次运行中有效。"_s);
+        return;
+    }
+    hide();
+}
+
+void SettingsDialog::openTutorial() {
+    QDesktopServices::openUrl(tutorialUrl());
+}
+
+void SettingsDialog::openKeyRegistration() {
+    QDesktopServices::openUrl(keyRegistrationUrl());
+}

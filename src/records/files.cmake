@@ -1,0 +1,10 @@
+list(APPEND DVZ_CORE_SOURCES
+    src/records/CollectedRecord.h
+    src/records/DuplicateIndex.cpp
+    src/records/DuplicateIndex.h
+    src/records/GridRow.h
+    src/records/PhoneSplit.cpp
+    src/records/PhoneSplit.h
+    src/records/RecordGridModel.cpp
+    src/records/RecordGridModel.h
+)

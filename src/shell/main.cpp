@@ -1,3 +1,0 @@
-#include "shell/ProgramStart.h"
-
-int main(int argc, char** argv) { return runProgram(argc, argv); }

@@ -1,0 +1,46 @@
+#include "sources/BrowserScriptedDriver.h"
+
+#include "browser/BrowserSlot.h"
+#include "sources/DriverContext.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <stdexcept>
+
+BrowserSlot& BrowserScriptedDriver::primaryBrowser() {
+    BrowserSlot* browser = m_context.browser(SlotRole::Primary);
+    if (!browser)
+        throw std::runtime_error("the primary browser window is missing");
+    return *browser;
+}
+
+void BrowserScriptedDriver::pause(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void BrowserScriptedDriver::loadStartPage(BrowserSlot& primary) {
+    const QString address = startPageAddress();
+    if (!address.isEmpty())
+        primary.loadAddress(address);
+}
+
+bool BrowserScriptedDriver::preparePageForJob() {
+    BrowserSlot* browser = m_context.browser(SlotRole::Primary);
+    if (!browser || !reloadsPageForJob())
+        return true;
+    browser->loadAddress(blankAddress());
+    // The blank page replaces the old one before the next load starts.
+    pause(100);
+    if (!m_context.isRunning())
+        return false;
+    afterBlankPage();
+    return true;
+}
+
+void BrowserScriptedDriver::afterBlankPage() {
+    primarySlot().step = SlotStep::Loading;
+    primaryBrowser().loadAddress(startPageAddress());
+}

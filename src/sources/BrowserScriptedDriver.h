@@ -1,0 +1,32 @@
+#pragma once
+
+#include "sources/SourceDriver.h"
+
+#include <QString>
+
+// Base of the sources that work through pages in the hidden browser windows: they run page
+// scripts and collect what the scripts hand over through `app`.
+class BrowserScriptedDriver : public SourceDriver {
+public:
+    using SourceDriver::SourceDriver;
+
+    // Sources that reload their page for a new job show a blank page first, give it a moment,
+    // then go on as afterBlankPage() says.
+    bool preparePageForJob() override;
+    // Sources with a site start page load it at the start of a run.
+    void loadStartPage(BrowserSlot& primary) override;
+
+protected:
+    // The primary window; throws std::runtime_error when the run has none.
+    BrowserSlot& primaryBrowser();
+    // Runs the event loop for a moment (page events of the blank page arrive meanwhile).
+    static void pause(int ms);
+    static QString blankAddress() { return QStringLiteral("about:blank"); }
+
+    // Whether a new job reloads the page (all but Amap, which searches in its start page).
+    virtual bool reloadsPageForJob() const { return true; }
+    // After the blank page: wait for the start page again (step -2) and load it.
+    virtual void afterBlankPage();
+    // The site's start page address; empty for sources without one.
+    virtual QString startPageAddress() const { return {}; }
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "browser/SlotRole.h"
+#include "sources/JobSlot.h"
+
+#include <QString>
+
+#include <optional>
+
+class BrowserSlot;
+class ServiceHosts;
+
+// One record as a driver hands it over; city and keyword come from the job.
+struct PointRecord {
+    QString title;
+    QString phone;
+    QString address;
+    QString x;
+    QString y;
+    QString url;
+};
+
+// What a driver needs from the run that uses it. The collector core implements it; drivers
+// report upward only through it. Everything here runs on the main thread.
+class DriverContext {
+public:
+    virtual ~DriverContext() = default;
+
+    virtual JobSlot& slot(SlotRole role) = 0;
+    // The browser window of a slot; null when the run has none.
+    virtual BrowserSlot* browser(SlotRole role) const = 0;
+
+    // Takes the oldest queued job text; nothing when the queue is empty. Throws DbError.
+    virtual std::optional<QString> takeQueuedJob() = 0;
+    // A job has become current: the grid may have to make room.
+    virtual void jobStarted() = 0;
+    // Job completion found the queue empty and every slot finished: the run ends.
+    virtual void queueExhausted() = 0;
+
+    // Record intake for a record of this job.
+    virtual void offerRecord(const Job& job, const PointRecord& record) = 0;
+    // Records accepted since the last clear.
+    virtual int recordCount() const = 0;
+    // The run's running flag (the stop button's enabled state). Safe from any thread.
+    virtual bool isRunning() const = 0;
+
+    virtual const ServiceHosts& hosts() const = 0;
+    // The service key of the settings (Tencent).
+    virtual QString serviceKey() const = 0;
+    // Folder of the script library injected into pages.
+    virtual QString scriptFolder() const = 0;
+
+    // The status line of the window.
+    virtual void showStatus(const QString& text) = 0;
+    // A message box (caption "提示"); the command-line tool prints it.
+    virtual void showMessage(const QString& text) = 0;
+    virtual void log(const QString& text) = 0;
+};

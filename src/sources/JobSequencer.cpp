@@ -1,0 +1,41 @@
+#include "sources/JobSequencer.h"
+
+#include "common/TextHelpers.h"
+#include "sources/DriverContext.h"
+#include "sources/SourceDriver.h"
+
+bool JobSequencer::splitJobText(const QString& text, Job& job) {
+    const QStringList parts = splitText(text, QStringLiteral("@@@"));
+    if (parts.size() != 3)
+        return false;
+    job = Job{parts.at(0), parts.at(1), parts.at(2)};
+    return true;
+}
+
+void JobSequencer::completePrimaryJob(SourceDriver& driver) {
+    JobSlot& slot = m_context.slot(SlotRole::Primary);
+    slot.job.clear();
+    const std::optional<QString> taken = m_context.takeQueuedJob();
+    const QString text = taken.value_or(QString());
+    m_context.log(QStringLiteral("getKeyword= ") + text);
+    if (taken && splitJobText(text, slot.job)) {
+        slot.step = 1;
+        driver.beginJob();
+        m_context.log(QStringLiteral("dataCountLabel.Caption:") +
+                      QString::number(m_context.recordCount()));
+        if (!driver.preparePageForJob())
+            return; // stopped while the blank page loaded: the run is over, leave it idle
+        m_context.jobStarted();
+        m_context.log(QString::number(slot.step) + QStringLiteral("changed to ") + slot.job.city +
+                      QStringLiteral(" ") + slot.job.district + QStringLiteral(" ") +
+                      slot.job.keyword);
+        if (!slot.job.city.trimmed().isEmpty())
+            m_context.showStatus(QStringLiteral("正在采集：") + slot.job.city +
+                                 QStringLiteral(" ") + slot.job.keyword);
+    }
+    if (slot.job.isEmpty()) {
+        slot.step = SlotStep::Finished;
+        if (driver.allSlotsFinished())
+            m_context.queueExhausted();
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+// The job a slot works on: a city, an optional district and a trade keyword.
+struct Job {
+    QString city;
+    QString district;
+    QString keyword;
+
+    void clear() { city.clear(), district.clear(), keyword.clear(); }
+    bool isEmpty() const { return city.isEmpty() && district.isEmpty(); }
+};
+
+// Step values every source shares; each driver names its own steps beside these.
+namespace SlotStep {
+inline constexpr int Loading = -2;   // the page is loading; page steps are ignored
+inline constexpr int Finished = 999; // the queue is empty for this slot
+} // namespace SlotStep
+
+// One job slot of a run. The primary slot serves every source; the secondary slot works the
+// same queue in the secondary window for the sources that use two windows.
+struct JobSlot {
+    int step = SlotStep::Loading;
+    Job job;
+    // Watchdog counters: ticks without a new record title, ticks spent at a step below 1.
+    int deadTicks = 0;
+    int waitTicks = 0;
+    QString lastRowTitle;
+    QString lastCheckedRowTitle;
+    // Count watchdog memory: the record count and the step at the last check.
+    int lastSeenCount = 0;
+    int lastWatchStep = 0;
+    // Result-page retries of the slot's page; a delivered record resets it.
+    int pageRetries = 0;
+};

@@ -1,0 +1,48 @@
+#include "sources/SourceDriver.h"
+
+#include "browser/BrowserSlot.h"
+#include "browser/FrameScripts.h"
+#include "sources/CountWatchdog.h"
+#include "sources/DriverContext.h"
+#include "sources/JobSequencer.h"
+#include "sources/TitleWatchdog.h"
+
+void SourceDriver::onFrameLoaded(SlotRole window, BrowserSlot& browser, const QString& frameKey) {
+    const SourceTraits& t = traits();
+    // The windows differ only in the order of the two injections.
+    if (window == SlotRole::Secondary && t.keepsPageDollarOnLoad)
+        browser.executeScriptInFrame(frameKey, FrameScripts::keepPageDollar());
+    if (t.injectsLibraryOnLoad)
+        FrameScripts::injectLibrary(browser, BrowserSlot::mainFrame(), m_context.scriptFolder());
+    if (window == SlotRole::Primary && t.keepsPageDollarOnLoad)
+        browser.executeScriptInFrame(frameKey, FrameScripts::keepPageDollar());
+}
+
+JobSlot& SourceDriver::primarySlot() { return m_context.slot(SlotRole::Primary); }
+
+void SourceDriver::completeJob() { JobSequencer(m_context).completePrimaryJob(*this); }
+
+bool SourceDriver::titleWatchdogFired(int limit) {
+    JobSlot& slot = primarySlot();
+    if (!TitleWatchdog::tick(slot, limit))
+        return false;
+    m_context.log(QStringLiteral("find it dead step=") + QString::number(slot.step));
+    if (traits().titleWatchdogEndsJob)
+        completeJob();
+    return true;
+}
+
+bool SourceDriver::countWatchdogFired(int limit, bool requireStableStep,
+                                      const QString& deadTrace) {
+    JobSlot& slot = primarySlot();
+    const int count = m_context.recordCount();
+    const bool dead = CountWatchdog::tick(slot, count, limit, requireStableStep);
+    if (dead) {
+        m_context.log(deadTrace + QString::number(slot.step));
+        completeJob();
+    }
+    // The next check compares against the step the new job starts with.
+    slot.lastSeenCount = count;
+    slot.lastWatchStep = slot.step;
+    return dead;
+}

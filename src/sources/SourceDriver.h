@@ -1,0 +1,61 @@
+#pragma once
+
+#include "browser/SlotRole.h"
+#include "sources/SourceTraits.h"
+
+#include <QString>
+
+class BrowserSlot;
+class DriverContext;
+struct JobSlot;
+
+// One map source's way of working a job queue. The run controller ticks the driver of the
+// run's source; the browser windows' load ends and the pages' record hand-overs reach it
+// through the active source. A driver keeps its own state (page counters, areas, totals)
+// and reports upward only through its context.
+class SourceDriver {
+public:
+    explicit SourceDriver(DriverContext& context) : m_context(context) {}
+    virtual ~SourceDriver() = default;
+    SourceDriver(const SourceDriver&) = delete;
+    SourceDriver& operator=(const SourceDriver&) = delete;
+
+    virtual const SourceTraits& traits() const = 0;
+
+    // A run of this source starts: forget what the last run left behind.
+    virtual void resetForRun() {}
+    // Loads the start page into the primary window at the start of a run.
+    virtual void loadStartPage(BrowserSlot& /*primary*/) {}
+    // One tick of the run timer.
+    virtual void tick() = 0;
+
+    // A job has been installed in the primary slot.
+    virtual void beginJob() {}
+    // Readies the primary window for the job just installed; false when the run was stopped
+    // meanwhile.
+    virtual bool preparePageForJob() { return true; }
+    // True when no other slot still works the queue, so an empty queue ends the run.
+    virtual bool allSlotsFinished() const { return true; }
+
+    // A frame of a window finished loading (after the shared step rule ran).
+    virtual void onFrameLoaded(SlotRole window, BrowserSlot& browser, const QString& frameKey);
+    // A search area reported by a page ("city@…@district@lng@lat").
+    virtual void addSearchArea(const QString& /*area*/) {}
+    // The source's own cleaning of a record's title and address before intake.
+    virtual void cleanRecord(QString& /*title*/, QString& /*address*/) const {}
+
+    // Waits until no worker of the driver is running (tests, shutdown).
+    virtual void waitForWorkers() {}
+
+protected:
+    JobSlot& primarySlot();
+    // Finishes the primary slot's job and installs the next one, or ends the run.
+    void completeJob();
+    // Title watchdog of the primary slot; true when it has just found the job dead.
+    bool titleWatchdogFired(int limit);
+    // Record-count watchdog of the primary slot; true when it has just finished the job. With
+    // requireStableStep the count only counts as unchanged while the step stayed the same.
+    bool countWatchdogFired(int limit, bool requireStableStep, const QString& deadTrace);
+
+    DriverContext& m_context;
+};

@@ -1,0 +1,29 @@
+#include "sources/TitleWatchdog.h"
+
+#include "sources/JobSlot.h"
+
+namespace TitleWatchdog {
+
+bool tick(JobSlot& slot, int limit) {
+    constexpr int WaitTicksBeforeCounting = 12;
+    if (slot.step > 0) {
+        slot.waitTicks = 0;
+    } else {
+        ++slot.waitTicks;
+        if (slot.waitTicks < WaitTicksBeforeCounting)
+            return false;
+        limit = -1;
+    }
+    if (slot.lastCheckedRowTitle == slot.lastRowTitle)
+        ++slot.deadTicks;
+    else
+        slot.deadTicks = 0;
+    slot.lastCheckedRowTitle = slot.lastRowTitle;
+    if (slot.deadTicks <= limit)
+        return false;
+    slot.deadTicks = 0;
+    slot.waitTicks = 0;
+    return true;
+}
+
+} // namespace TitleWatchdog

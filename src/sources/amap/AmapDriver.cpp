@@ -1,0 +1,113 @@
+#include "sources/amap/AmapDriver.h"
+
+#include "browser/BrowserSlot.h"
+#include "common/Platform.h"
+#include "common/TextHelpers.h"
+#include "sources/DriverContext.h"
+#include "sources/amap/AmapScripts.h"
+#include "sources/amap/AmapStartPage.h"
+
+#include <QUrl>
+
+const SourceTraits& AmapDriver::sourceTraits() {
+    static const SourceTraits traits = [] {
+        SourceTraits t;
+        t.id = SourceId::Amap;
+        t.tickIntervalMs = 1500;
+        t.cityInput = SourceTraits::CityInput::BlanksRemoved;
+        t.injectsLibraryOnLoad = true;
+        t.recordsKeepJobAlive = true;
+        return t;
+    }();
+    return traits;
+}
+
+void AmapDriver::resetForRun() {
+    m_page = 0;
+    m_searchAreas.clear();
+    m_reloadTick = tickCount();
+}
+
+void AmapDriver::loadStartPage(BrowserSlot& primary) {
+    primary.loadHtml(amapStartPage(m_context.hosts()), QUrl(blankAddress()));
+}
+
+void AmapDriver::tick() {
+    if (m_inTick)
+        return;
+    m_inTick = true;
+    const JobSlot& slot = primarySlot();
+    m_context.log(QStringLiteral(" step:") + QString::number(slot.step) +
+                  QStringLiteral(" stepDeadDetect=") + QString::number(slot.deadTicks) +
+                  QStringLiteral(" gaodePage=") + QString::number(m_page) +
+                  QStringLiteral(" keywordText=") + slot.job.keyword +
+                  QStringLiteral(" cityText=") + slot.job.city);
+    try {
+        runTick(primaryBrowser());
+    } catch (...) {
+        // The tick ends here; the next one starts afresh.
+        m_context.showMessage(QStringLiteral("软件遇到异常"));
+    }
+    m_inTick = false;
+}
+
+// The branches are tested in this order, each against the step as the previous one left it.
+void AmapDriver::runTick(BrowserSlot& browser) {
+    JobSlot& slot = primarySlot();
+    const qint64 now = tickCount();
+    if (quint32(now - m_reloadTick) > ReloadIntervalMs) {
+        m_reloadTick = now;
+        reloadStartPage(browser);
+        return;
+    }
+    detectDead();
+    const QString placeBase = AmapScripts::placePageBase(m_context.hosts());
+    if (slot.step >= PageLoadedFirst && slot.step <= CitySearch) {
+        ++m_page;
+        browser.executeScript(
+            AmapScripts::citySearch(m_page, slot.job.city, slot.job.keyword, placeBase));
+    }
+    if (slot.step == AreaListWanted)
+        browser.executeScript(AmapScripts::areaList(slot.job.city));
+    if (slot.step == NextArea) {
+        m_page = 0;
+        if (m_searchAreas.isEmpty()) {
+            completeJob();
+            return;
+        }
+        takeNextArea();
+    }
+    if (slot.step == AreaSearch) {
+        ++m_page;
+        m_context.showStatus(QStringLiteral("正在采集：") + slot.job.city + QStringLiteral(" ") +
+                             slot.job.district + QStringLiteral(" ") + slot.job.keyword);
+        browser.executeScript(AmapScripts::areaSearch(m_page, slot.job.keyword, m_areaLng,
+                                                      m_areaLat, m_areaCity, placeBase));
+    }
+    if (slot.step == JobDone)
+        completeJob();
+}
+
+// The search state survives the reload: step and page stay as they are.
+void AmapDriver::reloadStartPage(BrowserSlot& browser) {
+    browser.loadAddress(blankAddress());
+    pause(100);
+    loadStartPage(browser);
+}
+
+// A text of other than five parts is dropped; the step stays and the next tick goes on.
+void AmapDriver::takeNextArea() {
+    JobSlot& slot = primarySlot();
+    const QStringList parts = splitText(m_searchAreas.takeFirst(), QStringLiteral("@"));
+    if (parts.size() != 5)
+        return;
+    m_areaCity = parts.at(0);
+    slot.job.district = parts.at(2);
+    m_areaLng = parts.at(3);
+    m_areaLat = parts.at(4);
+    slot.step = AreaSearch;
+}
+
+bool AmapDriver::detectDead() {
+    return countWatchdogFired(DeadLimit, true, QStringLiteral("dead step="));
+}

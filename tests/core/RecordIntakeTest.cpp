@@ -1,0 +1,391 @@
+#include "settings/AppSettings.h"
+#include "core/CollectorCore.h"
+#include "core/RunController.h"
+#include "store/JobQueueDb.h"
+#include "store/RecordArchive.h"
+#include "core/RecordIntake.h"
+#include "records/RecordGridModel.h"
+#include "store/SqliteConnection.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kEarlierStatus = u"«earlier status»"_s;
+const QString kCity = u"北京市"_s;
+const QString kKeyword = u"餐饮 "_s;
+const QString kUrl = u"https://example.invalid/poi/1"_s;
+
+// A whole core over a fresh dwz.db in a temporary folder.
+class IntakeCore {
+public:
+    IntakeCore() {
+        const QString databaseFile = m_dir.filePath(u"dwz.db"_s);
+        JobQueueDb(databaseFile).initDB();
+        m_core = std::make_unique<CollectorCore>(
+            CollectorCore::Paths{m_dir.path(), databaseFile, m_dir.path()}, m_settings);
+        m_core->run().sourceLabel = u"高德"_s;
+        m_core->panel().detailStatus = kEarlierStatus;
+    }
+
+    CollectorCore& core() { return *m_core; }
+    AppSettings& settings() { return m_settings; }
+    RecordGridModel& grid() { return m_core->records(); }
+    QString databaseFile() const { return m_core->paths().databaseFile; }
+    QString status() const { return m_core->panel().detailStatus; }
+    QString count() const { return m_core->panel().dataCountLabel; }
+
+    void offer(const QString& title, const QString& phone, const QString& address = u"长安街1号"_s,
+               const QString& x = {}, const QString& y = {}) {
+        m_core->intake().offer(title, phone, address, kCity, kKeyword, x, y, kUrl);
+    }
+
+    QStringList gridRow(int row) {
+        QStringList cells;
+        for (int column = GridColumn::Number; column < GridColumn::Count; ++column)
+            cells << grid().cell(row, column);
+        return cells;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    AppSettings m_settings;
+    std::unique_ptr<CollectorCore> m_core;
+};
+
+struct IntakeCase {
+    const char* name;
+    QString title;
+    QString pMobile;
+    QString address = u"长安街1号"_s;
+    QString X = {};
+    QString Y = {};
+    int source = 3;
+    bool dropLandlines = false;
+    bool dropWithoutContact = true;
+    QStringList titleWords = {};
+    QStringList addressWords = {};
+    // Accepted records: title, mobile, landline, address and coordinates cells of grid row 1.
+    QStringList cells = {};
+    QString status = kEarlierStatus;
+};
+
+TEST(Intake, CleansFiltersAndSplitsEveryOfferedRecord) {
+    const IntakeCase cases[] = {
+        {.name = "two mobiles separated by a comma",
+         .title = u"甲店"_s,
+         .pMobile = u"13800000000,13900000000"_s,
+         .cells = {u"甲店"_s, u"13800000000 13900000000"_s, u""_s, u"长安街1号"_s, u""_s}},
+        {.name = "landline, semicolon, mobile",
+         .title = u"甲店"_s,
+         .pMobile = u"010-12345678;13800000000"_s,
+         .cells = {u"甲店"_s, u"13800000000"_s, u"010-12345678"_s, u"长安街1号"_s, u""_s}},
+        {.name = "twelve digits starting with 1",
+         .title = u"甲店"_s,
+         .pMobile = u"138000000001"_s,
+         .cells = {u"甲店"_s, u"13800000000"_s, u"1"_s, u"长安街1号"_s, u""_s}},
+        {.name = "label alone passes the no-contact filter",
+         .title = u"甲店"_s,
+         .pMobile = u"电话:"_s,
+         .cells = {u"甲店"_s, u""_s, u""_s, u"长安街1号"_s, u""_s}},
+        {.name = "second label is Chinese text: silent drop",
+         .title = u"甲店"_s,
+         .pMobile = u"电话:13800000000 电话:010-1"_s},
+        {.name = "Chinese in the phone text: silent drop",
+         .title = u"甲店"_s,
+         .pMobile = u"13800000000 转 8001"_s},
+        {.name = "dropLandlineBox keeps only the mobile",
+         .title = u"甲店"_s,
+         .pMobile = u"010-1234,13800000000"_s,
+         .dropLandlines = true,
+         .cells = {u"甲店"_s, u"13800000000"_s, u""_s, u"长安街1号"_s, u""_s}},
+        {.name = "dropLandlineBox drops a landline-only record",
+         .title = u" 甲店 "_s,
+         .pMobile = u"010-1234"_s,
+         .dropLandlines = true,
+         .status = u"过滤座机数据： 甲店  010-1234"_s},
+        {.name = "no phone text with a title",
+         .title = u" 甲店 "_s,
+         .pMobile = u" \t"_s,
+         .status = u"过滤没有联系方式数据： 甲店 "_s},
+        {.name = "no phone text and no title", .title = u"  "_s, .pMobile = u""_s},
+        {.name = "no phone text while dropNoContactBox is off",
+         .title = u"甲店"_s,
+         .pMobile = u""_s,
+         .dropWithoutContact = false,
+         .cells = {u"甲店"_s, u""_s, u""_s, u"长安街1号"_s, u""_s}},
+        {.name = "blank title: silent drop", .title = u" \t "_s, .pMobile = u"13800000000"_s},
+        {.name = "title exclusion word",
+         .title = u" 甲店分店 "_s,
+         .pMobile = u"13800000000"_s,
+         .titleWords = {u""_s, u"分店"_s},
+         .status = u"标题排除：甲店分店"_s},
+        {.name = "title exclusion is case-sensitive",
+         .title = u"kfc 甲店"_s,
+         .pMobile = u"13800000000"_s,
+         .titleWords = {u"KFC"_s},
+         .cells = {u"kfc 甲店"_s, u"13800000000"_s, u""_s, u"长安街1号"_s, u""_s}},
+        {.name = "address exclusion word",
+         .title = u" 甲店"_s,
+         .pMobile = u"13800000000"_s,
+         .address = u" 人民路8号 "_s,
+         .addressWords = {u"人民路"_s},
+         .status = u"地址排除：人民路8号  甲店"_s},
+        {.name = "empty exclusion words match nothing",
+         .title = u"甲店"_s,
+         .pMobile = u"13800000000"_s,
+         .titleWords = {u""_s},
+         .addressWords = {u""_s},
+         .cells = {u"甲店"_s, u"13800000000"_s, u""_s, u"长安街1号"_s, u""_s}},
+        {.name = "360 title suffix and address label removed",
+         .title = u"甲店 - 详情>>"_s,
+         .pMobile = u"13800000000"_s,
+         .address = u"地址：长安街1号"_s,
+         .source = 2,
+         .cells = {u"甲店"_s, u"13800000000"_s, u""_s, u"长安街1号"_s, u""_s}},
+        {.name = "360 clean-up only for source 2",
+         .title = u"甲店 - 详情>>"_s,
+         .pMobile = u"13800000000"_s,
+         .source = 3,
+         .cells = {u"甲店 - 详情>>"_s, u"13800000000"_s, u""_s, u"长安街1号"_s, u""_s}},
+        {.name = "X empty, Y given",
+         .title = u"甲店"_s,
+         .pMobile = u"13800000000"_s,
+         .Y = u"39.90"_s,
+         .cells = {u"甲店"_s, u"13800000000"_s, u""_s, u"长安街1号"_s, u""_s}},
+        {.name = "both coordinates",
+         .title = u"甲店"_s,
+         .pMobile = u"13800000000"_s,
+         .X = u"116.39"_s,
+         .Y = u"39.90"_s,
+         .cells = {u"甲店"_s, u"13800000000"_s, u""_s, u"长安街1号"_s, u"116.39,39.90"_s}},
+        {.name = "title and address trimmed",
+         .title = u"\t甲店 "_s,
+         .pMobile = u"13800000000"_s,
+         .address = u" 长安街1号\n"_s,
+         .cells = {u"甲店"_s, u"13800000000"_s, u""_s, u"长安街1号"_s, u""_s}},
+    };
+    for (const IntakeCase& c : cases) {
+        IntakeCore fixture;
+        RunState& run = fixture.core().run();
+        ControlPanelState& form = fixture.core().panel();
+        run.sourceNumber = c.source;
+        run.excludeTitleWords = c.titleWords;
+        run.excludeAddressWords = c.addressWords;
+        form.dropLandlines = c.dropLandlines;
+        form.dropWithoutContact = c.dropWithoutContact;
+
+        fixture.offer(c.title, c.pMobile, c.address, c.X, c.Y);
+
+        const bool accepted = !c.cells.isEmpty();
+        EXPECT_EQ(fixture.status(), c.status) << c.name;
+        EXPECT_EQ(fixture.count(), accepted ? u"1"_s : u"0"_s) << c.name;
+        EXPECT_EQ(fixture.grid().rowCounter(), accepted ? 1 : 0) << c.name;
+        EXPECT_EQ(fixture.core().archive().count(), accepted ? 1 : 0) << c.name;
+        if (accepted) {
+            const QStringList& e = c.cells;
+            EXPECT_EQ(fixture.gridRow(1), (QStringList{u"1"_s, e[0], e[1], e[2], e[3], kCity,
+                                                       kKeyword, u"高德"_s, e[4], kUrl}))
+                << c.name;
+        } else {
+            EXPECT_EQ(fixture.grid().cell(1, GridColumn::Title), QString()) << c.name;
+        }
+    }
+}
+
+TEST(Intake, FeedsTheAmapWatchdogAndResetsTheEmptyListCounter) {
+    struct RunCase {
+        const char* name;
+        int source;
+        QString phone; // "" is dropped by the no-contact filter
+        int stepDeadDetect;
+        int emptyListCount;
+    };
+    const RunCase cases[] = {
+        {"Amap, dropped record", 1, u""_s, 0, 4},
+        {"Amap, accepted record", 1, u"13800000000"_s, 0, 0},
+        {"Baidu, dropped record", 3, u""_s, 7, 4},
+        {"Baidu, accepted record", 3, u"13800000000"_s, 7, 0},
+    };
+    for (const RunCase& c : cases) {
+        IntakeCore fixture;
+        RunState& run = fixture.core().run();
+        run.sourceNumber = c.source;
+        run.stepDeadDetect = 7;
+        run.emptyListCount = 4;
+        fixture.offer(u"甲店"_s, c.phone);
+        EXPECT_EQ(run.stepDeadDetect, c.stepDeadDetect) << c.name;
+        EXPECT_EQ(run.emptyListCount, c.emptyListCount) << c.name;
+    }
+}
+
+TEST(Intake, NumbersRowsAndCountsFromTheCaption) {
+    IntakeCore fixture;
+    fixture.core().panel().dataCountLabel = u" 41 "_s;
+    fixture.offer(u"甲店"_s, u"13800000000"_s);
+    fixture.offer(u"乙店"_s, u"13900000000"_s);
+    EXPECT_EQ(fixture.count(), u"43"_s);
+    EXPECT_EQ(fixture.grid().gridRowCount(), 3);
+    EXPECT_EQ(fixture.grid().cell(1, GridColumn::Number), u"1"_s);
+    EXPECT_EQ(fixture.grid().cell(2, GridColumn::Number), u"2"_s);
+    EXPECT_EQ(fixture.grid().rowCounter(), 2);
+}
+
+struct Offer {
+    QString title;
+    QString phone;
+    QString address = u"长安街1号"_s;
+};
+
+TEST(Intake, DropsDuplicatesOfGridRowsInBothModes) {
+    struct DedupCase {
+        const char* name;
+        bool phoneMode;
+        Offer first;
+        Offer second;
+        bool duplicate;
+    };
+    const DedupCase cases[] = {
+        {"phone: same mobile, other landline",
+         true,
+         {u"甲店"_s, u"13800000000 010-1"_s},
+         {u"乙店"_s, u"13800000000 010-2"_s},
+         false},
+        {"phone: same mobile, no landline",
+         true,
+         {u"甲店"_s, u"13800000000 010-1"_s},
+         {u"乙店"_s, u"13800000000"_s},
+         true},
+        {"phone: same landline, no mobile",
+         true,
+         {u"甲店"_s, u"13800000000 010-1"_s},
+         {u"乙店"_s, u"010-1"_s},
+         true},
+        {"phone: same mobile and landline",
+         true,
+         {u"甲店"_s, u"13800000000,010-1"_s},
+         {u"乙店"_s, u"010-1;13800000000"_s},
+         true},
+        {"phone: no phone texts, same place", true, {u"甲店"_s, u""_s}, {u" 甲店 "_s, u""_s}, true},
+        {"phone: no phone texts, other address",
+         true,
+         {u"甲店"_s, u""_s},
+         {u"甲店"_s, u""_s, u"人民路8号"_s},
+         false},
+        {"title: same place, other address",
+         false,
+         {u"甲店"_s, u"13800000000"_s},
+         {u"甲店"_s, u"13800000000"_s, u"人民路8号"_s},
+         false},
+        {"title: same place and phones",
+         false,
+         {u"甲店"_s, u"13800000000"_s},
+         {u" 甲店"_s, u"电话:13800000000"_s, u"长安街1号 "_s},
+         true},
+        {"title: same place, other mobile",
+         false,
+         {u"甲店"_s, u"13800000000"_s},
+         {u"甲店"_s, u"13900000000"_s},
+         false},
+        {"title: other place, same phones",
+         false,
+         {u"甲店"_s, u"13800000000"_s},
+         {u"乙店"_s, u"13800000000"_s},
+         false},
+    };
+    for (const DedupCase& c : cases) {
+        IntakeCore fixture;
+        fixture.core().panel().dropWithoutContact = false;
+        fixture.settings().setDedupMode(c.phoneMode ? AppSettings::DedupMode::Phone
+                                                    : AppSettings::DedupMode::AllFields);
+        fixture.offer(c.first.title, c.first.phone, c.first.address);
+        fixture.offer(c.second.title, c.second.phone, c.second.address);
+
+        EXPECT_EQ(fixture.count(), c.duplicate ? u"1"_s : u"2"_s) << c.name;
+        EXPECT_EQ(fixture.status(),
+                  c.duplicate ? u"去重："_s + c.second.title.trimmed() : kEarlierStatus)
+            << c.name;
+        EXPECT_EQ(fixture.core().archive().count(), c.duplicate ? 1 : 2) << c.name;
+    }
+}
+
+TEST(Intake, GridCapLosesNoRecordFromTheExport) {
+    IntakeCore fixture;
+    const auto title = [](int i) { return u"店%1"_s.arg(i, 4, 10, QChar(u'0')); };
+    for (int i = 1; i <= 5000; ++i)
+        fixture.offer(title(i), u"1380000%1"_s.arg(i, 4, 10, QChar(u'0')));
+    EXPECT_EQ(fixture.grid().gridRowCount(), 5001);
+    EXPECT_EQ(fixture.grid().cell(5000, GridColumn::Title), title(5000));
+
+    fixture.offer(title(5001), u"13900000000"_s);
+    EXPECT_EQ(fixture.grid().gridRowCount(), 2);
+    EXPECT_EQ(fixture.grid().rowCounter(), 1);
+    EXPECT_EQ(fixture.gridRow(1).mid(0, 2), (QStringList{u"1"_s, title(5001)}));
+    EXPECT_EQ(fixture.count(), u"5001"_s);
+
+    const QList<CollectedRecord> exported = fixture.core().archive().readAll();
+    ASSERT_EQ(exported.size(), 5001);
+    for (int i = 1; i <= 5001; ++i)
+        ASSERT_EQ(exported[i - 1].title, title(i)) << "export position " << i;
+
+    // Records emptied from the grid are no longer seen by de-duplication.
+    fixture.offer(title(1), u"13800000001"_s);
+    EXPECT_EQ(fixture.count(), u"5002"_s);
+    EXPECT_EQ(fixture.grid().cell(2, GridColumn::Title), title(1));
+}
+
+TEST(Intake, ClearedGridNoLongerBlocksARecord) {
+    IntakeCore fixture;
+    fixture.offer(u"甲店"_s, u"13800000000"_s);
+    fixture.core().panel().setRunning(false);
+    fixture.core().control().clearRecords();
+    EXPECT_EQ(fixture.core().archive().count(), 0);
+
+    fixture.offer(u"甲店"_s, u"13800000000"_s);
+    EXPECT_EQ(fixture.count(), u"1"_s);
+    EXPECT_EQ(fixture.grid().cell(1, GridColumn::Title), u"甲店"_s);
+    EXPECT_EQ(fixture.core().archive().readAll().size(), 1);
+}
+
+TEST(Intake, ArchiveFailureKeepsTheGridRowAndSaysSo) {
+    IntakeCore fixture;
+    QStringList logged;
+    fixture.core().setLogSink([&](const QString& text) { logged << text; });
+    SqliteConnection(fixture.databaseFile()).exec(u"DROP TABLE ditudata"_s);
+
+    fixture.offer(u"甲店"_s, u"13800000000"_s);
+    EXPECT_EQ(fixture.grid().cell(1, GridColumn::Title), u"甲店"_s);
+    EXPECT_EQ(fixture.count(), u"1"_s);
+    EXPECT_TRUE(fixture.status().startsWith(u"数据未能保存到数据库"_s))
+        << qPrintable(fixture.status());
+    EXPECT_TRUE(fixture.status().endsWith(u"甲店"_s));
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].contains(u"ditudata"_s)) << qPrintable(logged[0]);
+}
+
+TEST(Intake, StartUpTellsHowManyRecordsWaitForExport) {
+    struct StartCase {
+        const char* name;
+        int earlierRecords;
+        QString status;
+    };
+    const StartCase cases[] = {
+        {"earlier records kept", 3, u"上次采集的 3 条数据还在等待导出"_s},
+        {"nothing kept", 0, kEarlierStatus},
+    };
+    for (const StartCase& c : cases) {
+        IntakeCore fixture;
+        RecordArchive earlierRun(fixture.databaseFile());
+        for (int i = 0; i < c.earlierRecords; ++i)
+            earlierRun.append({u"店%1"_s.arg(i), {}, {}, {}, {}, {}, {}, {}, {}, {}});
+        fixture.core().intake().reportArchivedRecords();
+        EXPECT_EQ(fixture.status(), c.status) << c.name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,229 @@
+#include "settings/DivisionList.h"
+#include "core/JobQueueBuilder.h"
+#include "core/RunController.h"
+#include "sources/DriverContract.h"
+#include "sources/SourceDrivers.h"
+#include "store/JobQueueDb.h"
+#include "support/CoreFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString lines(int count, const QString& text) {
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list << text + QString::number(i);
+    return list.join(u'\n');
+}
+
+} // namespace
+
+TEST(JobQueueBuilder, PairsByCityThenKeywordWithDistrictsAfterEachPair) {
+    const auto districts = [](const QString& city) {
+        return QStringList{city + u"1区"_s, city + u"2区"_s, city + u"3区"_s};
+    };
+    const JobQueuePlan plain = buildJobQueue({u"A"_s, u"B"_s}, {u"K"_s, u"L"_s}, false, districts);
+    EXPECT_EQ(plain.first.city, u"A"_s);
+    EXPECT_EQ(plain.first.keyword, u"K"_s);
+    EXPECT_EQ(plain.queued, (QStringList{u"A@@@@@@L"_s, u"B@@@@@@K"_s, u"B@@@@@@L"_s}));
+
+    const JobQueuePlan expanded = buildJobQueue({u"A"_s, u"B"_s}, {u"K"_s}, true, districts);
+    EXPECT_EQ(expanded.queued,
+              (QStringList{u"A@@@A1区@@@K"_s, u"A@@@A2区@@@K"_s, u"A@@@A3区@@@K"_s, u"B@@@@@@K"_s,
+                           u"B@@@B1区@@@K"_s, u"B@@@B2区@@@K"_s, u"B@@@B3区@@@K"_s}));
+}
+
+TEST(RunController, TianStartQueuesTheOtherPairsAndRuns) {
+    CoreFixture f;
+    f.start(7, u"A\nB"_s, u"K\nL"_s);
+    CollectorCore& core = f.core();
+    EXPECT_TRUE(core.panel().running());
+    EXPECT_EQ(core.panel().startCaption, u"正在采集"_s);
+    EXPECT_EQ(core.run().sourceNumber, 7);
+    EXPECT_EQ(core.run().sourceLabel, u"天地图"_s);
+    EXPECT_EQ(core.runTimer().interval(), 1000);
+    EXPECT_EQ(core.run().job.city, u"A"_s);
+    EXPECT_EQ(core.run().job.keyword, u"K"_s);
+    EXPECT_EQ(core.panel().status, u"正在采集：A K"_s);
+    EXPECT_EQ(f.queuedJobs(), (QStringList{u"A@@@@@@L"_s, u"B@@@@@@K"_s, u"B@@@@@@L"_s}));
+    EXPECT_TRUE(f.messages.isEmpty());
+}
+
+TEST(RunController, DistrictSourcesQueueTheDistrictsOfEachCity) {
+    CoreFixture f;
+    f.core().panel().countyLevel = false;
+    f.start(5, u"广州市"_s, u"餐饮"_s);
+    const QStringList jobs = f.queuedJobs();
+    ASSERT_EQ(jobs.size(), 11);
+    EXPECT_EQ(jobs.first(), u"广州市@@@荔湾区@@@餐饮"_s);
+    EXPECT_EQ(jobs.last(), u"广州市@@@增城区@@@餐饮"_s);
+}
+
+struct RefusedStart {
+    const char* name;
+    int source;
+    QString cities;
+    QString keywords;
+    QString message;
+};
+
+class RunControlRefusal : public ::testing::TestWithParam<RefusedStart> {};
+
+TEST_P(RunControlRefusal, ShowsTheMessageAndStaysIdle) {
+    CoreFixture f;
+    f.start(GetParam().source, GetParam().cities, GetParam().keywords);
+    EXPECT_EQ(f.messages, QStringList{GetParam().message});
+    EXPECT_FALSE(f.core().panel().running());
+    EXPECT_TRUE(f.core().panel().status.isEmpty());
+    EXPECT_FALSE(f.core().runTimer().isActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunControlRefusal,
+    ::testing::Values(
+        RefusedStart{"NoCity", 7, u" \n"_s, u"餐饮"_s, u"请选择城市或者输入城市"_s},
+        RefusedStart{"NoKeyword", 7, u"北京市"_s, u"，,"_s, u"请输入关键词"_s},
+        RefusedStart{"TooManyCities", 7, lines(101, u"市"_s), u"餐饮"_s, u"输入太多城市"_s},
+        RefusedStart{"TooManyKeywords", 7, u"北京市"_s, lines(101, u"词"_s),
+                     u"输入太多关键词，超过了100个"_s},
+        RefusedStart{"SourceWithoutDriver", 4, u"北京市"_s, u"餐饮"_s,
+                     u"该数据源暂不可用，请选择其他地图"_s}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RunController, HundredLinesAreAccepted) {
+    CoreFixture f;
+    f.start(7, lines(100, u"市"_s), lines(100, u"词"_s));
+    EXPECT_TRUE(f.messages.isEmpty());
+    EXPECT_EQ(f.core().run().cityList.size(), 100);
+    EXPECT_EQ(f.core().run().keywordList.size(), 100);
+}
+
+struct CityInput {
+    const char* name;
+    int source;
+    QString memo;
+    QStringList cities;
+};
+
+class RunControlCities : public ::testing::TestWithParam<CityInput> {};
+
+TEST_P(RunControlCities, AreParsedPerSource) {
+    CoreFixture f;
+    f.core().panel().checkedSourceRadio = GetParam().source;
+    f.core().panel().cityMemo = GetParam().memo;
+    ASSERT_TRUE(f.core().control().readCities());
+    EXPECT_EQ(f.core().run().cityList, GetParam().cities);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunControlCities,
+    ::testing::Values(
+        CityInput{"TencentDropsAllBlanks", 5, u" 广 州 市 "_s, {u"广州市"_s}},
+        CityInput{"AmapDropsAllBlanks", 1, u"北 京"_s, {u"北京"_s}},
+        CityInput{"BaiduTrimsOnly", 3, u" 广 州 市 "_s, {u"广 州 市"_s}},
+        CityInput{"FullWidthCommaSplits", 7, u"北京市，上海市\r\n\n天津市"_s,
+                  {u"北京市"_s, u"上海市"_s, u"天津市"_s}},
+        CityInput{"MapbarExtractsLongNames", 6, u"广东省 广州市\n广东广州\n广州"_s,
+                  {u"广州市"_s, u"广东广州"_s, u"广州"_s}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RunController, ExclusionWordsSplitAtBlanksAndCommas) {
+    CoreFixture f;
+    f.core().panel().excludeEdit = u" 甲  乙,丙, "_s;
+    f.core().panel().excludeEditAddr = u"\"A B\" C"_s;
+    f.start(7, u"北京市"_s, u"餐饮"_s);
+    EXPECT_EQ(f.core().run().excludeTitleWords, (QStringList{u"甲"_s, u"乙"_s, u"丙"_s, u""_s}));
+    EXPECT_EQ(f.core().run().excludeAddressWords, (QStringList{u"A B"_s, u"C"_s}));
+}
+
+TEST(RunController, StartWhileRunningChangesNothingAndRestartReplacesTheQueue) {
+    CoreFixture f;
+    f.start(7, u"A\nB"_s, u"K"_s);
+    f.start(7, u"C\nD\nE"_s, u"K"_s);
+    EXPECT_EQ(f.core().run().job.city, u"A"_s);
+    EXPECT_EQ(f.queuedJobs(), QStringList{u"B@@@@@@K"_s});
+
+    f.core().control().stop();
+    EXPECT_FALSE(f.core().panel().running());
+    EXPECT_EQ(f.core().panel().status, u"已完成"_s);
+    EXPECT_EQ(f.core().panel().startCaption, u"开始采集"_s);
+    EXPECT_EQ(f.primary.loads.last(), u"about:blank"_s);
+    EXPECT_EQ(f.secondary.loads.last(), u"about:blank"_s);
+    EXPECT_EQ(f.queuedJobs(), QStringList{u"B@@@@@@K"_s}) << "stop leaves the queue alone";
+
+    f.start(7, u"C\nD"_s, u"K"_s);
+    EXPECT_EQ(f.queuedJobs(), QStringList{u"D@@@@@@K"_s});
+}
+
+TEST(RunController, ClearAndExportRefuseWhileRunning) {
+    CoreFixture f;
+    f.start(7, u"A"_s, u"K"_s);
+    bool exportShown = false;
+    QObject::connect(&f.core().control(), &RunController::exportDialogRequested,
+                     [&] { exportShown = true; });
+    f.core().control().clearRecords();
+    f.core().control().requestExport();
+    EXPECT_EQ(f.messages, (QStringList{u"采集中不能清空"_s, u"正在采集不能导出数据！"_s}));
+    EXPECT_FALSE(exportShown);
+    f.core().control().stop();
+    f.core().control().requestExport();
+    EXPECT_TRUE(exportShown);
+}
+
+TEST(RunController, TencentFillsTheDefaultKeyForAShortKey) {
+    CoreFixture f;
+    f.settings().setKey(u" abc "_s);
+    f.start(5, u"北京市"_s, u"餐饮"_s);
+    EXPECT_EQ(f.settings().trimmedKey(), AppSettings::defaultKey());
+    EXPECT_TRUE(f.core().panel().running());
+}
+
+TEST(RunController, WithoutALiveBrowserTheSourceStaysAndNoPageLoads) {
+    CoreFixture f;
+    f.primary.live = false;
+    f.start(7, u"北京市"_s, u"餐饮"_s);
+    EXPECT_EQ(f.core().run().sourceNumber, 3);
+    EXPECT_EQ(f.core().runTimer().interval(), 1800);
+    EXPECT_TRUE(f.primary.loads.isEmpty());
+}
+
+TEST(RunController, AmapStartLoadsTheLocalPage) {
+    CoreFixture f;
+    f.start(1, u"北京市"_s, u"餐饮"_s);
+    EXPECT_EQ(f.primary.loads, QStringList{u"html:about:blank"_s});
+    EXPECT_EQ(f.primary.lastHtml,
+              u"<!doctype html><html><head><meta charset=\"utf-8\"><meta http-equiv=\"X-UA-Compatible\" "
+              "content=\"IE=edge\"><meta name=\"viewport\" content=\"initial-scale=1.0, "
+              "user-scalable=no, width=device-width\"><script type=\"text/javascript\" "
+              "src=\"https://webapi.amap.com/maps?v=1.4.9&key=3fa71e0c5d26b04e6c1d7a5b2e0f4c35\">"
+              "</script></head><body></body></html>"_s);
+}
+
+TEST(RunController, ATickAfterStopDoesNothing) {
+    CoreFixture f;
+    f.start(7, u"北京市"_s, u"餐饮"_s);
+    f.core().control().stop();
+    const int index = f.core().run().tianPageIndex;
+    f.core().control().runTick();
+    EXPECT_EQ(f.core().run().tianPageIndex, index);
+}
+
+TEST(RunController, FullPrefectureNamesExpandToTheirOwnDistricts) {
+    CoreFixture f;
+    const QStringList lines = readDivisionLines(f.core().cityAreaFile());
+    struct Case {
+        QString entry;
+        QString name;
+    };
+    // Cut to its last three characters, 嘉峪关市 became 关市 and found 韶关市's districts.
+    for (const Case& c : {Case{u"嘉峪关市"_s, u"嘉峪关市"_s}, Case{u"广东省 广州市"_s, u"广州市"_s},
+                          Case{u"黔东南苗族侗族自治州"_s, u"黔东南苗族侗族自治州"_s},
+                          Case{u"广东广州"_s, u"广州"_s}, Case{u"广州"_s, u"广州"_s}})
+        EXPECT_EQ(districtSearchName(c.entry, lines), c.name) << c.entry.toStdString();
+
+    f.start(5, u"嘉峪关市"_s, u"餐饮"_s);
+    EXPECT_TRUE(f.queuedJobs().isEmpty()) << "嘉峪关市 has no districts of its own";
+}

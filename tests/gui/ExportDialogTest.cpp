@@ -1,0 +1,130 @@
+#include "export/ExportTestSupport.h"
+
+#include "gui/ExportDialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace ExportTestSupport;
+
+namespace {
+
+// The dialog with its hooks answered: messages are collected, the save question is counted and
+// answered with a fixed path.
+struct DialogFixture {
+    explicit DialogFixture(QList<CollectedRecord> records, QString savePath = {})
+        : form([records] { return records; }) {
+        form.setMessageHook([this](const QString& msg) { messages << msg; });
+        form.setSavePathHook([this, savePath](const QString& filter) {
+            filters << filter;
+            return savePath;
+        });
+    }
+
+    template <typename Widget> Widget* child(const char* name) {
+        return form.findChild<Widget*>(QString::fromLatin1(name));
+    }
+
+    void click() { child<QPushButton>("exportBtn")->click(); }
+
+    ExportDialog form;
+    QStringList messages;
+    QStringList filters;
+};
+
+} // namespace
+
+TEST(ExportDialog, StartsWithExcelTwentyThousandAndNoPrefix) {
+    DialogFixture f({});
+    EXPECT_EQ(f.form.windowTitle(), u"导出数据向导"_s);
+    EXPECT_EQ(f.form.size(), QSize(717, 332));
+    EXPECT_EQ(f.form.checkedFormat(), ExportFormat::Excel);
+    EXPECT_TRUE(f.child<QRadioButton>("RadioButton1")->isChecked());
+    EXPECT_EQ(f.child<QLineEdit>("exportRowEdit")->text(), u"20000"_s);
+    EXPECT_TRUE(f.child<QLineEdit>("titleEdit")->text().isEmpty());
+    ASSERT_TRUE(f.form.initUserInput());
+    EXPECT_EQ(f.form.rowsPerFile(), 20000);
+
+    const std::pair<const char*, QString> captions[] = {
+        {"MlSkinLabel1", u"导出文件格式："_s},
+        {"RadioButton1", u"导出到Excel"_s},
+        {"RadioButton2", u"导出到CSV"_s},
+        {"RadioButton3", u"导出到VCF (VCard)"_s},
+        {"RadioButton4", u"只导出手机号到TXT"_s},
+        {"MlSkinLabel2", u"每个文件的数据条数："_s},
+        {"MlSkinLabel3", u"（软件根据指定的条数自动分割成多个文件）"_s},
+        {"MlSkinLabel4", u"标题加个前缀："_s},
+        {"MlSkinLabel5", u"（不加请留空）"_s},
+        {"exportBtn", u"导出"_s},
+    };
+    for (const auto& [name, caption] : captions) {
+        const QWidget* widget = f.child<QWidget>(name);
+        ASSERT_NE(widget, nullptr) << name;
+        EXPECT_EQ(widget->property("text").toString(), caption) << name;
+    }
+}
+
+TEST(ExportDialog, RefusesBadRecordsPerFileBeforeAskingForAFile) {
+    for (const QString& text : {u"abc"_s, u"0"_s, u"-3"_s}) {
+        DialogFixture f(numberedRecords(2), u"/unused.xlsx"_s);
+        f.child<QLineEdit>("exportRowEdit")->setText(text);
+        f.click();
+        ASSERT_EQ(f.messages.size(), 1) << text.toStdString();
+        EXPECT_TRUE(f.messages[0].contains(u"每个文件的数据条数"_s));
+        EXPECT_TRUE(f.filters.isEmpty()) << text.toStdString();
+    }
+}
+
+TEST(ExportDialog, EmptiedFieldMeansThirtyThousand) {
+    DialogFixture f({});
+    f.child<QLineEdit>("exportRowEdit")->setText(u""_s);
+    ASSERT_TRUE(f.form.initUserInput());
+    EXPECT_EQ(f.form.rowsPerFile(), 30000);
+}
+
+TEST(ExportDialog, SaysSoWhenNothingWasCollected) {
+    DialogFixture f({}, u"/unused.xlsx"_s);
+    f.click();
+    EXPECT_EQ(f.messages, QStringList{u"没有可以导出的数据"_s});
+    EXPECT_TRUE(f.filters.isEmpty());
+}
+
+TEST(ExportDialog, ExportsCheckedFormatWithPrefixAndTellsWhere) {
+    QTemporaryDir dir;
+    DialogFixture f(numberedRecords(3), dir.filePath(u"out"_s));
+    f.child<QRadioButton>("RadioButton2")->setChecked(true);
+    f.child<QLineEdit>("exportRowEdit")->setText(u" 2 "_s);
+    f.child<QLineEdit>("titleEdit")->setText(u"【推荐】"_s);
+    f.click();
+
+    EXPECT_EQ(f.filters, QStringList{u"CSV 文件 (*.csv)"_s});
+    const QString first = dir.filePath(u"out_1.csv"_s);
+    const QString second = dir.filePath(u"out_2.csv"_s);
+    EXPECT_TRUE(readFile(first).contains("\r\n1,【推荐】店1,"));
+    EXPECT_TRUE(readFile(second).contains("\r\n3,【推荐】店3,"));
+    ASSERT_EQ(f.messages.size(), 1);
+    EXPECT_TRUE(f.messages[0].startsWith(u"已导出 3 条数据，共 2 个文件："_s))
+        << f.messages[0].toStdString();
+    EXPECT_TRUE(f.messages[0].contains(QDir::toNativeSeparators(second)));
+}
+
+TEST(ExportDialog, MobileTextWithoutAnyMobileNumberIsRefused) {
+    DialogFixture f({record(u"a"_s, {}, u"020-1"_s)}, u"/unused.txt"_s);
+    f.child<QRadioButton>("RadioButton4")->setChecked(true);
+    f.click();
+    EXPECT_EQ(f.messages, QStringList{u"没有可以导出的手机号"_s});
+    EXPECT_TRUE(f.filters.isEmpty());
+}
+
+TEST(ExportDialog, CancelledSaveWritesNothingAndSaysNothing) {
+    DialogFixture f(numberedRecords(1), QString());
+    f.click();
+    EXPECT_EQ(f.filters.size(), 1);
+    EXPECT_TRUE(f.messages.isEmpty());
+}

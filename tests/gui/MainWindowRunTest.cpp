@@ -1,0 +1,55 @@
+#include "settings/AppSettings.h"
+#include "core/CollectorCore.h"
+#include "core/StartupChecks.h"
+#include "gui/MainWindow.h"
+#include "store/JobQueueDb.h"
+#include "support/MapSim.h"
+#include "support/RecordingBrowser.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+// A whole run driven through the main window's own controls, against the simulator. The window
+// is saved as build/screenshots/main_window_run.png for people to look at.
+TEST(WindowRun, ATiandituRunThroughTheButtonsFillsTheGrid) {
+    QTemporaryDir folder;
+    MapSim sim;
+    ASSERT_TRUE(sim.writeHostsIni(folder.path()));
+    const QString db = QDir(folder.path()).filePath(u"dwz.db"_s);
+    JobQueueDb(db).initDB();
+    AppSettings settings;
+    CollectorCore core({folder.path(), db, folder.path()}, settings);
+    RecordingBrowser primary;
+    RecordingBrowser secondary;
+    core.setBrowsers(&primary, &secondary);
+    core.setTimerScale(0.05);
+    MainWindow window(core);
+    ASSERT_TRUE(window.prepare());
+    window.show();
+
+    window.cityMemo->setPlainText(u"广州市"_s);
+    window.keywordMemo->setPlainText(u"餐饮"_s);
+    window.tiandituRadio->setChecked(true);
+    QTest::mouseClick(window.startButton, Qt::LeftButton);
+    EXPECT_TRUE(window.stopButton->isEnabled());
+    EXPECT_FALSE(window.startButton->isEnabled());
+    EXPECT_EQ(window.startButton->text(), u"正在采集"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.stopButton->isEnabled(); }, 60000));
+
+    EXPECT_EQ(window.recordCountLabel->text(), u"10"_s);
+    EXPECT_EQ(window.statusLabel->text(), u"已完成"_s);
+    EXPECT_EQ(window.startButton->text(), u"开始采集"_s);
+    EXPECT_EQ(window.recordGrid->model()->rowCount(), 10);
+    QDir().mkpath(QStringLiteral(DVZ_BUILD_DIR "/screenshots"));
+    EXPECT_TRUE(window.grab().save(QStringLiteral(DVZ_BUILD_DIR "/screenshots/main_window_run.png")));
+}

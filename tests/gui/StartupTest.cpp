@@ -1,0 +1,178 @@
+#include "settings/AppSettings.h"
+#include "core/CollectorCore.h"
+#include "core/StartupChecks.h"
+#include "gui/MainWindow.h"
+#include "store/SqliteConnection.h"
+#include "store/SqliteStatement.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList schema(const QString& databaseFile) {
+    SqliteConnection connection(databaseFile);
+    SqliteStatement query =
+        connection.prepare(u"SELECT sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name"_s);
+    QStringList statements;
+    while (query.step())
+        statements << query.columnText(0);
+    return statements;
+}
+
+// Runs the window's creation steps with the given folders; collects the messages it shows.
+struct StartedWindow {
+    StartedWindow(const QString& workingFolder, const QString& programFolder,
+                  const QString& dataFolder)
+        : core({workingFolder, QDir(programFolder).filePath(u"dwz.db"_s), dataFolder}, settings),
+          window(core) {
+        // Message boxes are modal: answer each one as soon as it shows.
+        QTimer dismiss;
+        QObject::connect(&dismiss, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                messages << box->windowTitle() + u"|"_s + box->text();
+                box->accept();
+            }
+        });
+        dismiss.start(20);
+        created = window.prepare();
+    }
+    AppSettings settings;
+    CollectorCore core;
+    MainWindow window;
+    QStringList messages;
+    bool created = false;
+};
+
+} // namespace
+
+TEST(Startup, WritesTheDivisionListOnceAndCreatesTheDatabase) {
+    QTemporaryDir program;
+    const QString dataFolder = QDir(program.path()).filePath(u"appdata/DozeveVaza"_s);
+    QDir().mkpath(QDir(program.path()).filePath(u"appdata"_s));
+    {
+        StartedWindow w(program.path(), program.path(), dataFolder);
+        EXPECT_TRUE(w.created);
+        EXPECT_TRUE(w.messages.isEmpty());
+        EXPECT_EQ(w.window.windowTitle(), StartupChecks::windowTitle());
+        EXPECT_TRUE(w.window.windowTitle().endsWith(u" V5.0.0.2"_s));
+    }
+    const QString cityArea = QDir(dataFolder).filePath(u"cityarea.txt"_s);
+    EXPECT_EQ(readAll(cityArea), readAll(u":/prd/cityarea"_s));
+    EXPECT_EQ(schema(QDir(program.path()).filePath(u"dwz.db"_s)),
+              (QStringList{
+                  u"CREATE TABLE ditudata ([id] INTEGER PRIMARY KEY AUTOINCREMENT , create_time "
+                  "VARCHAR (20),[title] VARCHAR (100),[mobile] VARCHAR (60),[phone] VARCHAR "
+                  "(60),[qq] VARCHAR (60),[address] VARCHAR (100),[url] VARCHAR (60),[city] "
+                  "VARCHAR (60),[keyword] VARCHAR (60),[datasource] VARCHAR (20),[x] VARCHAR "
+                  "(20),[y] VARCHAR (20))"_s,
+                  u"CREATE INDEX ditudataIdx1 ON [ditudata]([create_time])"_s,
+                  u"CREATE TABLE keywordMeta ([id] INTEGER PRIMARY KEY AUTOINCREMENT,[ditu_type] "
+                  "INTEGER (3),[keyword] VARCHAR (60),[status] INTEGER (3),[type] INTEGER (3))"_s}));
+
+    // A second start leaves an existing list alone, even when it differs from the resource.
+    QFile edited(cityArea);
+    ASSERT_TRUE(edited.open(QIODevice::WriteOnly));
+    edited.write("110000 edited\r\n");
+    edited.close();
+    StartedWindow again(program.path(), program.path(), dataFolder);
+    EXPECT_TRUE(again.created);
+    EXPECT_EQ(readAll(cityArea), QByteArray("110000 edited\r\n"));
+}
+
+TEST(Startup, RefusesToRunOutsideTheProgramFolder) {
+    QTemporaryDir program;
+    QTemporaryDir elsewhere;
+    StartedWindow w(elsewhere.path(), program.path(), program.path());
+    EXPECT_FALSE(w.created);
+    EXPECT_EQ(w.messages, QStringList{u"提示|不要在压缩包里运行，请正确解压软件到文件夹"_s});
+    EXPECT_TRUE(QFile::exists(QDir(program.path()).filePath(u"dwz.db"_s)))
+        << "the database is still created beside the program";
+}
+
+TEST(Startup, TheCollectTabHasEveryControlWithItsDefault) {
+    QTemporaryDir program;
+    StartedWindow w(program.path(), program.path(), program.path());
+    MainWindow& f = w.window;
+    EXPECT_EQ(f.pageControl->count(), 4);
+    EXPECT_EQ(f.pageControl->tabText(0), u"数据采集"_s);
+    EXPECT_EQ(f.pageControl->currentIndex(), 0);
+    EXPECT_TRUE(f.amapRadio->isChecked());
+    EXPECT_EQ(f.dropLandlineBox->text(), u"不要座机 "_s);
+    EXPECT_FALSE(f.dropLandlineBox->isChecked());
+    EXPECT_TRUE(f.dropNoContactBox->isChecked());
+    EXPECT_TRUE(f.countyLevelBox->isChecked());
+    EXPECT_EQ(f.startButton->text(), u"开始采集"_s);
+    EXPECT_FALSE(f.stopButton->isEnabled());
+    EXPECT_EQ(f.recordCountLabel->text(), u"0"_s);
+    EXPECT_TRUE(f.recordGrid->isColumnHidden(0));
+    EXPECT_EQ(f.recordGrid->columnWidth(2), 180);
+    EXPECT_EQ(f.recordGrid->model()->rowCount(), 1) << "one empty data row under the header";
+    QStringList texts;
+    for (const QLabel* label : f.findChildren<QLabel*>())
+        texts << label->text();
+    for (const QString& caption : {u"选择或输入城市"_s, u"输入行业关键词，如：餐饮"_s,
+                                   u"标题排除的词，多个词的用空格分开"_s,
+                                   u"地址排除的词，多个词的用空格分开"_s, u"成功采集条数："_s})
+        EXPECT_TRUE(texts.contains(caption)) << caption.toStdString();
+}
+
+// The real program started from its build folder prepares its files and keeps running.
+TEST(Startup, TheProgramPreparesItsFilesWhenStartedFromItsFolder) {
+    QTemporaryDir appData;
+    QProcess program;
+    program.setWorkingDirectory(QStringLiteral(DVZ_BUILD_DIR));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"APPDATA"_s, appData.path());
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(DVZ_BUILD_DIR "/dozevevaza"), {});
+    ASSERT_TRUE(program.waitForStarted());
+    const QString cityArea = appData.filePath(u"DozeveVaza/cityarea.txt"_s);
+    const QString appFolder = QStringLiteral(DVZ_BUILD_DIR "/app");
+    for (int i = 0; i < 300 && !(QFile::exists(cityArea) && QDir(appFolder).exists()); ++i)
+        QTest::qWait(100);
+    EXPECT_EQ(program.state(), QProcess::Running);
+    program.kill();
+    program.waitForFinished();
+    EXPECT_EQ(readAll(cityArea), readAll(u":/prd/cityarea"_s));
+    EXPECT_TRUE(QDir(appFolder).exists());
+    EXPECT_FALSE(schema(QStringLiteral(DVZ_BUILD_DIR "/dwz.db")).isEmpty());
+}
+
+TEST(Startup, ClosingTheMainWindowEndsTheProgramWhileOtherWindowsAreOpen) {
+    QTemporaryDir program;
+    StartedWindow w(program.path(), program.path(), program.path());
+    w.window.show();
+    QWidget otherWindow; // a dialog left open, or a hidden browser view
+    otherWindow.show();
+    QTimer::singleShot(0, &w.window, [&w] { w.window.close(); });
+    QTimer::singleShot(10000, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+}
+
+TEST(Startup, ADataFolderWhoseBaseIsMissingIsCreatedWithItsList) {
+    QTemporaryDir program;
+    const QString dataFolder = program.filePath(u"fresh-account/.local/share/DozeveVaza"_s);
+    StartedWindow w(program.path(), program.path(), dataFolder);
+    EXPECT_TRUE(w.created);
+    EXPECT_EQ(readAll(QDir(dataFolder).filePath(u"cityarea.txt"_s)), readAll(u":/prd/cityarea"_s));
+}

@@ -1,0 +1,9 @@
+dvz_add_test(gui_dialogs_test GUI SOURCES
+    gui/CityPickerDialogTest.cpp
+    gui/SettingsDialogTest.cpp
+    gui/ExportDialogTest.cpp
+    ${DVZ_EXPORT_SUPPORT})
+dvz_add_test(startup_tests GUI SOURCES gui/StartupTest.cpp)
+add_dependencies(startup_tests dozevevaza)
+dvz_add_test(window_run_tests GUI SOURCES gui/MainWindowRunTest.cpp ${DVZ_MAPSIM_SUPPORT})
+add_dependencies(window_run_tests mapsim)

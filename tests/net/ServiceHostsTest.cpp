@@ -1,0 +1,78 @@
+#include "net/ServiceHosts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void writeHostsIni(const QString& workingFolder, const QByteArray& text) {
+    QDir(workingFolder).mkpath(u"app"_s);
+    QFile file(ServiceHosts::iniPathIn(workingFolder));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+} // namespace
+
+TEST(ServiceHosts, DefaultsArePublicAddresses) {
+    const ServiceHosts hosts = ServiceHosts::defaults();
+    const struct {
+        const char* key;
+        const char* base;
+    } rows[] = {
+        {"amap_api", "https://webapi.amap.com"},
+        {"amap_web", "https://www.amap.com"},
+        {"map360", "https://ditu.so.com"},
+        {"baidu", "http://map.baidu.com"},
+        {"sogou", "http://map.sogou.com"},
+        {"tencent", "https://apis.map.qq.com"},
+        {"mapbar", "http://www.mapbar.com"},
+        {"tianditu", "http://api.tianditu.gov.cn"},
+        {"update", "https://www.dozevevaza.example"},
+        {"site", "https://www.dozevevaza.example"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        EXPECT_EQ(hosts.base(QString::fromUtf8(row.key)), QString::fromUtf8(row.base));
+    }
+    EXPECT_EQ(hosts.base(u"nowhere"_s), QString());
+}
+
+TEST(ServiceHosts, IniOverridesKnownKeysOnly) {
+    QTemporaryDir work;
+    writeHostsIni(work.path(), "[hosts]\n"
+                               "tencent=http://127.0.0.1:5123/\n"
+                               "baidu = http://127.0.0.1:5123//\n"
+                               "tianditu=\n"
+                               "mystery=http://elsewhere\n"
+                               "[other]\n"
+                               "sogou=http://wrong-section\n");
+    const ServiceHosts hosts = ServiceHosts::forWorkingFolder(work.path());
+    const struct {
+        const char* name;
+        QString key;
+        QString base;
+    } rows[] = {
+        {"trailing slash removed", u"tencent"_s, u"http://127.0.0.1:5123"_s},
+        {"all trailing slashes removed", u"baidu"_s, u"http://127.0.0.1:5123"_s},
+        {"empty value keeps default", u"tianditu"_s, u"http://api.tianditu.gov.cn"_s},
+        {"other section ignored", u"sogou"_s, u"http://map.sogou.com"_s},
+        {"unknown key not added", u"mystery"_s, QString()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(hosts.base(row.key), row.base);
+    }
+}
+
+TEST(ServiceHosts, MissingIniKeepsDefaults) {
+    QTemporaryDir work;
+    ServiceHosts hosts = ServiceHosts::defaults();
+    hosts.loadOverrides(ServiceHosts::iniPathIn(work.path()));
+    EXPECT_EQ(hosts.base(u"mapbar"_s), u"http://www.mapbar.com"_s);
+    EXPECT_FALSE(QFile::exists(ServiceHosts::iniPathIn(work.path())));
+}

@@ -1,0 +1,161 @@
+#include "records/RecordGridModel.h"
+
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList recordCells(int number, const QString& title, const QString& mobile = {},
+                        const QString& landline = {}, const QString& address = {}) {
+    return {QString(),   QString::number(number),
+            title,       mobile,
+            landline,    address,
+            u"北京市"_s, u"餐饮 "_s,
+            u"高德"_s,   QString(),
+            QString()};
+}
+
+// Fills data rows 1 .. gridRows - 1 with numbered records, as intake would.
+void fillGrid(RecordGridModel& table, int gridRows) {
+    for (int row = 1; row < gridRows; ++row) {
+        if (table.gridRowCount() <= row)
+            table.appendEmptyRow();
+        table.setRow(row, recordCells(row, u"店"_s + QString::number(row), u"1380000"_s));
+    }
+    table.setRowCounter(gridRows - 1);
+}
+
+TEST(RecordGridModel, StartsWithHeaderAndOneEmptyDataRow) {
+    RecordGridModel table;
+    EXPECT_EQ(table.gridRowCount(), 2);
+    EXPECT_EQ(table.rowCount(), 1);
+    EXPECT_EQ(table.columnCount(), 11);
+    EXPECT_EQ(table.rowCounter(), 0);
+    const QStringList headers = {QString(),   u"编号"_s, u"标题名称"_s, u"手机"_s,
+                                 u"座机"_s,   u"地址"_s, u"城市"_s,     u"关键字"_s,
+                                 u"数据源"_s, u"坐标"_s, u"来源网址"_s};
+    for (int column = 0; column < headers.size(); ++column) {
+        EXPECT_EQ(table.headerData(column, Qt::Horizontal).toString(), headers[column]);
+        EXPECT_EQ(table.cell(0, column), headers[column]);
+        EXPECT_EQ(table.cell(1, column), QString());
+    }
+}
+
+TEST(RecordGridModel, ModelShowsGridRowsOneUp) {
+    RecordGridModel table;
+    QSignalSpy inserted(&table, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&table, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&table, &QAbstractItemModel::modelReset);
+
+    table.setRow(1, recordCells(1, u"甲店"_s));
+    table.appendEmptyRow();
+    table.setRow(2, recordCells(2, u"乙店"_s, u"13800000000"_s));
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(table.data(table.index(1, GridColumn::Title)).toString(), u"乙店"_s);
+    EXPECT_EQ(table.data(table.index(1, GridColumn::Mobile)).toString(), u"13800000000"_s);
+    EXPECT_EQ(table.cell(2, GridColumn::Number), u"2"_s);
+
+    table.setRow(5, recordCells(5, u"不存在的行"_s)); // outside the grid: ignored
+    EXPECT_EQ(table.gridRowCount(), 3);
+
+    table.setRowCounter(2);
+    table.resetToEmpty();
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(table.gridRowCount(), 2);
+    EXPECT_EQ(table.rowCounter(), 0);
+    EXPECT_EQ(table.cell(1, GridColumn::Title), QString());
+}
+
+TEST(RecordGridModel, GridCapEmptiesOnlyPastFiveThousandRows) {
+    struct CapCase {
+        const char* name;
+        int gridRows;
+        bool emptied;
+    };
+    const CapCase cases[] = {
+        {"exactly 5000 grid rows stay", 5000, false},
+        {"5001 grid rows (5000 records) are emptied", 5001, true},
+    };
+    for (const CapCase& c : cases) {
+        RecordGridModel table;
+        fillGrid(table, c.gridRows);
+        const QString lastTitle = table.cell(c.gridRows - 1, GridColumn::Title);
+
+        EXPECT_EQ(table.clearIfFull(), c.emptied) << c.name;
+        EXPECT_EQ(table.gridRowCount(), c.emptied ? 2 : c.gridRows) << c.name;
+        EXPECT_EQ(table.rowCounter(), c.emptied ? 0 : c.gridRows - 1) << c.name;
+        EXPECT_EQ(table.cell(1, GridColumn::Title), c.emptied ? QString() : u"店1"_s) << c.name;
+        // Records emptied from the grid are no longer seen by de-duplication.
+        EXPECT_EQ(table.duplicateIndex().hasDuplicate(false, lastTitle, {}, u"1380000"_s, {}),
+                  !c.emptied)
+            << c.name;
+    }
+}
+
+// The rule the index must answer like: a scan of every data row in order.
+bool scanForDuplicate(const RecordGridModel& table, bool phoneMode, const QString& title,
+                      const QString& address, const QString& mobile, const QString& landline) {
+    for (int row = 1; row < table.gridRowCount(); ++row) {
+        const auto is = [&](int column, const QString& text) {
+            return table.cell(row, column) == text;
+        };
+        bool duplicate;
+        if (phoneMode && !mobile.isEmpty() && !landline.isEmpty())
+            duplicate = is(GridColumn::Mobile, mobile) && is(GridColumn::Landline, landline);
+        else if (phoneMode && !landline.isEmpty())
+            duplicate = is(GridColumn::Landline, landline);
+        else if (phoneMode && !mobile.isEmpty())
+            duplicate = is(GridColumn::Mobile, mobile);
+        else
+            duplicate = is(GridColumn::Title, title) && is(GridColumn::Address, address) &&
+                        is(GridColumn::Mobile, mobile) && is(GridColumn::Landline, landline);
+        if (duplicate)
+            return true;
+    }
+    return false;
+}
+
+void expectIndexMatchesScan(const RecordGridModel& table, const QStringList& values, const char* when) {
+    for (const bool phoneMode : {false, true})
+        for (const QString& title : values)
+            for (const QString& address : values)
+                for (const QString& mobile : values)
+                    for (const QString& landline : values)
+                        ASSERT_EQ(
+                            table.duplicateIndex().hasDuplicate(phoneMode, title, address, mobile,
+                                                                landline),
+                            scanForDuplicate(table, phoneMode, title, address, mobile, landline))
+                            << when << ": mode " << phoneMode << " [" << qPrintable(title) << "|"
+                            << qPrintable(address) << "|" << qPrintable(mobile) << "|"
+                            << qPrintable(landline) << "]";
+}
+
+TEST(RecordGridModel, DuplicateIndexAnswersLikeAScanOfTheGrid) {
+    const QStringList values = {QString(), u"a"_s, u"b"_s, u"c"_s};
+    QRandomGenerator random(20240607);
+    const auto pick = [&] { return values[random.bounded(int(values.size()))]; };
+    RecordGridModel table;
+    for (int row = 1; row <= 60; ++row) {
+        if (table.gridRowCount() <= row)
+            table.appendEmptyRow();
+        table.setRow(row, recordCells(row, pick(), pick(), pick(), pick()));
+    }
+    expectIndexMatchesScan(table, values, "after filling");
+
+    for (int round = 0; round < 40; ++round) { // overwritten rows must drop their old cells
+        const int row = 1 + int(random.bounded(60));
+        table.setRow(row, recordCells(row, pick(), pick(), pick(), pick()));
+    }
+    expectIndexMatchesScan(table, values, "after overwriting");
+
+    table.resetToEmpty();
+    table.appendEmptyRow();
+    table.setRow(2, recordCells(1, u"a"_s, u"b"_s));
+    expectIndexMatchesScan(table, values, "after emptying");
+}
+
+} // namespace

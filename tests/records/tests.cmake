@@ -1,0 +1,1 @@
+dvz_add_test(records_test SOURCES records/PhoneSplitTest.cpp records/RecordGridModelTest.cpp)
