@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     JobQueueDb(databaseFile).initDB();
     AppSettings settings;
     CollectorCore core({folder.path(), databaseFile, folder.path()}, settings);
-    core.run().sourceLabel = u"高德"_s;
+    core.setSourceLabel(u"高德"_s);
     RecordIntake& intake = core.intake();
 
     // Fill the grid to its cap so every look-up faces 5000 rows.
@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
 
     std::printf("offered %d records (half duplicates) in %.2f s: %.0f records/s\n", kOffered,
                 seconds, kOffered / seconds);
-    std::printf("accepted in total: %s, grid now: %d rows\n",
-                qPrintable(core.panel().dataCountLabel), core.records().gridRowCount());
+    std::printf("accepted in total: %d, grid now: %d rows\n", core.panel().recordCount,
+                core.records().gridRowCount());
     std::printf("archive: %lld records, dwz.db %lld bytes\n",
                 static_cast<long long>(core.archive().count()),
                 static_cast<long long>(QFileInfo(databaseFile).size()));

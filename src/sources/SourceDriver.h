@@ -47,8 +47,6 @@ public:
     // Waits until no worker of the driver is running (tests, shutdown).
     virtual void waitForWorkers() {}
 
-protected:
-    JobSlot& primarySlot();
     // Finishes the primary slot's job and installs the next one, or ends the run.
     void completeJob();
     // Title watchdog of the primary slot; true when it has just found the job dead.
@@ -56,6 +54,9 @@ protected:
     // Record-count watchdog of the primary slot; true when it has just finished the job. With
     // requireStableStep the count only counts as unchanged while the step stayed the same.
     bool countWatchdogFired(int limit, bool requireStableStep, const QString& deadTrace);
+
+protected:
+    JobSlot& primarySlot();
 
     DriverContext& m_context;
 };

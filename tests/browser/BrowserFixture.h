@@ -3,6 +3,7 @@
 #include "browser/BrowserWindows.h"
 #include "settings/AppSettings.h"
 #include "core/CollectorCore.h"
+#include "sources/ActiveSource.h"
 
 #include <QTemporaryDir>
 #include <QVariant>
@@ -19,7 +20,10 @@ protected:
     void TearDown() override;
 
     CollectorCore& core() { return *m_core; }
-    RunState& run() { return m_core->run(); }
+    JobSlot& primarySlot() { return m_core->slot(SlotRole::Primary); }
+    JobSlot& secondarySlot() { return m_core->slot(SlotRole::Secondary); }
+    PageMessageRules& pageRules() { return m_core->source().pageRules(); }
+    void selectSource(SourceId id) { m_core->source().select(id); }
     PrimaryBrowserWindow& primary() { return m_windows->primary(); }
     SecondaryBrowserWindow& secondary() { return m_windows->secondary(); }
     QString workingFolder() const { return m_dir.path(); }

@@ -53,13 +53,13 @@ TEST_F(BrowserWindow, EveryFrameLoadEndRaisesThePrimaryStepUpToOne) {
         {"secondary raises the primary step", true, -5, -1},
     };
     for (const auto& c : cases) {
-        run().sourceNumber = 6;
-        run().step = c.stepBefore;
-        run().step9 = -2;
+        selectSource(SourceId::Mapbar);
+        primarySlot().step = c.stepBefore;
+        secondarySlot().step = -2;
         HiddenBrowser& browser = c.secondary ? static_cast<HiddenBrowser&>(secondary()) : primary();
         loadCountingLoadEnds(browser, threeFramePage, 4);
-        EXPECT_EQ(run().step, c.stepAfter) << c.name;
-        EXPECT_EQ(run().step9, -2) << c.name;
+        EXPECT_EQ(primarySlot().step, c.stepAfter) << c.name;
+        EXPECT_EQ(secondarySlot().step, -2) << c.name;
     }
 }
 
@@ -67,18 +67,18 @@ TEST_F(BrowserWindow, TheLibraryGoesIntoTheMainFrameBySourceAndWindow) {
     const struct {
         const char* name;
         bool secondary;
-        int source;
+        SourceId source;
         bool library;
     } cases[] = {
-        {"primary, Amap", false, 1, true},
-        {"primary, Tianditu", false, 7, true},
-        {"primary, Mapbar keeps the site's own $", false, 6, false},
-        {"primary, 360 keeps the site's own $", false, 2, false},
-        {"secondary, any source", true, 2, true},
+        {"primary, Amap", false, SourceId::Amap, true},
+        {"primary, Tianditu", false, SourceId::Tianditu, true},
+        {"primary, Mapbar keeps the site's own $", false, SourceId::Mapbar, false},
+        {"primary, 360 keeps the site's own $", false, SourceId::Map360, false},
+        {"secondary, any source", true, SourceId::Map360, true},
     };
     for (const auto& c : cases) {
-        run().sourceNumber = c.source;
-        run().step = 1;
+        selectSource(c.source);
+        primarySlot().step = 1;
         HiddenBrowser& browser = c.secondary ? static_cast<HiddenBrowser&>(secondary()) : primary();
         loadCountingLoadEnds(browser, u"<html><body><p>a</p></body></html>"_s, 1);
         EXPECT_EQ(evaluate(browser, u"typeof jQuery"_s),
@@ -90,14 +90,11 @@ TEST_F(BrowserWindow, TheLibraryGoesIntoTheMainFrameBySourceAndWindow) {
 TEST_F(BrowserWindow, PageDollarIsKeptForTheSourcesThatInjectTheLibraryLater) {
     const QString page = u"<html><head><script>window.$ = function pageDollar() {};</script>"
                          "</head><body></body></html>"_s;
-    for (int source : {3, 4, 5}) {
-        run().sourceNumber = source;
-        loadCountingLoadEnds(primary(), page, 1);
-        EXPECT_EQ(evaluate(primary(), u"typeof aaa === 'function' && aaa.name"_s),
-                  u"pageDollar"_s)
-            << source;
-    }
-    run().sourceNumber = 6;
+    // Of the sources this build runs, Tencent is the one whose traits keep the page's `$`.
+    selectSource(SourceId::Tencent);
+    loadCountingLoadEnds(primary(), page, 1);
+    EXPECT_EQ(evaluate(primary(), u"typeof aaa === 'function' && aaa.name"_s), u"pageDollar"_s);
+    selectSource(SourceId::Mapbar);
     loadCountingLoadEnds(primary(), page, 1);
     EXPECT_EQ(evaluate(primary(), u"typeof aaa"_s), u"undefined"_s);
 }
@@ -105,8 +102,8 @@ TEST_F(BrowserWindow, PageDollarIsKeptForTheSourcesThatInjectTheLibraryLater) {
 // Sub-frames get their load-end scripts through the bridge: in the secondary window the
 // library and silent alerts, in the primary window (sources 3 to 5) the kept page `$`.
 TEST_F(BrowserWindow, SubFramesRunTheLoadEndScriptsInThemselves) {
-    run().job9 = {u"上海市"_s, QString(), u"酒店"_s};
-    run().sourceNumber = 4;
+    secondarySlot().job = {u"上海市"_s, QString(), u"酒店"_s};
+    selectSource(SourceId::Tencent);
     const QString probe =
         u"<script>window.$ = 5; var t = setInterval(function () {"
         "  if (window.jQuery && String(window.alert).indexOf('msn') >= 0) {"
@@ -149,14 +146,14 @@ TEST_F(BrowserWindow, LibraryLinesAreJoinedSoOnlyALibraryWithoutLineBreakNeedsWo
     for (const auto& c : cases) {
         if (!c.library.isEmpty())
             writeLibrary(c.library);
-        FrameScripts::injectLibrary(primary(), HiddenBrowser::mainFrame(), core().scriptFolder());
+        FrameScripts::injectLibrary(primary(), BrowserSlot::mainFrame(), core().scriptFolder());
         EXPECT_EQ(evaluate(primary(), c.check).toString(), c.expected) << c.name;
     }
 }
 
 TEST_F(BrowserWindow, DialogsNeverStopAPage) {
-    run().job9 = {u"上海市"_s, QString(), u"酒店"_s};
-    run().sourceNumber = 2;
+    secondarySlot().job = {u"上海市"_s, QString(), u"酒店"_s};
+    selectSource(SourceId::Map360);
     const auto page = [](int n) {
         return u"<html><body><script>alert('a'); var c = confirm('b'); var p = prompt('c', 'd');"
                "app.setDataRow('after dialogs ' + c + ' ' + p, '1380000000%1', '', '', '', '');"
@@ -185,9 +182,9 @@ TEST_F(BrowserWindow, CertificateErrorsAreAnsweredByContinuing) {
     std::thread thread([&] { server.listen_after_bind(); });
     while (!server.is_running())
         std::this_thread::yield();
-    run().step = 1;
+    primarySlot().step = 1;
     primary().loadAddress(u"https://127.0.0.1:%1/"_s.arg(port));
-    EXPECT_TRUE(waitFor([this] { return run().step == 12; }));
+    EXPECT_TRUE(waitFor([this] { return primarySlot().step == 12; }));
     server.stop();
     thread.join();
 }
@@ -198,9 +195,9 @@ TEST_F(BrowserWindow, LocalSchemeServesLocalFiles) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("<script>app.updateStep('13')</script>");
     file.close();
-    run().step = 1;
+    primarySlot().step = 1;
     primary().loadAddress(u"local://"_s + QUrl::fromLocalFile(path).path(QUrl::FullyEncoded));
-    EXPECT_TRUE(waitFor([this] { return run().step == 13; }));
+    EXPECT_TRUE(waitFor([this] { return primarySlot().step == 13; }));
 }
 
 TEST_F(BrowserWindow, ClearCookiesDeletesTheCookiesOfEverySite) {
@@ -231,8 +228,7 @@ TEST_F(BrowserWindow, RequestHookKeepsTheAddressesItsRuleAccepts) {
         [](const QUrl& url) { return url.query().contains(u"qt=s"_s); });
     loadAddressAndWait(primary(), server.url("/"));
     ASSERT_TRUE(waitFor([&] { return server.requests().size() >= 3; }));
-    const QMutexLocker lock(&run().capturedUrlMutex);
-    EXPECT_EQ(run().capturedUrlList, QStringList{server.url("/s?qt=s&wd=a")});
+    EXPECT_EQ(primary().requestHook().capturedUrls(), QStringList{server.url("/s?qt=s&wd=a")});
 }
 
 } // namespace

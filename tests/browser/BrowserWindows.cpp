@@ -26,8 +26,8 @@ QWebEngineProfile* BrowserWindows::profile() {
 
 BrowserWindows::BrowserWindows(CollectorCore& core) : m_core(core) {
     Q_ASSERT(runtimePrepared);
-    m_primary = std::make_unique<PrimaryBrowserWindow>(core, profile());
-    m_secondary = std::make_unique<SecondaryBrowserWindow>(core, profile());
+    m_primary = std::make_unique<PrimaryBrowserWindow>(profile());
+    m_secondary = std::make_unique<SecondaryBrowserWindow>(core.scriptFolder(), profile());
     if (!m_primary->waitForStartPage() || !m_secondary->waitForStartPage())
         qWarning("the browser windows' blank start pages did not finish loading");
     m_core.setBrowsers(m_primary.get(), m_secondary.get());

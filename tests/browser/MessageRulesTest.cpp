@@ -1,5 +1,6 @@
 // The reactions of the two windows to page messages, message by message.
 #include "browser/BrowserFixture.h"
+#include "sources/amap/AmapDriver.h"
 #include "records/GridRow.h"
 
 using namespace Qt::StringLiterals;
@@ -15,11 +16,14 @@ struct StepCase {
 
 class MessageRules : public BrowserFixture {
 protected:
+    AmapDriver& amap() {
+        return static_cast<AmapDriver&>(*core().source().driverOf(SourceId::Amap));
+    }
     void SetUp() override {
         BrowserFixture::SetUp();
-        run().job = {u"北京市"_s, QString(), u"餐饮"_s};
-        run().job9 = {u"上海市"_s, QString(), u"酒店"_s};
-        run().sourceNumber = 6;
+        primarySlot().job = {u"北京市"_s, QString(), u"餐饮"_s};
+        secondarySlot().job = {u"上海市"_s, QString(), u"酒店"_s};
+        selectSource(SourceId::Mapbar);
     }
     void primarySends(const QString& name, const QStringList& args) {
         primary().receivePageMessage(name, args);
@@ -46,11 +50,11 @@ TEST_F(MessageRules, PrimaryUpdateStepTrimsAndReadsDecimalIntegers) {
         {"from -1", -1, u"5"_s, 5},
     };
     for (const StepCase& c : cases) {
-        run().step = c.stepBefore;
-        run().step9 = 7;
+        primarySlot().step = c.stepBefore;
+        secondarySlot().step = 7;
         primarySends(u"updateStep"_s, {c.text});
-        EXPECT_EQ(run().step, c.stepAfter) << c.name;
-        EXPECT_EQ(run().step9, 7) << c.name;
+        EXPECT_EQ(primarySlot().step, c.stepAfter) << c.name;
+        EXPECT_EQ(secondarySlot().step, 7) << c.name;
     }
 }
 
@@ -63,36 +67,36 @@ TEST_F(MessageRules, SecondaryUpdateStepTakesTheTextUntrimmed) {
         {"while loading", -2, u"3"_s, -2},
     };
     for (const StepCase& c : cases) {
-        run().step9 = c.stepBefore;
-        run().step = 1;
+        secondarySlot().step = c.stepBefore;
+        primarySlot().step = 1;
         secondarySends(u"updateStep"_s, {c.text});
-        EXPECT_EQ(run().step9, c.stepAfter) << c.name;
-        EXPECT_EQ(run().step, 1) << c.name;
+        EXPECT_EQ(secondarySlot().step, c.stepAfter) << c.name;
+        EXPECT_EQ(primarySlot().step, 1) << c.name;
     }
 }
 
 TEST_F(MessageRules, SetListIdCountsEmptyListsAndOtherwiseMovesToStepFive) {
-    run().step = 1;
-    run().emptyListCount = 2;
+    primarySlot().step = 1;
+    pageRules().emptyListCount = 2;
     primarySends(u"setListId"_s, {QString()});
-    EXPECT_EQ(run().emptyListCount, 3);
-    EXPECT_EQ(run().step, 1);
+    EXPECT_EQ(pageRules().emptyListCount, 3);
+    EXPECT_EQ(primarySlot().step, 1);
 
     primarySends(u"setListId"_s, {u"a@@@@@@b"_s});
-    EXPECT_EQ(run().emptyListCount, 0);
-    EXPECT_EQ(run().listIds, (QStringList{u"a"_s, QString(), u"b"_s}));
-    EXPECT_EQ(run().step, 5);
+    EXPECT_EQ(pageRules().emptyListCount, 0);
+    EXPECT_EQ(pageRules().listIds, (QStringList{u"a"_s, QString(), u"b"_s}));
+    EXPECT_EQ(primarySlot().step, 5);
 
-    run().step = 22;
-    run().emptyListCount = 4;
+    primarySlot().step = 22;
+    pageRules().emptyListCount = 4;
     primarySends(u"setListId"_s, {u"c"_s});
-    EXPECT_EQ(run().emptyListCount, 0);
-    EXPECT_EQ(run().listIds, (QStringList{u"a"_s, QString(), u"b"_s}));
-    EXPECT_EQ(run().step, 22);
+    EXPECT_EQ(pageRules().emptyListCount, 0);
+    EXPECT_EQ(pageRules().listIds, (QStringList{u"a"_s, QString(), u"b"_s}));
+    EXPECT_EQ(primarySlot().step, 22);
 
-    run().step = -2;
+    primarySlot().step = -2;
     primarySends(u"setListId"_s, {u"d"_s});
-    EXPECT_EQ(run().step, 5);
+    EXPECT_EQ(primarySlot().step, 5);
 }
 
 TEST_F(MessageRules, CheckPageEndPenalisesPagesWithoutANextLink) {
@@ -108,36 +112,37 @@ TEST_F(MessageRules, CheckPageEndPenalisesPagesWithoutANextLink) {
         {"empty", u""_s, 0},
     };
     for (const auto& c : cases) {
-        run().stepDeadDetect = 1;
+        primarySlot().deadTicks = 1;
         primarySends(u"checkPageEnd"_s, {c.text});
-        EXPECT_EQ(run().stepDeadDetect, 1 + c.added) << c.name;
+        EXPECT_EQ(primarySlot().deadTicks, 1 + c.added) << c.name;
     }
 }
 
 TEST_F(MessageRules, SetSearchAreaDropsAreasWithoutLongitude) {
-    run().searchAreas.clear();
+    selectSource(SourceId::Amap); // the areas go to the source that searches by area
+    amap().searchAreas().clear();
     primarySends(u"setSearchArea"_s, {u"北京市"_s, u"朝阳区"_s, u"望京"_s, u"NaN"_s, u"39.9"_s});
     primarySends(u"setSearchArea"_s, {u"北京市"_s, u"NA"_s, u"国贸"_s, u"116.4"_s, u"NaN"_s});
     primarySends(u"setSearchArea"_s, {u"北京市"_s, u"朝阳区"_s, u"三里屯"_s, u"nan"_s, u"1"_s});
     primarySends(u"setSearchArea"_s, {u"北京市"_s, u"朝阳区"_s, u"缺纬度"_s, u"116.4"_s});
-    EXPECT_EQ(run().searchAreas,
+    EXPECT_EQ(amap().searchAreas(),
               (QStringList{u"北京市@NA@国贸@116.4@NaN"_s, u"北京市@朝阳区@三里屯@nan@1"_s}));
 }
 
 TEST_F(MessageRules, RecordsTakeCityAndKeywordFromTheWindowsSlot) {
-    run().step = -2;
-    run().sogouRetry = 3;
-    run().sogouRetry9 = 4;
+    primarySlot().step = -2;
+    primarySlot().pageRetries = 3;
+    secondarySlot().pageRetries = 4;
     primarySends(u"setDataRow"_s, {u"甲店"_s, u"13800000001"_s, u"一路1号"_s,
                                    u"http://a.test/1"_s, u"116.1"_s, u"39.1"_s});
     secondarySends(u"setDataRow"_s, {u"乙店"_s, u"13800000002"_s, u"二路2号"_s, QString(),
                                      QString(), QString()});
     ASSERT_EQ(recordCount(), 2);
-    EXPECT_EQ(run().step, -2);
-    EXPECT_EQ(run().lastRowTitle, u"甲店"_s);
-    EXPECT_EQ(run().lastRowTitle9, u"乙店"_s);
-    EXPECT_EQ(run().sogouRetry, 0);
-    EXPECT_EQ(run().sogouRetry9, 0);
+    EXPECT_EQ(primarySlot().step, -2);
+    EXPECT_EQ(primarySlot().lastRowTitle, u"甲店"_s);
+    EXPECT_EQ(secondarySlot().lastRowTitle, u"乙店"_s);
+    EXPECT_EQ(primarySlot().pageRetries, 0);
+    EXPECT_EQ(secondarySlot().pageRetries, 0);
 
     using namespace GridColumn;
     const QStringList first = {cell(1, Title), cell(1, Mobile), cell(1, Address), cell(1, City),
@@ -149,11 +154,11 @@ TEST_F(MessageRules, RecordsTakeCityAndKeywordFromTheWindowsSlot) {
 }
 
 TEST_F(MessageRules, FaultyOrForeignMessagesChangeNothing) {
-    run().step = 1;
-    run().step9 = 1;
-    run().stepDeadDetect = 0;
-    run().searchAreas.clear();
-    run().lastRowTitle = u"before"_s;
+    primarySlot().step = 1;
+    secondarySlot().step = 1;
+    primarySlot().deadTicks = 0;
+    amap().searchAreas().clear();
+    primarySlot().lastRowTitle = u"before"_s;
     const struct {
         const char* name;
         bool secondary;
@@ -173,11 +178,11 @@ TEST_F(MessageRules, FaultyOrForeignMessagesChangeNothing) {
     for (const auto& c : cases) {
         (c.secondary ? static_cast<HiddenBrowser&>(secondary()) : primary())
             .receivePageMessage(c.message, c.args);
-        EXPECT_EQ(run().step, 1) << c.name;
-        EXPECT_EQ(run().step9, 1) << c.name;
-        EXPECT_EQ(run().stepDeadDetect, 0) << c.name;
-        EXPECT_TRUE(run().searchAreas.isEmpty()) << c.name;
-        EXPECT_EQ(run().lastRowTitle, u"before"_s) << c.name;
+        EXPECT_EQ(primarySlot().step, 1) << c.name;
+        EXPECT_EQ(secondarySlot().step, 1) << c.name;
+        EXPECT_EQ(primarySlot().deadTicks, 0) << c.name;
+        EXPECT_TRUE(amap().searchAreas().isEmpty()) << c.name;
+        EXPECT_EQ(primarySlot().lastRowTitle, u"before"_s) << c.name;
         EXPECT_EQ(recordCount(), 0) << c.name;
     }
 }

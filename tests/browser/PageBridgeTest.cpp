@@ -13,9 +13,9 @@ class PageBridgeTest : public BrowserFixture {
 protected:
     void SetUp() override {
         BrowserFixture::SetUp();
-        run().sourceNumber = 6;
-        run().step = 1;
-        run().job = {u"北京市"_s, QString(), u"餐饮"_s};
+        selectSource(SourceId::Mapbar);
+        primarySlot().step = 1;
+        primarySlot().job = {u"北京市"_s, QString(), u"餐饮"_s};
         QObject::connect(&primary(), &HiddenBrowser::pageMessageHandled,
                          [this](const QString& name, const QStringList& args) {
                              m_messages.append(name + u'|' + args.join(u'|'));
@@ -33,7 +33,7 @@ TEST_F(PageBridgeTest, CallsMadeWhileThePageLoadsAreQueuedAndKeepTheirOrder) {
     ASSERT_TRUE(waitFor([this] { return m_messages.size() == 3; }));
     EXPECT_EQ(m_messages, (QStringList{u"updateStep|3"_s, u"setDataRow|success|13800000001||||"_s,
                                        u"updateStep|4"_s}));
-    EXPECT_EQ(run().step, 4);
+    EXPECT_EQ(primarySlot().step, 4);
     EXPECT_EQ(cell(1, GridColumn::Title), u"success"_s);
 }
 
@@ -48,7 +48,7 @@ TEST_F(PageBridgeTest, AllRecordsOfABurstArriveBeforeTheStepThatFollowsThem) {
     primary().executeScript(u"for (var i = 1; i <= 200; i++)"
                             "  app.setDataRow('店' + i, '138' + (10000000 + i), '路' + i, '', '', '');"
                             "app.updateStep('9');"_s);
-    ASSERT_TRUE(waitFor([&] { return run().step == 9; }));
+    ASSERT_TRUE(waitFor([&] { return primarySlot().step == 9; }));
     EXPECT_EQ(recordsWhenStepChanged, 200);
     for (int row : {1, 2, 100, 200})
         EXPECT_EQ(cell(row, GridColumn::Title), u"店"_s + QString::number(row)) << row;
@@ -76,7 +76,7 @@ TEST_F(PageBridgeTest, SubFramesCallThroughTheMainFrame) {
                     "<iframe srcdoc=\"<iframe srcdoc='&lt;script&gt;app.updateStep(&quot;7&quot;)"
                     "&lt;/script&gt;'></iframe>\"></iframe></body></html>"_s.arg(
                         frameScript.arg(1)));
-    ASSERT_TRUE(waitFor([this] { return run().step == 7 && recordCount() == 1; }));
+    ASSERT_TRUE(waitFor([this] { return primarySlot().step == 7 && recordCount() == 1; }));
     EXPECT_EQ(cell(1, GridColumn::Title), u"frame 1"_s);
 }
 
@@ -99,7 +99,7 @@ TEST_F(PageBridgeTest, EscapedValuesArriveIntactFromScriptElementsAndInjectedScr
     }
     loadHtmlAndWait(primary(), page + u"</head></html>"_s);
     primary().executeScript(injected + u"app.updateStep('8');"_s);
-    ASSERT_TRUE(waitFor([this] { return run().step == 8; }));
+    ASSERT_TRUE(waitFor([this] { return primarySlot().step == 8; }));
     QStringList expected;
     for (const QString& suffix : {u"p"_s, u"q"_s})
         for (const QString& value : values)

@@ -18,7 +18,7 @@ CliParseResult parse(const QStringList& arguments) {
 QString describe(const CliOptions& o) {
     return u"source=%1 cities=[%2] keywords=[%3] county=%4 noLandline=%5 noContactDropped=%6 "
            "exTitle=«%7» exAddr=«%8» dedup=%9 key=«%10» hosts=«%11» out=«%12» format=%13 "
-           "rows=%14 prefix=«%15» dry=%16"_s.arg(o.sourceRadio)
+           "rows=%14 prefix=«%15» dry=%16"_s.arg(int(o.source))
                .arg(o.cities.join(u'|'), o.keywords.join(u'|'))
                .arg(o.countyLevel)
                .arg(o.dropLandline)
@@ -103,7 +103,7 @@ TEST(CliOptions, AcceptedCommandLines) {
         ASSERT_EQ(result.outcome, CliParseResult::Outcome::Run)
             << c.name << ": " << result.message.toStdString();
         CliOptions expected;
-        expected.sourceRadio = 7;
+        expected.source = SourceId::Tianditu;
         c.expected(expected);
         EXPECT_EQ(describe(result.options), describe(expected)) << c.name;
     }
@@ -115,7 +115,7 @@ TEST(CliOptions, SourceNamesGiveTheSourceNumbers) {
                                   u"mapbar"_s, u"tianditu"_s}));
     for (int number = 1; number <= 7; ++number) {
         const CliParseResult result = parse({u"--source"_s, names.at(number - 1)});
-        EXPECT_EQ(result.options.sourceRadio, number) << names.at(number - 1).toStdString();
+        EXPECT_EQ(int(result.options.source), number) << names.at(number - 1).toStdString();
     }
 }
 

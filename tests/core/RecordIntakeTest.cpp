@@ -1,5 +1,6 @@
 #include "settings/AppSettings.h"
 #include "core/CollectorCore.h"
+#include "sources/ActiveSource.h"
 #include "core/RunController.h"
 #include "store/JobQueueDb.h"
 #include "store/RecordArchive.h"
@@ -29,7 +30,7 @@ public:
         JobQueueDb(databaseFile).initDB();
         m_core = std::make_unique<CollectorCore>(
             CollectorCore::Paths{m_dir.path(), databaseFile, m_dir.path()}, m_settings);
-        m_core->run().sourceLabel = u"高德"_s;
+        m_core->setSourceLabel(u"高德"_s);
         m_core->panel().detailStatus = kEarlierStatus;
     }
 
@@ -38,7 +39,7 @@ public:
     RecordGridModel& grid() { return m_core->records(); }
     QString databaseFile() const { return m_core->paths().databaseFile; }
     QString status() const { return m_core->panel().detailStatus; }
-    QString count() const { return m_core->panel().dataCountLabel; }
+    int count() const { return m_core->panel().recordCount; }
 
     void offer(const QString& title, const QString& phone, const QString& address = u"长安街1号"_s,
                const QString& x = {}, const QString& y = {}) {
@@ -65,7 +66,7 @@ struct IntakeCase {
     QString address = u"长安街1号"_s;
     QString X = {};
     QString Y = {};
-    int source = 3;
+    SourceId source = SourceId::Baidu;
     bool dropLandlines = false;
     bool dropWithoutContact = true;
     QStringList titleWords = {};
@@ -142,16 +143,10 @@ TEST(Intake, CleansFiltersAndSplitsEveryOfferedRecord) {
          .titleWords = {u""_s},
          .addressWords = {u""_s},
          .cells = {u"甲店"_s, u"13800000000"_s, u""_s, u"长安街1号"_s, u""_s}},
-        {.name = "360 title suffix and address label removed",
+        {.name = "no clean-up for a source without its own",
          .title = u"甲店 - 详情>>"_s,
          .pMobile = u"13800000000"_s,
-         .address = u"地址：长安街1号"_s,
-         .source = 2,
-         .cells = {u"甲店"_s, u"13800000000"_s, u""_s, u"长安街1号"_s, u""_s}},
-        {.name = "360 clean-up only for source 2",
-         .title = u"甲店 - 详情>>"_s,
-         .pMobile = u"13800000000"_s,
-         .source = 3,
+         .source = SourceId::Baidu,
          .cells = {u"甲店 - 详情>>"_s, u"13800000000"_s, u""_s, u"长安街1号"_s, u""_s}},
         {.name = "X empty, Y given",
          .title = u"甲店"_s,
@@ -172,9 +167,9 @@ TEST(Intake, CleansFiltersAndSplitsEveryOfferedRecord) {
     };
     for (const IntakeCase& c : cases) {
         IntakeCore fixture;
-        RunState& run = fixture.core().run();
+        RunInputs& run = fixture.core().inputs();
         ControlPanelState& form = fixture.core().panel();
-        run.sourceNumber = c.source;
+        fixture.core().source().select(c.source);
         run.excludeTitleWords = c.titleWords;
         run.excludeAddressWords = c.addressWords;
         form.dropLandlines = c.dropLandlines;
@@ -184,7 +179,7 @@ TEST(Intake, CleansFiltersAndSplitsEveryOfferedRecord) {
 
         const bool accepted = !c.cells.isEmpty();
         EXPECT_EQ(fixture.status(), c.status) << c.name;
-        EXPECT_EQ(fixture.count(), accepted ? u"1"_s : u"0"_s) << c.name;
+        EXPECT_EQ(fixture.count(), accepted ? 1 : 0) << c.name;
         EXPECT_EQ(fixture.grid().rowCounter(), accepted ? 1 : 0) << c.name;
         EXPECT_EQ(fixture.core().archive().count(), accepted ? 1 : 0) << c.name;
         if (accepted) {
@@ -201,35 +196,36 @@ TEST(Intake, CleansFiltersAndSplitsEveryOfferedRecord) {
 TEST(Intake, FeedsTheAmapWatchdogAndResetsTheEmptyListCounter) {
     struct RunCase {
         const char* name;
-        int source;
+        SourceId source;
         QString phone; // "" is dropped by the no-contact filter
         int stepDeadDetect;
         int emptyListCount;
     };
     const RunCase cases[] = {
-        {"Amap, dropped record", 1, u""_s, 0, 4},
-        {"Amap, accepted record", 1, u"13800000000"_s, 0, 0},
-        {"Baidu, dropped record", 3, u""_s, 7, 4},
-        {"Baidu, accepted record", 3, u"13800000000"_s, 7, 0},
+        {"Amap, dropped record", SourceId::Amap, u""_s, 0, 4},
+        {"Amap, accepted record", SourceId::Amap, u"13800000000"_s, 0, 0},
+        {"Baidu, dropped record", SourceId::Baidu, u""_s, 7, 4},
+        {"Baidu, accepted record", SourceId::Baidu, u"13800000000"_s, 7, 0},
     };
     for (const RunCase& c : cases) {
         IntakeCore fixture;
-        RunState& run = fixture.core().run();
-        run.sourceNumber = c.source;
-        run.stepDeadDetect = 7;
-        run.emptyListCount = 4;
+        fixture.core().source().select(c.source);
+        JobSlot& primary = fixture.core().slot(SlotRole::Primary);
+        int& emptyListCount = fixture.core().source().pageRules().emptyListCount;
+        primary.deadTicks = 7;
+        emptyListCount = 4;
         fixture.offer(u"甲店"_s, c.phone);
-        EXPECT_EQ(run.stepDeadDetect, c.stepDeadDetect) << c.name;
-        EXPECT_EQ(run.emptyListCount, c.emptyListCount) << c.name;
+        EXPECT_EQ(primary.deadTicks, c.stepDeadDetect) << c.name;
+        EXPECT_EQ(emptyListCount, c.emptyListCount) << c.name;
     }
 }
 
-TEST(Intake, NumbersRowsAndCountsFromTheCaption) {
+TEST(Intake, NumbersRowsAndCountsOnFromTheRecordCount) {
     IntakeCore fixture;
-    fixture.core().panel().dataCountLabel = u" 41 "_s;
+    fixture.core().panel().recordCount = 41;
     fixture.offer(u"甲店"_s, u"13800000000"_s);
     fixture.offer(u"乙店"_s, u"13900000000"_s);
-    EXPECT_EQ(fixture.count(), u"43"_s);
+    EXPECT_EQ(fixture.count(), 43);
     EXPECT_EQ(fixture.grid().gridRowCount(), 3);
     EXPECT_EQ(fixture.grid().cell(1, GridColumn::Number), u"1"_s);
     EXPECT_EQ(fixture.grid().cell(2, GridColumn::Number), u"2"_s);
@@ -306,7 +302,7 @@ TEST(Intake, DropsDuplicatesOfGridRowsInBothModes) {
         fixture.offer(c.first.title, c.first.phone, c.first.address);
         fixture.offer(c.second.title, c.second.phone, c.second.address);
 
-        EXPECT_EQ(fixture.count(), c.duplicate ? u"1"_s : u"2"_s) << c.name;
+        EXPECT_EQ(fixture.count(), c.duplicate ? 1 : 2) << c.name;
         EXPECT_EQ(fixture.status(),
                   c.duplicate ? u"去重："_s + c.second.title.trimmed() : kEarlierStatus)
             << c.name;
@@ -326,7 +322,7 @@ TEST(Intake, GridCapLosesNoRecordFromTheExport) {
     EXPECT_EQ(fixture.grid().gridRowCount(), 2);
     EXPECT_EQ(fixture.grid().rowCounter(), 1);
     EXPECT_EQ(fixture.gridRow(1).mid(0, 2), (QStringList{u"1"_s, title(5001)}));
-    EXPECT_EQ(fixture.count(), u"5001"_s);
+    EXPECT_EQ(fixture.count(), 5001);
 
     const QList<CollectedRecord> exported = fixture.core().archive().readAll();
     ASSERT_EQ(exported.size(), 5001);
@@ -335,7 +331,7 @@ TEST(Intake, GridCapLosesNoRecordFromTheExport) {
 
     // Records emptied from the grid are no longer seen by de-duplication.
     fixture.offer(title(1), u"13800000001"_s);
-    EXPECT_EQ(fixture.count(), u"5002"_s);
+    EXPECT_EQ(fixture.count(), 5002);
     EXPECT_EQ(fixture.grid().cell(2, GridColumn::Title), title(1));
 }
 
@@ -347,7 +343,7 @@ TEST(Intake, ClearedGridNoLongerBlocksARecord) {
     EXPECT_EQ(fixture.core().archive().count(), 0);
 
     fixture.offer(u"甲店"_s, u"13800000000"_s);
-    EXPECT_EQ(fixture.count(), u"1"_s);
+    EXPECT_EQ(fixture.count(), 1);
     EXPECT_EQ(fixture.grid().cell(1, GridColumn::Title), u"甲店"_s);
     EXPECT_EQ(fixture.core().archive().readAll().size(), 1);
 }
@@ -360,7 +356,7 @@ TEST(Intake, ArchiveFailureKeepsTheGridRowAndSaysSo) {
 
     fixture.offer(u"甲店"_s, u"13800000000"_s);
     EXPECT_EQ(fixture.grid().cell(1, GridColumn::Title), u"甲店"_s);
-    EXPECT_EQ(fixture.count(), u"1"_s);
+    EXPECT_EQ(fixture.count(), 1);
     EXPECT_TRUE(fixture.status().startsWith(u"数据未能保存到数据库"_s))
         << qPrintable(fixture.status());
     EXPECT_TRUE(fixture.status().endsWith(u"甲店"_s));

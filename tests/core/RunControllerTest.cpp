@@ -1,8 +1,7 @@
 #include "settings/DivisionList.h"
 #include "core/JobQueueBuilder.h"
 #include "core/RunController.h"
-#include "sources/DriverContract.h"
-#include "sources/SourceDrivers.h"
+#include "sources/tianditu/TiandituDriver.h"
 #include "store/JobQueueDb.h"
 #include "support/CoreFixture.h"
 
@@ -38,15 +37,15 @@ TEST(JobQueueBuilder, PairsByCityThenKeywordWithDistrictsAfterEachPair) {
 
 TEST(RunController, TianStartQueuesTheOtherPairsAndRuns) {
     CoreFixture f;
-    f.start(7, u"A\nB"_s, u"K\nL"_s);
+    f.start(SourceId::Tianditu, u"A\nB"_s, u"K\nL"_s);
     CollectorCore& core = f.core();
     EXPECT_TRUE(core.panel().running());
     EXPECT_EQ(core.panel().startCaption, u"正在采集"_s);
-    EXPECT_EQ(core.run().sourceNumber, 7);
-    EXPECT_EQ(core.run().sourceLabel, u"天地图"_s);
+    EXPECT_EQ(core.source().id(), SourceId::Tianditu);
+    EXPECT_EQ(core.sourceLabel(), u"天地图"_s);
     EXPECT_EQ(core.runTimer().interval(), 1000);
-    EXPECT_EQ(core.run().job.city, u"A"_s);
-    EXPECT_EQ(core.run().job.keyword, u"K"_s);
+    EXPECT_EQ(core.slot(SlotRole::Primary).job.city, u"A"_s);
+    EXPECT_EQ(core.slot(SlotRole::Primary).job.keyword, u"K"_s);
     EXPECT_EQ(core.panel().status, u"正在采集：A K"_s);
     EXPECT_EQ(f.queuedJobs(), (QStringList{u"A@@@@@@L"_s, u"B@@@@@@K"_s, u"B@@@@@@L"_s}));
     EXPECT_TRUE(f.messages.isEmpty());
@@ -55,7 +54,7 @@ TEST(RunController, TianStartQueuesTheOtherPairsAndRuns) {
 TEST(RunController, DistrictSourcesQueueTheDistrictsOfEachCity) {
     CoreFixture f;
     f.core().panel().countyLevel = false;
-    f.start(5, u"广州市"_s, u"餐饮"_s);
+    f.start(SourceId::Tencent, u"广州市"_s, u"餐饮"_s);
     const QStringList jobs = f.queuedJobs();
     ASSERT_EQ(jobs.size(), 11);
     EXPECT_EQ(jobs.first(), u"广州市@@@荔湾区@@@餐饮"_s);
@@ -64,7 +63,7 @@ TEST(RunController, DistrictSourcesQueueTheDistrictsOfEachCity) {
 
 struct RefusedStart {
     const char* name;
-    int source;
+    SourceId source;
     QString cities;
     QString keywords;
     QString message;
@@ -84,26 +83,26 @@ TEST_P(RunControlRefusal, ShowsTheMessageAndStaysIdle) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunControlRefusal,
     ::testing::Values(
-        RefusedStart{"NoCity", 7, u" \n"_s, u"餐饮"_s, u"请选择城市或者输入城市"_s},
-        RefusedStart{"NoKeyword", 7, u"北京市"_s, u"，,"_s, u"请输入关键词"_s},
-        RefusedStart{"TooManyCities", 7, lines(101, u"市"_s), u"餐饮"_s, u"输入太多城市"_s},
-        RefusedStart{"TooManyKeywords", 7, u"北京市"_s, lines(101, u"词"_s),
+        RefusedStart{"NoCity", SourceId::Tianditu, u" \n"_s, u"餐饮"_s, u"请选择城市或者输入城市"_s},
+        RefusedStart{"NoKeyword", SourceId::Tianditu, u"北京市"_s, u"，,"_s, u"请输入关键词"_s},
+        RefusedStart{"TooManyCities", SourceId::Tianditu, lines(101, u"市"_s), u"餐饮"_s, u"输入太多城市"_s},
+        RefusedStart{"TooManyKeywords", SourceId::Tianditu, u"北京市"_s, lines(101, u"词"_s),
                      u"输入太多关键词，超过了100个"_s},
-        RefusedStart{"SourceWithoutDriver", 4, u"北京市"_s, u"餐饮"_s,
+        RefusedStart{"SourceWithoutDriver", SourceId::Sogou, u"北京市"_s, u"餐饮"_s,
                      u"该数据源暂不可用，请选择其他地图"_s}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RunController, HundredLinesAreAccepted) {
     CoreFixture f;
-    f.start(7, lines(100, u"市"_s), lines(100, u"词"_s));
+    f.start(SourceId::Tianditu, lines(100, u"市"_s), lines(100, u"词"_s));
     EXPECT_TRUE(f.messages.isEmpty());
-    EXPECT_EQ(f.core().run().cityList.size(), 100);
-    EXPECT_EQ(f.core().run().keywordList.size(), 100);
+    EXPECT_EQ(f.core().inputs().cityList.size(), 100);
+    EXPECT_EQ(f.core().inputs().keywordList.size(), 100);
 }
 
 struct CityInput {
     const char* name;
-    int source;
+    SourceId source;
     QString memo;
     QStringList cities;
 };
@@ -112,21 +111,21 @@ class RunControlCities : public ::testing::TestWithParam<CityInput> {};
 
 TEST_P(RunControlCities, AreParsedPerSource) {
     CoreFixture f;
-    f.core().panel().checkedSourceRadio = GetParam().source;
+    f.core().panel().source = GetParam().source;
     f.core().panel().cityMemo = GetParam().memo;
     ASSERT_TRUE(f.core().control().readCities());
-    EXPECT_EQ(f.core().run().cityList, GetParam().cities);
+    EXPECT_EQ(f.core().inputs().cityList, GetParam().cities);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunControlCities,
     ::testing::Values(
-        CityInput{"TencentDropsAllBlanks", 5, u" 广 州 市 "_s, {u"广州市"_s}},
-        CityInput{"AmapDropsAllBlanks", 1, u"北 京"_s, {u"北京"_s}},
-        CityInput{"BaiduTrimsOnly", 3, u" 广 州 市 "_s, {u"广 州 市"_s}},
-        CityInput{"FullWidthCommaSplits", 7, u"北京市，上海市\r\n\n天津市"_s,
+        CityInput{"TencentDropsAllBlanks", SourceId::Tencent, u" 广 州 市 "_s, {u"广州市"_s}},
+        CityInput{"AmapDropsAllBlanks", SourceId::Amap, u"北 京"_s, {u"北京"_s}},
+        CityInput{"BaiduTrimsOnly", SourceId::Baidu, u" 广 州 市 "_s, {u"广 州 市"_s}},
+        CityInput{"FullWidthCommaSplits", SourceId::Tianditu, u"北京市，上海市\r\n\n天津市"_s,
                   {u"北京市"_s, u"上海市"_s, u"天津市"_s}},
-        CityInput{"MapbarExtractsLongNames", 6, u"广东省 广州市\n广东广州\n广州"_s,
+        CityInput{"MapbarExtractsLongNames", SourceId::Mapbar, u"广东省 广州市\n广东广州\n广州"_s,
                   {u"广州市"_s, u"广东广州"_s, u"广州"_s}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -134,16 +133,16 @@ TEST(RunController, ExclusionWordsSplitAtBlanksAndCommas) {
     CoreFixture f;
     f.core().panel().excludeEdit = u" 甲  乙,丙, "_s;
     f.core().panel().excludeEditAddr = u"\"A B\" C"_s;
-    f.start(7, u"北京市"_s, u"餐饮"_s);
-    EXPECT_EQ(f.core().run().excludeTitleWords, (QStringList{u"甲"_s, u"乙"_s, u"丙"_s, u""_s}));
-    EXPECT_EQ(f.core().run().excludeAddressWords, (QStringList{u"A B"_s, u"C"_s}));
+    f.start(SourceId::Tianditu, u"北京市"_s, u"餐饮"_s);
+    EXPECT_EQ(f.core().inputs().excludeTitleWords, (QStringList{u"甲"_s, u"乙"_s, u"丙"_s, u""_s}));
+    EXPECT_EQ(f.core().inputs().excludeAddressWords, (QStringList{u"A B"_s, u"C"_s}));
 }
 
 TEST(RunController, StartWhileRunningChangesNothingAndRestartReplacesTheQueue) {
     CoreFixture f;
-    f.start(7, u"A\nB"_s, u"K"_s);
-    f.start(7, u"C\nD\nE"_s, u"K"_s);
-    EXPECT_EQ(f.core().run().job.city, u"A"_s);
+    f.start(SourceId::Tianditu, u"A\nB"_s, u"K"_s);
+    f.start(SourceId::Tianditu, u"C\nD\nE"_s, u"K"_s);
+    EXPECT_EQ(f.primarySlot().job.city, u"A"_s);
     EXPECT_EQ(f.queuedJobs(), QStringList{u"B@@@@@@K"_s});
 
     f.core().control().stop();
@@ -154,13 +153,13 @@ TEST(RunController, StartWhileRunningChangesNothingAndRestartReplacesTheQueue) {
     EXPECT_EQ(f.secondary.loads.last(), u"about:blank"_s);
     EXPECT_EQ(f.queuedJobs(), QStringList{u"B@@@@@@K"_s}) << "stop leaves the queue alone";
 
-    f.start(7, u"C\nD"_s, u"K"_s);
+    f.start(SourceId::Tianditu, u"C\nD"_s, u"K"_s);
     EXPECT_EQ(f.queuedJobs(), QStringList{u"D@@@@@@K"_s});
 }
 
 TEST(RunController, ClearAndExportRefuseWhileRunning) {
     CoreFixture f;
-    f.start(7, u"A"_s, u"K"_s);
+    f.start(SourceId::Tianditu, u"A"_s, u"K"_s);
     bool exportShown = false;
     QObject::connect(&f.core().control(), &RunController::exportDialogRequested,
                      [&] { exportShown = true; });
@@ -176,7 +175,7 @@ TEST(RunController, ClearAndExportRefuseWhileRunning) {
 TEST(RunController, TencentFillsTheDefaultKeyForAShortKey) {
     CoreFixture f;
     f.settings().setKey(u" abc "_s);
-    f.start(5, u"北京市"_s, u"餐饮"_s);
+    f.start(SourceId::Tencent, u"北京市"_s, u"餐饮"_s);
     EXPECT_EQ(f.settings().trimmedKey(), AppSettings::defaultKey());
     EXPECT_TRUE(f.core().panel().running());
 }
@@ -184,15 +183,15 @@ TEST(RunController, TencentFillsTheDefaultKeyForAShortKey) {
 TEST(RunController, WithoutALiveBrowserTheSourceStaysAndNoPageLoads) {
     CoreFixture f;
     f.primary.live = false;
-    f.start(7, u"北京市"_s, u"餐饮"_s);
-    EXPECT_EQ(f.core().run().sourceNumber, 3);
+    f.start(SourceId::Tianditu, u"北京市"_s, u"餐饮"_s);
+    EXPECT_EQ(f.core().source().id(), SourceId::Baidu);
     EXPECT_EQ(f.core().runTimer().interval(), 1800);
     EXPECT_TRUE(f.primary.loads.isEmpty());
 }
 
 TEST(RunController, AmapStartLoadsTheLocalPage) {
     CoreFixture f;
-    f.start(1, u"北京市"_s, u"餐饮"_s);
+    f.start(SourceId::Amap, u"北京市"_s, u"餐饮"_s);
     EXPECT_EQ(f.primary.loads, QStringList{u"html:about:blank"_s});
     EXPECT_EQ(f.primary.lastHtml,
               u"<!doctype html><html><head><meta charset=\"utf-8\"><meta http-equiv=\"X-UA-Compatible\" "
@@ -204,11 +203,12 @@ TEST(RunController, AmapStartLoadsTheLocalPage) {
 
 TEST(RunController, ATickAfterStopDoesNothing) {
     CoreFixture f;
-    f.start(7, u"北京市"_s, u"餐饮"_s);
+    f.start(SourceId::Tianditu, u"北京市"_s, u"餐饮"_s);
     f.core().control().stop();
-    const int index = f.core().run().tianPageIndex;
+    auto& driver = static_cast<TiandituDriver&>(*f.core().source().driver());
+    const int index = driver.pageIndex();
     f.core().control().runTick();
-    EXPECT_EQ(f.core().run().tianPageIndex, index);
+    EXPECT_EQ(driver.pageIndex(), index);
 }
 
 TEST(RunController, FullPrefectureNamesExpandToTheirOwnDistricts) {
@@ -224,6 +224,6 @@ TEST(RunController, FullPrefectureNamesExpandToTheirOwnDistricts) {
                           Case{u"广东广州"_s, u"广州"_s}, Case{u"广州"_s, u"广州"_s}})
         EXPECT_EQ(districtSearchName(c.entry, lines), c.name) << c.entry.toStdString();
 
-    f.start(5, u"嘉峪关市"_s, u"餐饮"_s);
+    f.start(SourceId::Tencent, u"嘉峪关市"_s, u"餐饮"_s);
     EXPECT_TRUE(f.queuedJobs().isEmpty()) << "嘉峪关市 has no districts of its own";
 }

@@ -16,13 +16,12 @@ const QString base = u"https://www.amap.test/place/"_s;
 struct AmapCore : CoreFixture {
     AmapCore() {
         core().panel().setRunning(true);
-        run().sourceNumber = 1;
-        run().job = {u"北京市"_s, QString(), u"餐饮"_s};
-        run().amapReloadTick = tickCount();
+        selectSource(SourceId::Amap);
+        primarySlot().job = {u"北京市"_s, QString(), u"餐饮"_s};
+        driver.setReloadTick(tickCount());
     }
-    RunState& run() { return core().run(); }
     void tick() { driver.tick(); }
-    AmapDriver driver{core()};
+    AmapDriver& driver = static_cast<AmapDriver&>(*core().source().driverOf(SourceId::Amap));
 };
 
 TEST(AmapScripts, OrdinaryValuesGiveTheScriptsExactly) {
@@ -75,7 +74,7 @@ TEST(AmapScripts, JobAndServiceValuesCannotLeaveTheirPlaces) {
     EXPECT_TRUE(around.contains(u"poi.cityname==\"x\\\");app.updateStep(\\\"9\")"_s));
 }
 
-TEST(GaodeDriver, EachStepHasItsAction) {
+TEST(AmapDriver, EachStepHasItsAction) {
     const QString area = u"北京市@朝阳区@望京@116.47@40.0"_s;
     const struct {
         const char* name;
@@ -97,27 +96,27 @@ TEST(GaodeDriver, EachStepHasItsAction) {
     };
     for (const auto& c : cases) {
         AmapCore f;
-        f.run().step = c.step;
-        f.run().gaodePage = 2;
-        f.run().searchAreas = c.areas;
+        f.primarySlot().step = c.step;
+        f.driver.setPage(2);
+        f.driver.searchAreas() = c.areas;
         f.tick();
         EXPECT_EQ(f.primary.scripts.size(), c.scriptStart.isEmpty() ? 0 : 1) << c.name;
         if (!f.primary.scripts.isEmpty()) {
             EXPECT_TRUE(f.primary.scripts.first().startsWith(c.scriptStart)) << c.name;
         }
-        EXPECT_EQ(f.run().step, c.stepAfter) << c.name;
-        EXPECT_EQ(f.run().gaodePage, c.pageAfter) << c.name;
-        EXPECT_EQ(f.run().job.district, c.districtAfter) << c.name;
-        EXPECT_EQ(f.run().searchAreas.size(), std::max<qsizetype>(0, c.areas.size() - 1))
+        EXPECT_EQ(f.primarySlot().step, c.stepAfter) << c.name;
+        EXPECT_EQ(f.driver.page(), c.pageAfter) << c.name;
+        EXPECT_EQ(f.primarySlot().job.district, c.districtAfter) << c.name;
+        EXPECT_EQ(f.driver.searchAreas().size(), std::max<qsizetype>(0, c.areas.size() - 1))
             << c.name;
         EXPECT_TRUE(f.messages.isEmpty()) << c.name;
     }
 }
 
-TEST(GaodeDriver, AnAreaIsSearchedAroundItsCentreForItsCity) {
+TEST(AmapDriver, AnAreaIsSearchedAroundItsCentreForItsCity) {
     AmapCore f;
-    f.run().step = 3;
-    f.run().searchAreas = {u"北京市@朝阳区@望京@116.47@NaN"_s};
+    f.primarySlot().step = 3;
+    f.driver.searchAreas() = {u"北京市@朝阳区@望京@116.47@NaN"_s};
     f.tick();
     EXPECT_EQ(f.driver.areaCity(), u"北京市"_s);
     EXPECT_EQ(f.driver.areaLng(), u"116.47"_s);
@@ -129,62 +128,62 @@ TEST(GaodeDriver, AnAreaIsSearchedAroundItsCentreForItsCity) {
     EXPECT_EQ(f.core().panel().status, u"正在采集：北京市 望京 餐饮"_s);
 }
 
-TEST(GaodeDriver, AJobEndsAtStepTwentyOrWhenNoAreaIsLeft) {
+TEST(AmapDriver, AJobEndsAtStepTwentyOrWhenNoAreaIsLeft) {
     for (int step : {20, 3}) {
         AmapCore f;
         f.core().db().addKeyword(1, {u"上海市@@@@@@酒店"_s});
-        f.run().step = step;
-        f.run().gaodePage = 7;
+        f.primarySlot().step = step;
+        f.driver.setPage(7);
         f.tick();
-        EXPECT_EQ(f.run().job.city, u"上海市"_s) << step;
-        EXPECT_EQ(f.run().job.keyword, u"酒店"_s) << step;
-        EXPECT_EQ(f.run().step, 1) << step;
-        EXPECT_EQ(f.run().gaodePage, 0) << step;
+        EXPECT_EQ(f.primarySlot().job.city, u"上海市"_s) << step;
+        EXPECT_EQ(f.primarySlot().job.keyword, u"酒店"_s) << step;
+        EXPECT_EQ(f.primarySlot().step, 1) << step;
+        EXPECT_EQ(f.driver.page(), 0) << step;
         EXPECT_TRUE(f.primary.scripts.isEmpty()) << step;
 
-        f.run().step = step;
+        f.primarySlot().step = step;
         f.tick();
-        EXPECT_EQ(f.run().step, 999) << step;
+        EXPECT_EQ(f.primarySlot().step, 999) << step;
         EXPECT_FALSE(f.core().panel().running()) << step;
     }
 }
 
-TEST(GaodeDriver, EveryThreeMinutesATickOnlyReloadsTheStartPage) {
+TEST(AmapDriver, EveryThreeMinutesATickOnlyReloadsTheStartPage) {
     AmapCore f;
-    f.run().step = 4;
-    f.run().gaodePage = 6;
-    f.run().amapReloadTick = tickCount() - AmapDriver::ReloadIntervalMs - 1;
+    f.primarySlot().step = 4;
+    f.driver.setPage(6);
+    f.driver.setReloadTick(tickCount() - AmapDriver::ReloadIntervalMs - 1);
     f.tick();
     EXPECT_EQ(f.primary.loads, (QStringList{u"about:blank"_s, u"html:about:blank"_s}));
     EXPECT_TRUE(f.primary.lastHtml.contains(u"/maps?v=1.4.9&key=3fa71e0c5d26b04e6c1d7a5b2e0f4c35"_s));
     EXPECT_TRUE(f.primary.scripts.isEmpty());
-    EXPECT_EQ(f.run().step, 4);
-    EXPECT_EQ(f.run().gaodePage, 6);
-    EXPECT_LE(tickCount() - f.run().amapReloadTick, 1000);
+    EXPECT_EQ(f.primarySlot().step, 4);
+    EXPECT_EQ(f.driver.page(), 6);
+    EXPECT_LE(tickCount() - f.driver.reloadTick(), 1000);
 
     f.tick();
     EXPECT_EQ(f.primary.loads.size(), 2);
     EXPECT_EQ(f.primary.scripts.size(), 1);
 }
 
-TEST(GaodeDriver, CountWatchdogEndsAJobAfterThirtyOneQuietTicks) {
+TEST(AmapDriver, CountWatchdogEndsAJobAfterThirtyOneQuietTicks) {
     AmapCore f;
     f.core().db().addKeyword(1, {u"上海市@@@@@@酒店"_s});
-    f.run().step = 1;
+    f.primarySlot().step = 1;
     int ticks = 0;
-    while (f.run().job.city == u"北京市"_s && ticks < 50) {
+    while (f.primarySlot().job.city == u"北京市"_s && ticks < 50) {
         f.tick();
         ++ticks;
     }
     // The first tick sees a new step; 31 quiet ones follow.
     EXPECT_EQ(ticks, 32);
-    EXPECT_EQ(f.run().stepDeadDetect, 0);
+    EXPECT_EQ(f.primarySlot().deadTicks, 0);
 }
 
-TEST(GaodeDriver, AFailingTickShowsTheFaultMessage) {
+TEST(AmapDriver, AFailingTickShowsTheFaultMessage) {
     AmapCore f;
     f.core().setBrowsers(nullptr, nullptr);
-    f.run().step = 1;
+    f.primarySlot().step = 1;
     f.tick();
     EXPECT_EQ(f.messages, QStringList{u"软件遇到异常"_s});
 }

@@ -19,7 +19,7 @@ struct AmapRun : SimRun {
         core().panel().countyLevel = false;
     }
     bool runInBrowser(const QString& cities, const QString& keywords) {
-        start(1, cities, keywords);
+        start(SourceId::Amap, cities, keywords);
         return waitUntil([this] { return !core().panel().running(); }, 300000);
     }
     // The values of one query parameter over the simulator's requests of one path.
@@ -65,7 +65,7 @@ TEST(AmapRun, ACityUnderEightHundredIsPagedUntilTheWatchdogEndsTheJob) {
     ASSERT_GE(pages.size(), 32);
     EXPECT_EQ(pages, pageNumbers(1, int(pages.size())));
     EXPECT_TRUE(f.requested(u"/v3/config/district"_s, u"keywords"_s).isEmpty());
-    EXPECT_EQ(f.core().run().step, 999);
+    EXPECT_EQ(f.primarySlot().step, 999);
 }
 
 // 上海市 has 860 points: pages 1 to 17 are handed over, page 18 turns to the business areas,

@@ -1,5 +1,4 @@
 #include "sources/tencent/TencentDriver.h"
-#include "sources/SourceDrivers.h"
 #include "store/SqliteConnection.h"
 #include "support/SimRun.h"
 
@@ -11,7 +10,7 @@ namespace {
 
 struct FaultRun {
     const char* name;
-    int source;
+    SourceId source;
     QString city;
     QString keyword;
 };
@@ -22,16 +21,16 @@ void runIntoFault(const FaultRun& run, const QString& mode) {
     SimRun f;
     f.core().panel().countyLevel = false;
     f.start(run.source, run.city, run.keyword);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.core().panel().dataCountLabel != u"0"_s; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.core().panel().recordCount != 0; }, 30000));
     ASSERT_TRUE(f.sim.setFault(mode));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !f.core().panel().running(); }, 240000))
         << "the run did not end by itself";
-    if (run.source == 5)
-        f.core().drivers().tengxun().waitForWorkers();
+    if (run.source == SourceId::Tencent)
+        f.core().source().stopDrivers();
     const QStringList grid = f.gridRows();
     EXPECT_FALSE(grid.isEmpty());
     EXPECT_EQ(f.archivedRows(), grid);
-    EXPECT_EQ(f.core().panel().dataCountLabel, QString::number(grid.size()));
+    EXPECT_EQ(f.core().panel().recordCount, grid.size());
 }
 
 } // namespace
@@ -39,11 +38,11 @@ void runIntoFault(const FaultRun& run, const QString& mode) {
 class FaultRunTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FaultRunTest, TiandituEndsAndKeepsWhatCame) {
-    runIntoFault({"tianditu", 7, u"许昌市"_s, u"超市"_s}, QString::fromLatin1(GetParam()));
+    runIntoFault({"tianditu", SourceId::Tianditu, u"许昌市"_s, u"超市"_s}, QString::fromLatin1(GetParam()));
 }
 
 TEST_P(FaultRunTest, TencentEndsAndKeepsWhatCame) {
-    runIntoFault({"tencent", 5, u"北京市"_s, u"酒店"_s}, QString::fromLatin1(GetParam()));
+    runIntoFault({"tencent", SourceId::Tencent, u"北京市"_s, u"酒店"_s}, QString::fromLatin1(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FaultRunTest,
@@ -53,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, FaultRunTest,
 TEST(StopAndClear, StopMidRunKeepsTheQueueAndExportsWhatCame) {
     SimRun f;
     f.core().setTimerScale(0.2);
-    f.start(7, u"广州市\n许昌市"_s, u"餐饮"_s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.core().panel().dataCountLabel != u"0"_s; }, 30000));
+    f.start(SourceId::Tianditu, u"广州市\n许昌市"_s, u"餐饮"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.core().panel().recordCount != 0; }, 30000));
     f.core().control().stop();
     EXPECT_EQ(f.queuedJobs(), QStringList{u"许昌市@@@@@@餐饮"_s}) << "the untaken job stays queued";
     EXPECT_EQ(f.core().panel().status, u"已完成"_s);
@@ -65,20 +64,20 @@ TEST(StopAndClear, StopMidRunKeepsTheQueueAndExportsWhatCame) {
     f.core().control().clearRecords();
     EXPECT_TRUE(f.gridRows().isEmpty());
     EXPECT_EQ(f.core().records().gridRowCount(), 2);
-    EXPECT_EQ(f.core().panel().dataCountLabel, u"0"_s);
+    EXPECT_EQ(f.core().panel().recordCount, 0);
     EXPECT_EQ(f.core().panel().status, u"  "_s);
     EXPECT_EQ(f.core().panel().detailStatus, u"  "_s);
     EXPECT_TRUE(f.archivedRows().isEmpty());
     EXPECT_TRUE(f.queuedJobs().isEmpty());
 
     // Cleared records are no longer duplicates: the same run collects them again.
-    ASSERT_TRUE(f.runToEnd(7, u"广州市"_s, u"餐饮"_s));
+    ASSERT_TRUE(f.runToEnd(SourceId::Tianditu, u"广州市"_s, u"餐饮"_s));
     EXPECT_EQ(f.gridRows().size(), 10);
 }
 
 TEST(StopAndClear, ADatabaseFailureInATickStopsTheRunWithAMessage) {
     SimRun f;
-    f.start(7, u"广州市\n许昌市"_s, u"餐饮"_s);
+    f.start(SourceId::Tianditu, u"广州市\n许昌市"_s, u"餐饮"_s);
     SqliteConnection(f.core().paths().databaseFile).exec(u"DROP TABLE keywordMeta"_s);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !f.core().panel().running(); }, 30000));
     ASSERT_EQ(f.messages.size(), 1);

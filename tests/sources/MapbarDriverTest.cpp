@@ -12,15 +12,14 @@ namespace {
 struct MapbarCore : CoreFixture {
     MapbarCore() {
         core().panel().setRunning(true);
-        run().sourceNumber = 6;
-        run().job = {u"许昌市"_s, QString(), u"超市"_s};
+        selectSource(SourceId::Mapbar);
+        primarySlot().job = {u"许昌市"_s, QString(), u"超市"_s};
     }
-    RunState& run() { return core().run(); }
-    void tick() { driver.processDitu(); }
-    MapbarDriver driver{core()};
+    void tick() { driver.tick(); }
+    MapbarDriver& driver = static_cast<MapbarDriver&>(*core().source().driverOf(SourceId::Mapbar));
 };
 
-TEST(TubaDriver, SearchAddressCarriesTheJobAsItIs) {
+TEST(MapbarDriver, SearchAddressCarriesTheJobAsItIs) {
     const struct {
         const char* name;
         Job job;
@@ -37,7 +36,7 @@ TEST(TubaDriver, SearchAddressCarriesTheJobAsItIs) {
         EXPECT_EQ(MapbarDriver::searchAddress(u"http://mb.test"_s, c.job), c.address) << c.name;
 }
 
-TEST(TubaDriver, ScriptsAreExactlyTheSitesHarvestAndPager) {
+TEST(MapbarDriver, ScriptsAreExactlyTheSitesHarvestAndPager) {
     EXPECT_EQ(MapbarDriver::harvestScript(),
               u"$(\"#olResult li\").each( function(){ var t=$(this).find(\"h2 a\")[0];var a=$(thi"
               "s).find(\"p\").last().prev().prev();var p=$(this).find(\"p\").last().prev(); var s"
@@ -49,7 +48,7 @@ TEST(TubaDriver, ScriptsAreExactlyTheSitesHarvestAndPager) {
               "pdateStep(\"1\"); return false;}}); "_s);
 }
 
-TEST(TubaDriver, EachStepHasItsAction) {
+TEST(MapbarDriver, EachStepHasItsAction) {
     const QString harvest = MapbarDriver::harvestScript();
     const QString next = MapbarDriver::nextPageScript();
     const struct {
@@ -68,7 +67,7 @@ TEST(TubaDriver, EachStepHasItsAction) {
     };
     for (const auto& c : cases) {
         MapbarCore f;
-        f.run().step = c.step;
+        f.primarySlot().step = c.step;
         f.tick();
         EXPECT_EQ(f.primary.loads.size(), c.loads ? 1 : 0) << c.name;
         if (c.loads) {
@@ -76,30 +75,30 @@ TEST(TubaDriver, EachStepHasItsAction) {
                 << c.name;
         }
         EXPECT_EQ(f.primary.scripts, c.scripts) << c.name;
-        EXPECT_EQ(f.run().step, c.stepAfter) << c.name;
-        EXPECT_EQ(f.run().stepWaitCount, c.loads || c.step > 0 ? 0 : 1) << c.name;
+        EXPECT_EQ(f.primarySlot().step, c.stepAfter) << c.name;
+        EXPECT_EQ(f.primarySlot().waitTicks, c.loads || c.step > 0 ? 0 : 1) << c.name;
     }
 }
 
 // On the last page the same titles come on every tick; the sixth such tick ends the job,
 // completion blanks the page and the next tick loads the next job.
-TEST(TubaDriver, TheWatchdogEndsAJobOnItsSixthTickWithoutNewTitles) {
+TEST(MapbarDriver, TheWatchdogEndsAJobOnItsSixthTickWithoutNewTitles) {
     MapbarCore f;
     f.core().db().addKeyword(6, {u"许昌市@@@魏都区@@@超市"_s});
-    f.run().step = 1;
-    f.run().lastRowTitle = u"许昌便民超市(第23店)"_s;
-    f.run().lastCheckedRowTitle = f.run().lastRowTitle;
+    f.primarySlot().step = 1;
+    f.primarySlot().lastRowTitle = u"许昌便民超市(第23店)"_s;
+    f.primarySlot().lastCheckedRowTitle = f.primarySlot().lastRowTitle;
     int ticks = 0;
-    while (f.run().job.district.isEmpty() && ticks < 20) {
+    while (f.primarySlot().job.district.isEmpty() && ticks < 20) {
         f.tick();
         ++ticks;
     }
     EXPECT_EQ(ticks, 6);
-    EXPECT_EQ(f.run().step, -4);
+    EXPECT_EQ(f.primarySlot().step, -4);
     EXPECT_EQ(f.primary.loads, QStringList{u"about:blank"_s});
     f.tick();
     EXPECT_TRUE(f.primary.loads.last().endsWith(u"#c=许昌市&k=魏都区超市&pn=1&rn=10&wf=ls"_s));
-    EXPECT_EQ(f.run().step, -1);
+    EXPECT_EQ(f.primarySlot().step, -1);
 }
 
 } // namespace

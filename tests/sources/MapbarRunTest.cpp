@@ -14,7 +14,7 @@ namespace {
 struct MapbarRun : SimRun {
     MapbarRun() { core().setTimerScale(0.3); }
     bool runInBrowser(const QString& cities, const QString& keywords) {
-        start(6, cities, keywords);
+        start(SourceId::Mapbar, cities, keywords);
         return waitUntil([this] { return !core().panel().running(); }, 300000);
     }
     // "city|words|page" of every list the search page fetched, in order.
@@ -55,7 +55,7 @@ TEST(MapbarRun, ACityOfThreePagesAndItsDistrictJobs) {
                            u"许昌市|襄城县超市|1"_s, u"许昌市|禹州市超市|1"_s,
                            u"许昌市|禹州市超市|2"_s, u"许昌市|长葛市超市|1"_s}))
         << lines(f.sim.requests());
-    EXPECT_EQ(f.core().run().step, 999);
+    EXPECT_EQ(f.primarySlot().step, 999);
 }
 
 // The keyword travels in the page address, where quotes and script tags break nothing: the one

@@ -1,4 +1,3 @@
-#include "sources/SourceDrivers.h"
 #include "sources/tencent/TencentDriver.h"
 #include "records/RecordGridModel.h"
 #include "support/CoreFixture.h"
@@ -66,9 +65,9 @@ TEST(TencentLatePage, PointsKeepTheJobThatAskedForThem) {
     // Ticks of 250 ms: the watchdog (11 ticks) outlasts the late page, the paging does not.
     f.core().setTimerScale(0.5);
     f.core().panel().countyLevel = false;
-    f.start(5, u"甲市\n乙市"_s, u"餐饮"_s);
+    f.start(SourceId::Tencent, u"甲市\n乙市"_s, u"餐饮"_s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.core().panel().running(); }, 60000));
-    f.core().drivers().tengxun().waitForWorkers();
+    f.core().source().stopDrivers();
 
     RecordGridModel& grid = f.core().records();
     ASSERT_EQ(grid.rowCounter(), 28);

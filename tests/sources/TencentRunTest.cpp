@@ -1,5 +1,4 @@
 #include "sources/tencent/TencentDriver.h"
-#include "sources/SourceDrivers.h"
 #include "support/SimRun.h"
 
 #include <QRegularExpression>
@@ -26,8 +25,8 @@ QMap<QString, QList<int>> pagesByRegion(const QStringList& requests) {
 
 TEST(TencentRun, EveryDistrictJobIsPagedByItsOwnCountAndTheRunEnds) {
     SimRun f;
-    ASSERT_TRUE(f.runToEnd(5, u"许昌市"_s, u"超市"_s));
-    f.core().drivers().tengxun().waitForWorkers();
+    ASSERT_TRUE(f.runToEnd(SourceId::Tencent, u"许昌市"_s, u"超市"_s));
+    f.core().source().stopDrivers();
 
     const auto pages = pagesByRegion(f.sim.requests());
     // 24 points city-wide (one shop listed twice): two pages. 13 in 魏都区 and 11 in 禹州市: one
@@ -46,7 +45,7 @@ TEST(TencentRun, EveryDistrictJobIsPagedByItsOwnCountAndTheRunEnds) {
     // The district jobs find the same shops again: all are duplicates of the city-wide rows.
     QStringList rows = f.gridRows();
     EXPECT_EQ(rows.size(), 23);
-    EXPECT_EQ(f.core().panel().dataCountLabel, u"23"_s);
+    EXPECT_EQ(f.core().panel().recordCount, 23);
     rows.sort();
     EXPECT_EQ(rows.first(),
               u"许昌便民超市(第01店)||0374-2650001|许昌市魏都区七一路1号|许昌市|超市 |腾讯|34.0263,113.8236|"_s);
@@ -55,15 +54,15 @@ TEST(TencentRun, EveryDistrictJobIsPagedByItsOwnCountAndTheRunEnds) {
     QStringList archived = f.archivedRows();
     archived.sort();
     EXPECT_EQ(archived, rows);
-    EXPECT_EQ(f.core().run().step, 999);
+    EXPECT_EQ(f.primarySlot().step, 999);
     EXPECT_EQ(f.core().panel().status, u"已完成"_s);
 }
 
 TEST(TencentRun, AQueryOfMoreThanTwoHundredPointsStopsAtTenPages) {
     SimRun f;
     f.core().panel().countyLevel = false;
-    ASSERT_TRUE(f.runToEnd(5, u"北京市"_s, u"酒店"_s));
-    f.core().drivers().tengxun().waitForWorkers();
+    ASSERT_TRUE(f.runToEnd(SourceId::Tencent, u"北京市"_s, u"酒店"_s));
+    f.core().source().stopDrivers();
     EXPECT_EQ(pagesByRegion(f.sim.requests()).value(u"北京市"_s),
               (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 }

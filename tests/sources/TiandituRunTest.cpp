@@ -55,14 +55,14 @@ QStringList xuchangSupermarkets() {
 TEST(TiandituRun, TwoCitiesAndTwoKeywordsGiveExactlyTheExpectedRows) {
     SimRun f;
     ASSERT_TRUE(f.sim.isRunning()) << f.sim.errorString().toStdString();
-    ASSERT_TRUE(f.runToEnd(7, u"广州市\n许昌市"_s, u"餐饮\n超市"_s));
+    ASSERT_TRUE(f.runToEnd(SourceId::Tianditu, u"广州市\n许昌市"_s, u"餐饮\n超市"_s));
 
     const QStringList expected = guangzhouRestaurants() + xuchangSupermarkets();
     EXPECT_EQ(lines(f.gridRows()), lines(expected));
     EXPECT_EQ(lines(f.archivedRows()), lines(expected));
-    EXPECT_EQ(f.core().panel().dataCountLabel, QString::number(expected.size()));
+    EXPECT_EQ(f.core().panel().recordCount, expected.size());
     EXPECT_EQ(f.core().panel().status, u"已完成"_s);
-    EXPECT_EQ(f.core().run().step, 999);
+    EXPECT_EQ(f.primarySlot().step, 999);
 
     // Every job is paged from 0 in steps of 300, with the job search text as keyWord.
     QStringList firstJobStarts;
@@ -78,7 +78,7 @@ TEST(TiandituRun, TwoCitiesAndTwoKeywordsGiveExactlyTheExpectedRows) {
 
 TEST(TiandituRun, AQuoteInTheKeywordTravelsAsJsonStringContent) {
     SimRun f;
-    ASSERT_TRUE(f.runToEnd(7, u"广州市"_s, u"餐\"饮"_s));
+    ASSERT_TRUE(f.runToEnd(SourceId::Tianditu, u"广州市"_s, u"餐\"饮"_s));
     bool seen = false;
     for (const QString& request : f.sim.requests())
         seen = seen || request.contains(u"\"keyWord\":\"广州市  餐\\\"饮 \""_s);

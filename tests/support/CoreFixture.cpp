@@ -21,8 +21,8 @@ CoreFixture::CoreFixture() {
 
 CoreFixture::~CoreFixture() = default;
 
-void CoreFixture::start(int source, const QString& cities, const QString& keywords) {
-    m_core->panel().checkedSourceRadio = source;
+void CoreFixture::start(SourceId source, const QString& cities, const QString& keywords) {
+    m_core->panel().source = source;
     m_core->panel().cityMemo = cities;
     m_core->panel().keywordMemo = keywords;
     m_core->control().start();

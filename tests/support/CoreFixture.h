@@ -2,6 +2,7 @@
 
 #include "settings/AppSettings.h"
 #include "core/CollectorCore.h"
+#include "sources/ActiveSource.h"
 #include "support/RecordingBrowser.h"
 
 #include <QTemporaryDir>
@@ -16,13 +17,17 @@ public:
     ~CoreFixture();
 
     CollectorCore& core() { return *m_core; }
+    JobSlot& primarySlot() { return m_core->slot(SlotRole::Primary); }
+    JobSlot& secondarySlot() { return m_core->slot(SlotRole::Secondary); }
+    PageMessageRules& pageRules() { return m_core->source().pageRules(); }
+    void selectSource(SourceId id) { m_core->source().select(id); }
     AppSettings& settings() { return m_settings; }
     QString folder() const { return m_dir.path(); }
     RecordingBrowser primary;
     RecordingBrowser secondary;
 
     // Sets the memos and the source radio, then presses the start button.
-    void start(int source, const QString& cities, const QString& keywords);
+    void start(SourceId source, const QString& cities, const QString& keywords);
     // Every queued job text (taken or not) in queue order.
     QStringList queuedJobs() const;
     // Messages the core asked the window to show.

@@ -23,7 +23,7 @@ struct SimRun : CoreFixture {
     }
 
     // Presses start and waits until the run has ended by itself.
-    bool runToEnd(int source, const QString& cities, const QString& keywords,
+    bool runToEnd(SourceId source, const QString& cities, const QString& keywords,
                   int timeoutMs = 120000) {
         start(source, cities, keywords);
         return QTest::qWaitFor([this] { return !core().panel().running(); }, timeoutMs);
