@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
 
     QTemporaryDir folder;
     const QString databaseFile = folder.filePath(u"dwz.db"_s);
-    JobQueueDb(databaseFile).initDB();
+    JobQueueDb(databaseFile).createTables();
     AppSettings settings;
     CollectorCore core({folder.path(), databaseFile, folder.path()}, settings);
     core.setSourceLabel(u"高德"_s);

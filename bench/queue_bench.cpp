@@ -14,7 +14,7 @@ int main() {
 
     QTemporaryDir folder;
     JobQueueDb db(folder.filePath(u"dwz.db"_s));
-    db.initDB();
+    db.createTables();
 
     QStringList jobs;
     jobs.reserve(kJobs);
@@ -23,21 +23,21 @@ int main() {
 
     QElapsedTimer clock;
     clock.start();
-    db.addKeyword(1, jobs);
+    db.queueJobs(1, jobs);
     const qint64 queueMs = clock.elapsed();
     std::printf("queue %d jobs: %lld ms\n", kJobs, static_cast<long long>(queueMs));
 
     // Taking scans past the rows already taken, so the first takes of a run are timed.
     clock.restart();
     for (int i = 0; i < kTakes; ++i)
-        if (!db.takeOneKeyword())
+        if (!db.takeJob())
             return 1;
     const qint64 takeMs = clock.elapsed();
     std::printf("take first %d jobs: %lld ms (%.3f ms each)\n", kTakes,
                 static_cast<long long>(takeMs), double(takeMs) / kTakes);
 
     clock.restart();
-    db.clearKeyword();
+    db.clearQueue();
     std::printf("clear queue: %lld ms\n", static_cast<long long>(clock.elapsed()));
     return 0;
 }

@@ -58,7 +58,7 @@ int runWindows(QApplication& app) {
 
     RunController& control = core.control();
     control.setPickerSelection(
-        [&cityPicker](bool withSheng) { return cityPicker.getSelectedCity(withSheng); });
+        [&cityPicker](bool withProvince) { return cityPicker.selectedCities(withProvince); });
     QObject::connect(&control, &RunController::exportDialogRequested, &exportForm, &QWidget::show);
     QObject::connect(&control, &RunController::settingsDialogRequested, &settingsForm,
                      &QWidget::show);

@@ -39,7 +39,7 @@ int CliRun::exec() {
         settings.setDedupMode(m_options.dedupMode);
         settings.setKey(m_options.key);
         CollectorCore core(workspace.paths(), settings);
-        core.db().initDB();
+        core.db().createTables();
         ServiceHosts hosts = ServiceHosts::defaults();
         if (!m_options.hostsFile.isEmpty())
             hosts.loadOverrides(m_options.hostsFile);
@@ -106,7 +106,7 @@ int CliRun::dryRun(CollectorCore& core) const {
         return CliExit::Refused;
     const Job& job = core.slot(SlotRole::Primary).job;
     printOut(jobText(job.city, job.district, job.keyword));
-    while (const std::optional<QStringList> queued = core.db().takeOneKeyword())
+    while (const std::optional<QStringList> queued = core.db().takeJob())
         printOut(queued->constFirst());
     return CliExit::Done;
 }

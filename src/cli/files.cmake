@@ -10,8 +10,9 @@ add_library(dvz_cli STATIC
     src/cli/InterruptWatcher.cpp src/cli/InterruptWatcher.h
     src/cli/ProgressPrinter.cpp src/cli/ProgressPrinter.h
 )
-# The hidden browser pages need views (widgets) to get their window size, as in the program.
-target_link_libraries(dvz_cli PUBLIC dvz_gui)
+# The hidden browser pages need views (widgets) to get their window size, as in the program;
+# the tool links those views and no window of the program.
+target_link_libraries(dvz_cli PUBLIC dvz_browser_views)
 
 add_executable(dozevevaza-cli src/cli/main.cpp)
 target_link_libraries(dozevevaza-cli PRIVATE dvz_cli)

@@ -62,7 +62,7 @@ BrowserSlot* CollectorCore::browser(SlotRole role) const {
 }
 
 std::optional<QString> CollectorCore::takeQueuedJob() {
-    const std::optional<QStringList> taken = m_db->takeOneKeyword();
+    const std::optional<QStringList> taken = m_db->takeJob();
     if (!taken)
         return std::nullopt;
     return taken->at(0);

@@ -20,7 +20,7 @@ public:
     // Makes de-duplication look at the grid's current rows again (after the grid was emptied).
     void resetIndex();
 
-    // At start-up: tells in statusLabel2 how many records of an earlier run the archive still
+    // At start-up: tells in the detail status how many records of an earlier run the archive still
     // holds for export.
     void reportArchivedRecords();
 

@@ -225,10 +225,10 @@ void RunController::queueJobs() {
     // run with its first job and an empty queue.
     m_core.slot(SlotRole::Primary).job =
         Job{run.cityList.first(), QString(), run.keywordList.first().trimmed()};
-    m_core.db().clearKeyword();
+    m_core.db().clearQueue();
     const JobQueuePlan plan =
         buildJobQueue(run.cityList, run.keywordList, traits.expandsDistricts, districtsOf);
-    m_core.db().addKeyword(SourceCatalog::number(traits.id), plan.queued);
+    m_core.db().queueJobs(SourceCatalog::number(traits.id), plan.queued);
 }
 
 void RunController::loadStartPage() {
@@ -287,7 +287,7 @@ void RunController::clearRecords() {
     form.detailStatus = QStringLiteral("  ");
     form.notify();
     try {
-        m_core.db().clearData();
+        m_core.db().clearAll();
     } catch (const std::exception& e) {
         // The grid is empty but the stored records are not: say so instead of ending the program.
         m_core.showMessage(QStringLiteral("清空数据库失败：") + QString::fromUtf8(e.what()));

@@ -14,8 +14,8 @@ class RunController : public QObject {
 public:
     explicit RunController(CollectorCore& core);
 
-    // The city picker's checked cities (with province names when withSheng is true).
-    void setPickerSelection(std::function<QStringList(bool withSheng)> selection) {
+    // The city picker's checked cities (with province names when withProvince is true).
+    void setPickerSelection(std::function<QStringList(bool withProvince)> selection) {
         m_pickerSelection = std::move(selection);
     }
 

@@ -40,8 +40,8 @@ CityPickerDialog::CityPickerDialog(const QString& cityFilePath, QWidget* parent)
     connect(m_confirmButton, &QPushButton::clicked, this, &CityPickerDialog::confirm);
 }
 
-QStringList CityPickerDialog::getSelectedCity(bool withSheng) const {
-    return ::getSelectedCity(m_tree, withSheng);
+QStringList CityPickerDialog::selectedCities(bool withProvince) const {
+    return ::selectedCities(m_tree, withProvince);
 }
 
 void CityPickerDialog::initCityTreeview() {
@@ -91,7 +91,7 @@ void CityPickerDialog::treeItemClicked(QTreeWidgetItem* item) {
     CityNode* node = m_nodeOfItem.value(item);
     if (!node)
         return;
-    tvToggleCheckbox(*node, true);
+    propagateCheck(*node, true);
     showCheckStates();
 }
 

@@ -19,7 +19,7 @@ public:
     explicit CityPickerDialog(const QString& cityFilePath, QWidget* parent = nullptr);
 
     // The checked cities, for the run control at run start.
-    QStringList getSelectedCity(bool withSheng) const;
+    QStringList selectedCities(bool withProvince) const;
 
     // Builds the tree unless it already has nodes; throws when the list cannot be read, and
     // then leaves the tree empty so that the next show tries again.

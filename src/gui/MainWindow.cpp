@@ -240,7 +240,7 @@ bool MainWindow::prepare() {
     applyEditionRule();
     if (manualLink)
         manualLink->setVisible(currentEditionCaptions().manualLinkVisible);
-    m_core.db().initDB();
+    m_core.db().createTables();
     if (!StartupChecks::workingFolderHoldsDatabase(m_core.paths().workingFolder)) {
         showMessage(QString::fromUtf16(StartupChecks::WorkingFolderMessage));
         return false;

@@ -7,8 +7,6 @@ list(APPEND DVZ_GUI_SOURCES
     src/gui/InfoTabs.h
     src/gui/MainWindow.cpp
     src/gui/MainWindow.h
-    src/gui/OffscreenBrowserView.cpp
-    src/gui/OffscreenBrowserView.h
     src/gui/SettingsDialog.cpp
     src/gui/SettingsDialog.h
     src/gui/widgets/CheckClickTreeWidget.cpp

@@ -32,7 +32,7 @@ bool isPickableCity(const QString& name) {
 void setSubtreeChecked(CityNode& node, bool checked) {
     for (const auto& child : node.children) {
         child->checked = checked;
-        tvToggleCheckbox(*child, true);
+        propagateCheck(*child, true);
     }
 }
 
@@ -81,23 +81,23 @@ CityTree buildCityTree(const QStringList& lines) {
     return tree;
 }
 
-void tvToggleCheckbox(CityNode& node, bool isclick) {
+void propagateCheck(CityNode& node, bool byClick) {
     CityNode* parent = node.parent;
     if (node.checked) {
         setSubtreeChecked(node, true);
         if (parent && !parent->checked) {
             parent->checked = std::all_of(parent->children.begin(), parent->children.end(),
                                           [](const auto& sibling) { return sibling->checked; });
-            tvToggleCheckbox(*parent, false);
+            propagateCheck(*parent, false);
         }
         return;
     }
     if (parent && parent->checked) {
         parent->checked = false;
-        tvToggleCheckbox(*parent, false);
+        propagateCheck(*parent, false);
     }
     // Unchecking a parent because one child went off must not clear its other children.
-    if (isclick)
+    if (byClick)
         setSubtreeChecked(node, false);
 }
 
@@ -105,10 +105,10 @@ void clearChecks(CityTree& tree) {
     uncheckAll(tree.roots());
 }
 
-QStringList getSelectedCity(const CityTree& tree, bool withSheng) {
+QStringList selectedCities(const CityTree& tree, bool withProvince) {
     QStringList cities;
     for (const auto& province : tree.roots()) {
-        const bool prefixProvince = withSheng && !province->text.contains(u"直辖市"_s);
+        const bool prefixProvince = withProvince && !province->text.contains(u"直辖市"_s);
         for (const auto& city : province->children) {
             if (city->checked)
                 cities << (prefixProvince ? province->text + u' ' + city->text : city->text);

@@ -35,11 +35,11 @@ CityTree buildCityTree(const QStringList& lines);
 
 // Spreads a change of node's check box: a checked node checks its subtree and re-evaluates
 // its parent; an unchecked node unchecks its checked ancestors and, when the change came from
-// a click (isclick), its subtree.
-void tvToggleCheckbox(CityNode& node, bool isclick);
+// a click (byClick), its subtree.
+void propagateCheck(CityNode& node, bool byClick);
 
 void clearChecks(CityTree& tree);
 
-// The checked cities in tree order; with withSheng "province city" for provinces (never for
+// The checked cities in tree order; with withProvince "province city" for provinces (never for
 // the municipality group), otherwise the city alone. Level-0 check states do not matter.
-QStringList getSelectedCity(const CityTree& tree, bool withSheng);
+QStringList selectedCities(const CityTree& tree, bool withProvince);

@@ -30,7 +30,7 @@ constexpr int kTakeRetries = 1001;
 
 JobQueueDb::JobQueueDb(const QString& databasePath) : m_path(databasePath) {}
 
-void JobQueueDb::initDB() {
+void JobQueueDb::createTables() {
     SqliteConnection db(m_path);
     if (!db.tableExists(kRecordTable)) {
         db.exec(kCreateRecordTable);
@@ -40,7 +40,7 @@ void JobQueueDb::initDB() {
         db.exec(kCreateQueueTable);
 }
 
-void JobQueueDb::addKeyword(int sourceNumber, QStringList hybridList) {
+void JobQueueDb::queueJobs(int sourceNumber, QStringList jobTexts) {
     SqliteConnection db(m_path);
     db.exec(QStringLiteral("PRAGMA synchronous = OFF;"));
     // The job text is bound, not spliced into the statement, so quotes in a city or keyword
@@ -49,7 +49,7 @@ void JobQueueDb::addKeyword(int sourceNumber, QStringList hybridList) {
         db.prepare(u"INSERT INTO keywordMeta(id,ditu_type,keyword,status,type) VALUES(null, " +
                    QString::number(sourceNumber) + u",?,1,1)");
     SqliteTransaction transaction(db);
-    for (const QString& entry : hybridList) {
+    for (const QString& entry : jobTexts) {
         try {
             insert.bind(1, entry);
             insert.step();
@@ -63,15 +63,15 @@ void JobQueueDb::addKeyword(int sourceNumber, QStringList hybridList) {
     transaction.commit();
 }
 
-void JobQueueDb::clearKeyword() {
+void JobQueueDb::clearQueue() {
     SqliteConnection db(m_path);
     if (db.tableExists(kQueueTable))
         db.exec(QStringLiteral("DELETE FROM keywordMeta"));
 }
 
-std::optional<QStringList> JobQueueDb::peakOneKeyword() {
+std::optional<QStringList> JobQueueDb::peekJob() {
     SqliteConnection db(m_path);
-    QString dituType;
+    QString sourceNumber;
     QString keyword;
     qint64 id = 0;
     {
@@ -79,26 +79,26 @@ std::optional<QStringList> JobQueueDb::peakOneKeyword() {
             db.prepare(QStringLiteral("SELECT * FROM keywordMeta WHERE status=1 and type=1"));
         if (!queued.step())
             return QStringList{QStringLiteral("0")};
-        dituType = queued.columnText(queued.columnIndex(QStringLiteral("ditu_type")));
+        sourceNumber = queued.columnText(queued.columnIndex(QStringLiteral("ditu_type")));
         keyword = queued.columnText(queued.columnIndex(QStringLiteral("keyword")));
         id = queued.columnInt64(queued.columnIndex(QStringLiteral("id")));
     }
     db.exec(u"UPDATE keywordMeta SET status=2 WHERE id=" + QString::number(id));
     if (db.changes() < 1)
         return std::nullopt;
-    return QStringList{keyword, dituType};
+    return QStringList{keyword, sourceNumber};
 }
 
-std::optional<QStringList> JobQueueDb::takeOneKeyword() {
-    std::optional<QStringList> job = peakOneKeyword();
+std::optional<QStringList> JobQueueDb::takeJob() {
+    std::optional<QStringList> job = peekJob();
     for (int retry = 0; !job && retry < kTakeRetries; ++retry)
-        job = peakOneKeyword();
+        job = peekJob();
     if (job && job->size() == 2)
         return job;
     return std::nullopt;
 }
 
-void JobQueueDb::clearData() {
+void JobQueueDb::clearAll() {
     SqliteConnection db(m_path);
     if (db.tableExists(kRecordTable))
         db.exec(QStringLiteral("DELETE FROM ditudata"));

@@ -15,20 +15,20 @@ public:
     const QString& databasePath() const { return m_path; }
 
     // Creates whichever of the two tables (and the record table's index) is missing.
-    void initDB();
+    void createTables();
     // Queues the job texts in list order, tagged with the source number. Stops at the first
     // failing insert: the entries before it stay queued, the error is raised.
-    void addKeyword(int sourceNumber, QStringList hybridList);
+    void queueJobs(int sourceNumber, QStringList jobTexts);
     // Empties the job queue.
-    void clearKeyword();
+    void clearQueue();
     // Takes the oldest queued job: {job text, source number}; {"0"} when nothing is queued; no
     // result when the row could not be marked as taken.
-    std::optional<QStringList> peakOneKeyword();
-    // peakOneKeyword with retries while it has no result; only a taken job (two entries) is
+    std::optional<QStringList> peekJob();
+    // peekJob with retries while it has no result; only a taken job (two entries) is
     // returned.
-    std::optional<QStringList> takeOneKeyword();
+    std::optional<QStringList> takeJob();
     // Empties both tables; row ids keep rising afterwards.
-    void clearData();
+    void clearAll();
 
 private:
     QString m_path;

@@ -16,7 +16,7 @@ void BrowserFixture::SetUp() {
     ASSERT_TRUE(QFile::copy(QStringLiteral(DVZ_SOURCE_DIR "/resources/jqlite"),
                             working.filePath(QStringLiteral("libs/jqlite"))));
     const QString database = working.filePath(QStringLiteral("dwz.db"));
-    JobQueueDb(database).initDB();
+    JobQueueDb(database).createTables();
 
     m_settings = std::make_unique<AppSettings>();
     m_core = std::make_unique<CollectorCore>(

@@ -12,7 +12,7 @@ struct SplitCase {
     QStringList words;
 };
 
-TEST(IntakeTextSplit, CutsAtBlanksCommasAndQuotes) {
+TEST(TextSplit, CutsAtBlanksCommasAndQuotes) {
     const SplitCase cases[] = {
         {"empty text", u""_s, {}},
         {"blanks only", u"   "_s, {}},

@@ -27,7 +27,7 @@ class IntakeCore {
 public:
     IntakeCore() {
         const QString databaseFile = m_dir.filePath(u"dwz.db"_s);
-        JobQueueDb(databaseFile).initDB();
+        JobQueueDb(databaseFile).createTables();
         m_core = std::make_unique<CollectorCore>(
             CollectorCore::Paths{m_dir.path(), databaseFile, m_dir.path()}, m_settings);
         m_core->setSourceLabel(u"高德"_s);
@@ -76,7 +76,7 @@ struct IntakeCase {
     QString status = kEarlierStatus;
 };
 
-TEST(Intake, CleansFiltersAndSplitsEveryOfferedRecord) {
+TEST(RecordIntake, CleansFiltersAndSplitsEveryOfferedRecord) {
     const IntakeCase cases[] = {
         {.name = "two mobiles separated by a comma",
          .title = u"甲店"_s,
@@ -193,7 +193,7 @@ TEST(Intake, CleansFiltersAndSplitsEveryOfferedRecord) {
     }
 }
 
-TEST(Intake, FeedsTheAmapWatchdogAndResetsTheEmptyListCounter) {
+TEST(RecordIntake, FeedsTheAmapWatchdogAndResetsTheEmptyListCounter) {
     struct RunCase {
         const char* name;
         SourceId source;
@@ -220,7 +220,7 @@ TEST(Intake, FeedsTheAmapWatchdogAndResetsTheEmptyListCounter) {
     }
 }
 
-TEST(Intake, NumbersRowsAndCountsOnFromTheRecordCount) {
+TEST(RecordIntake, NumbersRowsAndCountsOnFromTheRecordCount) {
     IntakeCore fixture;
     fixture.core().panel().recordCount = 41;
     fixture.offer(u"甲店"_s, u"13800000000"_s);
@@ -238,7 +238,7 @@ struct Offer {
     QString address = u"长安街1号"_s;
 };
 
-TEST(Intake, DropsDuplicatesOfGridRowsInBothModes) {
+TEST(RecordIntake, DropsDuplicatesOfGridRowsInBothModes) {
     struct DedupCase {
         const char* name;
         bool phoneMode;
@@ -310,7 +310,7 @@ TEST(Intake, DropsDuplicatesOfGridRowsInBothModes) {
     }
 }
 
-TEST(Intake, GridCapLosesNoRecordFromTheExport) {
+TEST(RecordIntake, GridCapLosesNoRecordFromTheExport) {
     IntakeCore fixture;
     const auto title = [](int i) { return u"店%1"_s.arg(i, 4, 10, QChar(u'0')); };
     for (int i = 1; i <= 5000; ++i)
@@ -335,7 +335,7 @@ TEST(Intake, GridCapLosesNoRecordFromTheExport) {
     EXPECT_EQ(fixture.grid().cell(2, GridColumn::Title), title(1));
 }
 
-TEST(Intake, ClearedGridNoLongerBlocksARecord) {
+TEST(RecordIntake, ClearedGridNoLongerBlocksARecord) {
     IntakeCore fixture;
     fixture.offer(u"甲店"_s, u"13800000000"_s);
     fixture.core().panel().setRunning(false);
@@ -348,7 +348,7 @@ TEST(Intake, ClearedGridNoLongerBlocksARecord) {
     EXPECT_EQ(fixture.core().archive().readAll().size(), 1);
 }
 
-TEST(Intake, ArchiveFailureKeepsTheGridRowAndSaysSo) {
+TEST(RecordIntake, ArchiveFailureKeepsTheGridRowAndSaysSo) {
     IntakeCore fixture;
     QStringList logged;
     fixture.core().setLogSink([&](const QString& text) { logged << text; });
@@ -364,7 +364,7 @@ TEST(Intake, ArchiveFailureKeepsTheGridRowAndSaysSo) {
     EXPECT_TRUE(logged[0].contains(u"ditudata"_s)) << qPrintable(logged[0]);
 }
 
-TEST(Intake, StartUpTellsHowManyRecordsWaitForExport) {
+TEST(RecordIntake, StartUpTellsHowManyRecordsWaitForExport) {
     struct StartCase {
         const char* name;
         int earlierRecords;

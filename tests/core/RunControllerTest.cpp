@@ -35,7 +35,7 @@ TEST(JobQueueBuilder, PairsByCityThenKeywordWithDistrictsAfterEachPair) {
                            u"B@@@B1区@@@K"_s, u"B@@@B2区@@@K"_s, u"B@@@B3区@@@K"_s}));
 }
 
-TEST(RunController, TianStartQueuesTheOtherPairsAndRuns) {
+TEST(RunController, TiandituStartQueuesTheOtherPairsAndRuns) {
     CoreFixture f;
     f.start(SourceId::Tianditu, u"A\nB"_s, u"K\nL"_s);
     CollectorCore& core = f.core();
@@ -69,9 +69,9 @@ struct RefusedStart {
     QString message;
 };
 
-class RunControlRefusal : public ::testing::TestWithParam<RefusedStart> {};
+class RunControllerRefusal : public ::testing::TestWithParam<RefusedStart> {};
 
-TEST_P(RunControlRefusal, ShowsTheMessageAndStaysIdle) {
+TEST_P(RunControllerRefusal, ShowsTheMessageAndStaysIdle) {
     CoreFixture f;
     f.start(GetParam().source, GetParam().cities, GetParam().keywords);
     EXPECT_EQ(f.messages, QStringList{GetParam().message});
@@ -81,7 +81,7 @@ TEST_P(RunControlRefusal, ShowsTheMessageAndStaysIdle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, RunControlRefusal,
+    Cases, RunControllerRefusal,
     ::testing::Values(
         RefusedStart{"NoCity", SourceId::Tianditu, u" \n"_s, u"餐饮"_s, u"请选择城市或者输入城市"_s},
         RefusedStart{"NoKeyword", SourceId::Tianditu, u"北京市"_s, u"，,"_s, u"请输入关键词"_s},
@@ -107,9 +107,9 @@ struct CityInput {
     QStringList cities;
 };
 
-class RunControlCities : public ::testing::TestWithParam<CityInput> {};
+class RunControllerCities : public ::testing::TestWithParam<CityInput> {};
 
-TEST_P(RunControlCities, AreParsedPerSource) {
+TEST_P(RunControllerCities, AreParsedPerSource) {
     CoreFixture f;
     f.core().panel().source = GetParam().source;
     f.core().panel().cityMemo = GetParam().memo;
@@ -118,7 +118,7 @@ TEST_P(RunControlCities, AreParsedPerSource) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, RunControlCities,
+    Cases, RunControllerCities,
     ::testing::Values(
         CityInput{"TencentDropsAllBlanks", SourceId::Tencent, u" 广 州 市 "_s, {u"广州市"_s}},
         CityInput{"AmapDropsAllBlanks", SourceId::Amap, u"北 京"_s, {u"北京"_s}},

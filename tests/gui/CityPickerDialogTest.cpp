@@ -20,7 +20,7 @@ const QString kSmallList = u"110000 北京市\r\n110100 市辖区\r\n110101 东�
                            "130000 河北省\r\n130100 石家庄市\r\n130102 长安区\r\n"
                            "130200 唐山市\r\n440000 广东省\r\n440100 广州市\r\n"_s;
 
-class SelectCityTest : public ::testing::Test {
+class CityPickerDialogTest : public ::testing::Test {
 protected:
     QString cityFile() const { return m_dir.filePath(u"cityarea.txt"_s); }
 
@@ -59,7 +59,7 @@ protected:
 
 } // namespace
 
-TEST_F(SelectCityTest, FirstShowBuildsTheTreeOnce) {
+TEST_F(CityPickerDialogTest, FirstShowBuildsTheTreeOnce) {
     writeCityFile();
     CityPickerDialog form(cityFile());
     form.show();
@@ -71,7 +71,7 @@ TEST_F(SelectCityTest, FirstShowBuildsTheTreeOnce) {
     EXPECT_EQ(tree(form)->topLevelItem(1)->childCount(), 2);
 }
 
-TEST_F(SelectCityTest, ClickOnACheckBoxSpreadsKeyboardDoesNot) {
+TEST_F(CityPickerDialogTest, ClickOnACheckBoxSpreadsKeyboardDoesNot) {
     writeCityFile();
     CityPickerDialog form(cityFile());
     form.show();
@@ -80,11 +80,11 @@ TEST_F(SelectCityTest, ClickOnACheckBoxSpreadsKeyboardDoesNot) {
 
     clickCheckBox(form, u"河北省"_s);
     EXPECT_EQ(item(form, u"石家庄市"_s)->checkState(0), Qt::Checked);
-    EXPECT_EQ(form.getSelectedCity(true), QStringList({u"河北省 石家庄市"_s, u"河北省 唐山市"_s}));
+    EXPECT_EQ(form.selectedCities(true), QStringList({u"河北省 石家庄市"_s, u"河北省 唐山市"_s}));
 
     clickCheckBox(form, u"唐山市"_s);
     EXPECT_EQ(item(form, u"河北省"_s)->checkState(0), Qt::Unchecked);
-    EXPECT_EQ(form.getSelectedCity(false), QStringList({u"石家庄市"_s}));
+    EXPECT_EQ(form.selectedCities(false), QStringList({u"石家庄市"_s}));
 
     // The keyboard toggles the box alone; the province stays as it is.
     tree(form)->setFocus();
@@ -92,7 +92,7 @@ TEST_F(SelectCityTest, ClickOnACheckBoxSpreadsKeyboardDoesNot) {
     QTest::keyClick(tree(form), Qt::Key_Space);
     EXPECT_EQ(item(form, u"唐山市"_s)->checkState(0), Qt::Checked);
     EXPECT_EQ(item(form, u"河北省"_s)->checkState(0), Qt::Unchecked);
-    EXPECT_EQ(form.getSelectedCity(false), QStringList({u"石家庄市"_s, u"唐山市"_s}));
+    EXPECT_EQ(form.selectedCities(false), QStringList({u"石家庄市"_s, u"唐山市"_s}));
 
     // A click on the text, beside the box, changes nothing.
     QTest::mouseClick(tree(form)->viewport(), Qt::LeftButton, {},
@@ -100,23 +100,23 @@ TEST_F(SelectCityTest, ClickOnACheckBoxSpreadsKeyboardDoesNot) {
     EXPECT_EQ(item(form, u"广州市"_s)->checkState(0), Qt::Unchecked);
 }
 
-TEST_F(SelectCityTest, ClearAndConfirmButtons) {
+TEST_F(CityPickerDialogTest, ClearAndConfirmButtons) {
     writeCityFile();
     CityPickerDialog form(cityFile());
     form.show();
     item(form, u"北京市"_s)->setCheckState(0, Qt::Checked);
-    EXPECT_EQ(form.getSelectedCity(true), QStringList({u"北京市"_s}));
+    EXPECT_EQ(form.selectedCities(true), QStringList({u"北京市"_s}));
 
     form.findChild<QPushButton*>(u"ConfirmBtn"_s)->click();
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.getSelectedCity(true), QStringList({u"北京市"_s}));
+    EXPECT_EQ(form.selectedCities(true), QStringList({u"北京市"_s}));
 
     form.findChild<QPushButton*>(u"ClearBtn"_s)->click();
-    EXPECT_TRUE(form.getSelectedCity(true).isEmpty());
+    EXPECT_TRUE(form.selectedCities(true).isEmpty());
     EXPECT_EQ(item(form, u"北京市"_s)->checkState(0), Qt::Unchecked);
 }
 
-TEST_F(SelectCityTest, MissingListIsReportedAndRetriedOnTheNextShow) {
+TEST_F(CityPickerDialogTest, MissingListIsReportedAndRetriedOnTheNextShow) {
     CityPickerDialog form(cityFile());
     form.show();
     EXPECT_EQ(tree(form)->topLevelItemCount(), 0);

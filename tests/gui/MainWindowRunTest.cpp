@@ -21,12 +21,12 @@ using namespace Qt::StringLiterals;
 
 // A whole run driven through the main window's own controls, against the simulator. The window
 // is saved as build/screenshots/main_window_run.png for people to look at.
-TEST(WindowRun, ATiandituRunThroughTheButtonsFillsTheGrid) {
+TEST(MainWindowRun, ATiandituRunThroughTheButtonsFillsTheGrid) {
     QTemporaryDir folder;
     MapSim sim;
     ASSERT_TRUE(sim.writeHostsIni(folder.path()));
     const QString db = QDir(folder.path()).filePath(u"dwz.db"_s);
-    JobQueueDb(db).initDB();
+    JobQueueDb(db).createTables();
     AppSettings settings;
     CollectorCore core({folder.path(), db, folder.path()}, settings);
     RecordingBrowser primary;

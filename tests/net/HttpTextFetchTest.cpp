@@ -105,7 +105,7 @@ int closedLoopbackPort() {
 
 } // namespace
 
-TEST(HttpGetText, SuccessReturnsTheBodyAndRemembersTheReferer) {
+TEST(HttpTextFetch, SuccessReturnsTheBodyAndRemembersTheReferer) {
     LoopbackServer server;
     HttpClient client;
     const QString url = server.url(u"/text"_s);
@@ -114,7 +114,7 @@ TEST(HttpGetText, SuccessReturnsTheBodyAndRemembersTheReferer) {
     EXPECT_EQ(client.referer(), url);
 }
 
-TEST(HttpGetText, FailuresAreTriedAgainThenGiveEmptyText) {
+TEST(HttpTextFetch, FailuresAreTriedAgainThenGiveEmptyText) {
     LoopbackServer server;
     const struct {
         const char* name;
@@ -137,14 +137,14 @@ TEST(HttpGetText, FailuresAreTriedAgainThenGiveEmptyText) {
     }
 }
 
-TEST(HttpGetText, ClosedPortGivesEmptyText) {
+TEST(HttpTextFetch, ClosedPortGivesEmptyText) {
     HttpClient client;
     const QString url = u"http://127.0.0.1:%1/text"_s.arg(closedLoopbackPort());
     EXPECT_EQ(httpGetText(client, url, 2), QString());
     EXPECT_TRUE(client.referer().isEmpty());
 }
 
-TEST(HttpGetText, ReadsEveryBodyAsUtf8WhateverTheDeclaredCharset) {
+TEST(HttpTextFetch, ReadsEveryBodyAsUtf8WhateverTheDeclaredCharset) {
     LoopbackServer server;
     HttpClient client;
     const QString text = httpGetText(client, server.url(u"/gbk"_s), 2);

@@ -18,7 +18,7 @@ struct PhoneCase {
     QString landline;
 };
 
-TEST(IntakePhoneSplit, SplitsMobileNumbersFromLandlineText) {
+TEST(PhoneSplit, SplitsMobileNumbersFromLandlineText) {
     const PhoneCase cases[] = {
         {"empty", u""_s, u""_s, u""_s},
         {"two mobiles, comma", u"13800000000,13900000000"_s, u"13800000000 13900000000"_s, u""_s},
@@ -43,14 +43,14 @@ TEST(IntakePhoneSplit, SplitsMobileNumbersFromLandlineText) {
         EXPECT_EQ(splitWhole(c.phoneText), (PhoneParts{c.mobile, c.landline})) << c.name;
 }
 
-TEST(IntakePhoneSplit, LabelRemovalTakesOnlyTheFirstOfEachForm) {
+TEST(PhoneSplit, LabelRemovalTakesOnlyTheFirstOfEachForm) {
     using PhoneSplit::removePhoneLabel;
     EXPECT_EQ(removePhoneLabel(u"电话:1 电话:2"_s), u"1 电话:2"_s);
     EXPECT_EQ(removePhoneLabel(u"电话:1 电话：2"_s), u"1 2"_s);
     EXPECT_EQ(removePhoneLabel(u"电话 1"_s), u"电话 1"_s);
 }
 
-TEST(IntakePhoneSplit, LandlineStaysUntrimmedUntilTheFinalStep) {
+TEST(PhoneSplit, LandlineStaysUntrimmedUntilTheFinalStep) {
     const PhoneParts raw = PhoneSplit::splitPhoneText(u"13800000000 010-1"_s);
     EXPECT_EQ(raw, (PhoneParts{u"13800000000 "_s, u" 010-1"_s}));
     EXPECT_EQ(PhoneSplit::finishPhoneParts({u"138;"_s, u"010, "_s}),

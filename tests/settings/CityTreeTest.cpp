@@ -65,7 +65,7 @@ struct ToggleCase {
     const char* name;
     std::set<QString> checkedBefore;
     QString toggled; // its box flips first, as the tree control does before the click event
-    bool isclick;
+    bool byClick;
     std::set<QString> checkedAfter;
 };
 
@@ -115,7 +115,7 @@ TEST(BuildCityTree, SkipsCountyAndMalformedLines) {
     EXPECT_EQ(texts(tree.roots()[2]->children), QStringList({u"阿拉善盟"_s}));
 }
 
-TEST(TvToggleCheckbox, SpreadsChecksThroughTheTree) {
+TEST(PropagateCheck, SpreadsChecksThroughTheTree) {
     const ToggleCase cases[] = {
         {"checking a province checks its cities", {}, u"P"_s, true, {u"P"_s, u"a"_s, u"b"_s, u"c"_s}},
         {"unchecking a province by click clears its cities",
@@ -137,7 +137,7 @@ TEST(TvToggleCheckbox, SpreadsChecksThroughTheTree) {
             findNode(tree, text)->checked = true;
         CityNode* node = findNode(tree, row.toggled);
         node->checked = !node->checked;
-        tvToggleCheckbox(*node, row.isclick);
+        propagateCheck(*node, row.byClick);
         EXPECT_EQ(checkedTexts(tree), row.checkedAfter);
     }
 }
@@ -152,13 +152,13 @@ TEST(ClearChecks, UnchecksEveryNode) {
 
 TEST(GetSelectedCity, ListsCheckedCitiesInTreeOrder) {
     CityTree tree = buildCityTree(readDivisionLines(deliveredCityAreaPath()));
-    EXPECT_TRUE(getSelectedCity(tree, true).isEmpty());
+    EXPECT_TRUE(selectedCities(tree, true).isEmpty());
 
     for (const QString& city : {u"广州市"_s, u"南宁市"_s, u"北京市"_s})
         findNode(tree, city)->checked = true;
     findNode(tree, u"河北省"_s)->checked = true; // a province's own box is not a city
-    EXPECT_EQ(getSelectedCity(tree, true),
+    EXPECT_EQ(selectedCities(tree, true),
               QStringList({u"北京市"_s, u"广东省 广州市"_s, u"广西 南宁市"_s}));
-    EXPECT_EQ(getSelectedCity(tree, false),
+    EXPECT_EQ(selectedCities(tree, false),
               QStringList({u"北京市"_s, u"广州市"_s, u"南宁市"_s}));
 }

@@ -131,7 +131,7 @@ TEST(AmapDriver, AnAreaIsSearchedAroundItsCentreForItsCity) {
 TEST(AmapDriver, AJobEndsAtStepTwentyOrWhenNoAreaIsLeft) {
     for (int step : {20, 3}) {
         AmapCore f;
-        f.core().db().addKeyword(1, {u"上海市@@@@@@酒店"_s});
+        f.core().db().queueJobs(1, {u"上海市@@@@@@酒店"_s});
         f.primarySlot().step = step;
         f.driver.setPage(7);
         f.tick();
@@ -168,7 +168,7 @@ TEST(AmapDriver, EveryThreeMinutesATickOnlyReloadsTheStartPage) {
 
 TEST(AmapDriver, CountWatchdogEndsAJobAfterThirtyOneQuietTicks) {
     AmapCore f;
-    f.core().db().addKeyword(1, {u"上海市@@@@@@酒店"_s});
+    f.core().db().queueJobs(1, {u"上海市@@@@@@酒店"_s});
     f.primarySlot().step = 1;
     int ticks = 0;
     while (f.primarySlot().job.city == u"北京市"_s && ticks < 50) {

@@ -21,7 +21,7 @@ struct RunningCore : CoreFixture {
         c.panel().setRunning(true);
         selectSource(source);
         primarySlot().job = Job{u"甲市"_s, QString(), u"餐饮"_s};
-        c.db().addKeyword(SourceCatalog::number(source), queue);
+        c.db().queueJobs(SourceCatalog::number(source), queue);
     }
     SourceDriver& driver() { return *core().source().driver(); }
 };

@@ -32,7 +32,7 @@ void exec(const QString& path, const QString& sql) {
     SqliteConnection(path).exec(sql);
 }
 
-class DBliteTest : public ::testing::Test {
+class JobQueueDbTest : public ::testing::Test {
 protected:
     QString path() const { return m_folder.filePath(u"dwz.db"_s); }
     Rows schema() const {
@@ -49,8 +49,8 @@ protected:
 
 } // namespace
 
-TEST_F(DBliteTest, FreshFileGetsBothTablesAndTheIndex) {
-    m_db.initDB();
+TEST_F(JobQueueDbTest, FreshFileGetsBothTablesAndTheIndex) {
+    m_db.createTables();
     const Rows expected = {
         {u"table"_s, u"ditudata"_s,
          u"CREATE TABLE ditudata ([id] INTEGER PRIMARY KEY AUTOINCREMENT , create_time VARCHAR "
@@ -66,35 +66,35 @@ TEST_F(DBliteTest, FreshFileGetsBothTablesAndTheIndex) {
     };
     EXPECT_EQ(schema(), expected);
 
-    m_db.addKeyword(1, {u"北京市@@@@@@餐饮"_s});
-    m_db.initDB();
-    EXPECT_EQ(schema(), expected) << "a second initDB changes nothing";
+    m_db.queueJobs(1, {u"北京市@@@@@@餐饮"_s});
+    m_db.createTables();
+    EXPECT_EQ(schema(), expected) << "a second createTables changes nothing";
     EXPECT_EQ(queue().size(), 1) << "and keeps the queue";
 }
 
-TEST_F(DBliteTest, ExistingTablesAreFoundWithoutRegardToCase) {
+TEST_F(JobQueueDbTest, ExistingTablesAreFoundWithoutRegardToCase) {
     exec(path(), u"CREATE TABLE DITUDATA (x); CREATE TABLE KeyWordMeta (y);"_s);
-    m_db.initDB();
+    m_db.createTables();
     EXPECT_EQ(query(path(), u"SELECT name FROM sqlite_master ORDER BY name"_s),
               (Rows{{u"DITUDATA"_s}, {u"KeyWordMeta"_s}}));
 }
 
-TEST_F(DBliteTest, JobsAreTakenInQueueOrderWithTheirSourceNumber) {
-    m_db.initDB();
+TEST_F(JobQueueDbTest, JobsAreTakenInQueueOrderWithTheirSourceNumber) {
+    m_db.createTables();
     const QStringList jobs = {u"北京市@@@朝阳区@@@餐饮"_s, u"北京市@@@@@@酒店"_s,
                               u"上海市@@@@@@超市"_s};
-    m_db.addKeyword(7, jobs);
+    m_db.queueJobs(7, jobs);
     EXPECT_EQ(queue(), (Rows{{u"1"_s, u"7"_s, jobs[0], u"1"_s, u"1"_s},
                              {u"2"_s, u"7"_s, jobs[1], u"1"_s, u"1"_s},
                              {u"3"_s, u"7"_s, jobs[2], u"1"_s, u"1"_s}}));
 
     for (const QString& job : jobs)
-        EXPECT_EQ(m_db.takeOneKeyword(), (QStringList{job, u"7"_s}));
-    EXPECT_EQ(m_db.takeOneKeyword(), std::nullopt);
+        EXPECT_EQ(m_db.takeJob(), (QStringList{job, u"7"_s}));
+    EXPECT_EQ(m_db.takeJob(), std::nullopt);
     EXPECT_EQ(statuses(), (Rows{{u"2"_s}, {u"2"_s}, {u"2"_s}}));
 }
 
-TEST_F(DBliteTest, NothingQueuedGivesNoJob) {
+TEST_F(JobQueueDbTest, NothingQueuedGivesNoJob) {
     const struct {
         const char* name;
         QStringList queued;
@@ -105,40 +105,40 @@ TEST_F(DBliteTest, NothingQueuedGivesNoJob) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        m_db.initDB();
-        m_db.clearKeyword();
-        m_db.addKeyword(3, row.queued);
+        m_db.createTables();
+        m_db.clearQueue();
+        m_db.queueJobs(3, row.queued);
         for (int i = 0; i < row.taken; ++i)
-            ASSERT_TRUE(m_db.takeOneKeyword());
+            ASSERT_TRUE(m_db.takeJob());
         const Rows before = queue();
 
-        EXPECT_EQ(m_db.peakOneKeyword(), QStringList{u"0"_s});
-        EXPECT_EQ(m_db.takeOneKeyword(), std::nullopt);
+        EXPECT_EQ(m_db.peekJob(), QStringList{u"0"_s});
+        EXPECT_EQ(m_db.takeJob(), std::nullopt);
         EXPECT_EQ(queue(), before);
     }
 }
 
-TEST_F(DBliteTest, ClearDataEmptiesBothTablesAndIdsKeepRising) {
-    m_db.initDB();
-    m_db.addKeyword(1, {u"a@@@@@@x"_s, u"b@@@@@@x"_s, u"c@@@@@@x"_s});
+TEST_F(JobQueueDbTest, ClearDataEmptiesBothTablesAndIdsKeepRising) {
+    m_db.createTables();
+    m_db.queueJobs(1, {u"a@@@@@@x"_s, u"b@@@@@@x"_s, u"c@@@@@@x"_s});
     exec(path(), u"INSERT INTO ditudata(title) VALUES('shop')"_s);
 
-    m_db.clearData();
+    m_db.clearAll();
     EXPECT_TRUE(query(path(), u"SELECT * FROM ditudata"_s).isEmpty());
     EXPECT_TRUE(queue().isEmpty());
 
-    m_db.addKeyword(1, {u"d@@@@@@x"_s});
+    m_db.queueJobs(1, {u"d@@@@@@x"_s});
     EXPECT_EQ(query(path(), u"SELECT id FROM keywordMeta"_s), Rows{{u"4"_s}});
 }
 
-TEST_F(DBliteTest, ClearingWorksWhenTablesAreMissing) {
-    EXPECT_NO_THROW(m_db.clearKeyword());
-    EXPECT_NO_THROW(m_db.clearData());
+TEST_F(JobQueueDbTest, ClearingWorksWhenTablesAreMissing) {
+    EXPECT_NO_THROW(m_db.clearQueue());
+    EXPECT_NO_THROW(m_db.clearAll());
     EXPECT_TRUE(query(path(), u"SELECT name FROM sqlite_master"_s).isEmpty());
 }
 
-TEST_F(DBliteTest, JobTextsAreStoredAndReturnedUnchanged) {
-    m_db.initDB();
+TEST_F(JobQueueDbTest, JobTextsAreStoredAndReturnedUnchanged) {
+    m_db.createTables();
     const struct {
         const char* name;
         QString job;
@@ -151,8 +151,8 @@ TEST_F(DBliteTest, JobTextsAreStoredAndReturnedUnchanged) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        m_db.addKeyword(2, {row.job});
-        EXPECT_EQ(m_db.takeOneKeyword(), (QStringList{row.job, u"2"_s}));
+        m_db.queueJobs(2, {row.job});
+        EXPECT_EQ(m_db.takeJob(), (QStringList{row.job, u"2"_s}));
     }
     const Rows stored =
         query(path(), u"SELECT keyword, hex(keyword) FROM keywordMeta ORDER BY id LIMIT 1"_s);
@@ -161,12 +161,12 @@ TEST_F(DBliteTest, JobTextsAreStoredAndReturnedUnchanged) {
         << "texts are stored as UTF-8";
 }
 
-TEST_F(DBliteTest, FailingInsertKeepsTheJobsBeforeIt) {
-    m_db.initDB();
+TEST_F(JobQueueDbTest, FailingInsertKeepsTheJobsBeforeIt) {
+    m_db.createTables();
     exec(path(), u"CREATE TRIGGER refuse BEFORE INSERT ON keywordMeta WHEN NEW.keyword = 'bad' "
                  "BEGIN SELECT RAISE(ABORT, 'job refused'); END"_s);
     try {
-        m_db.addKeyword(4, {u"a"_s, u"b"_s, u"bad"_s, u"c"_s});
+        m_db.queueJobs(4, {u"a"_s, u"b"_s, u"bad"_s, u"c"_s});
         FAIL() << "the refused insert must raise";
     } catch (const DbError& error) {
         EXPECT_STREQ(error.what(), "job refused");
@@ -174,10 +174,10 @@ TEST_F(DBliteTest, FailingInsertKeepsTheJobsBeforeIt) {
     EXPECT_EQ(query(path(), u"SELECT keyword FROM keywordMeta ORDER BY id"_s),
               (Rows{{u"a"_s}, {u"b"_s}}));
     // A connection left open would hold the write lock and make this fail as busy.
-    EXPECT_NO_THROW(m_db.clearKeyword());
+    EXPECT_NO_THROW(m_db.clearQueue());
 }
 
-TEST_F(DBliteTest, SqliteFailuresReachTheCaller) {
+TEST_F(JobQueueDbTest, SqliteFailuresReachTheCaller) {
     const struct {
         const char* name;
         JobQueueDb db;
@@ -185,11 +185,11 @@ TEST_F(DBliteTest, SqliteFailuresReachTheCaller) {
         const char* message;
     } rows[] = {
         {"file cannot be opened", JobQueueDb(m_folder.filePath(u"no/such/dwz.db"_s)),
-         [](JobQueueDb& db) { db.initDB(); }, "unable to open database file"},
-        {"queue table missing", JobQueueDb(path()), [](JobQueueDb& db) { db.peakOneKeyword(); },
+         [](JobQueueDb& db) { db.createTables(); }, "unable to open database file"},
+        {"queue table missing", JobQueueDb(path()), [](JobQueueDb& db) { db.peekJob(); },
          "no such table: keywordMeta"},
         {"queue table missing on insert", JobQueueDb(path()),
-         [](JobQueueDb& db) { db.addKeyword(1, {u"a"_s}); }, "no such table: keywordMeta"},
+         [](JobQueueDb& db) { db.queueJobs(1, {u"a"_s}); }, "no such table: keywordMeta"},
     };
     for (auto row : rows) {
         SCOPED_TRACE(row.name);

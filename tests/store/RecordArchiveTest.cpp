@@ -24,7 +24,7 @@ bool sameRecord(const CollectedRecord& a, const CollectedRecord& b) {
            a.source == b.source && a.x == b.x && a.y == b.y && a.url == b.url;
 }
 
-class ArchiveTest : public ::testing::Test {
+class RecordArchiveTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
     QString databaseFile() const { return m_dir.filePath(u"dwz.db"_s); }
@@ -32,8 +32,8 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_F(ArchiveTest, KeepsRecordsInOrderWithTheirDay) {
-    JobQueueDb(databaseFile()).initDB();
+TEST_F(RecordArchiveTest, KeepsRecordsInOrderWithTheirDay) {
+    JobQueueDb(databaseFile()).createTables();
     RecordArchive archive(databaseFile());
     const QList<CollectedRecord> stored = {sampleRecord(u"甲店 \"老字号\""_s),
                                         sampleRecord(u"O'Brien 酒吧"_s), sampleRecord(u"丙店"_s)};
@@ -54,14 +54,14 @@ TEST_F(ArchiveTest, KeepsRecordsInOrderWithTheirDay) {
     EXPECT_FALSE(days.step());
 }
 
-TEST_F(ArchiveTest, SeesTheQueueClearFromAnotherConnection) {
+TEST_F(RecordArchiveTest, SeesTheQueueClearFromAnotherConnection) {
     JobQueueDb db(databaseFile());
-    db.initDB();
+    db.createTables();
     RecordArchive archive(databaseFile());
     archive.append(sampleRecord(u"旧店"_s));
     EXPECT_EQ(archive.count(), 1);
 
-    db.clearData(); // its own connection, while the archive keeps one open
+    db.clearAll(); // its own connection, while the archive keeps one open
     EXPECT_EQ(archive.count(), 0);
     EXPECT_TRUE(archive.readAll().isEmpty());
 
@@ -71,12 +71,12 @@ TEST_F(ArchiveTest, SeesTheQueueClearFromAnotherConnection) {
     EXPECT_EQ(read[0].title, u"新店"_s);
 }
 
-TEST_F(ArchiveTest, RaisesWhileTheTableIsMissingAndRecoversOnceItExists) {
+TEST_F(RecordArchiveTest, RaisesWhileTheTableIsMissingAndRecoversOnceItExists) {
     RecordArchive archive(databaseFile());
     EXPECT_THROW(archive.append(sampleRecord(u"甲店"_s)), DbError);
     EXPECT_THROW(archive.count(), DbError);
 
-    JobQueueDb(databaseFile()).initDB();
+    JobQueueDb(databaseFile()).createTables();
     archive.append(sampleRecord(u"甲店"_s));
     EXPECT_EQ(archive.count(), 1);
 }

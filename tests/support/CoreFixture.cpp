@@ -10,7 +10,7 @@
 
 CoreFixture::CoreFixture() {
     const QString db = QDir(m_dir.path()).filePath(QStringLiteral("dwz.db"));
-    JobQueueDb(db).initDB();
+    JobQueueDb(db).createTables();
     StartupChecks::writeDivisionListIfMissing(m_dir.path());
     m_core = std::make_unique<CollectorCore>(CollectorCore::Paths{m_dir.path(), db, m_dir.path()},
                                         m_settings);

@@ -10,15 +10,11 @@
 #include <QUrl>
 
 const SourceTraits& AmapDriver::sourceTraits() {
-    static const SourceTraits traits = [] {
-        SourceTraits t;
-        t.id = SourceId::Amap;
-        t.tickIntervalMs = 1500;
-        t.cityInput = SourceTraits::CityInput::BlanksRemoved;
-        t.injectsLibraryOnLoad = true;
-        t.recordsKeepJobAlive = true;
-        return t;
-    }();
+    static constexpr SourceTraits traits{.id = SourceId::Amap,
+                                        .tickIntervalMs = 1500,
+                                        .cityInput = SourceTraits::CityInput::BlanksRemoved,
+                                        .injectsLibraryOnLoad = true,
+                                        .recordsKeepJobAlive = true};
     return traits;
 }
 

@@ -5,14 +5,10 @@
 #include "sources/DriverContext.h"
 
 const SourceTraits& MapbarDriver::sourceTraits() {
-    static const SourceTraits traits = [] {
-        SourceTraits t;
-        t.id = SourceId::Mapbar;
-        t.tickIntervalMs = 1000;
-        t.expandsDistricts = true;
-        t.cityInput = SourceTraits::CityInput::CityName;
-        return t;
-    }();
+    static constexpr SourceTraits traits{.id = SourceId::Mapbar,
+                                        .tickIntervalMs = 1000,
+                                        .expandsDistricts = true,
+                                        .cityInput = SourceTraits::CityInput::CityName};
     return traits;
 }
 

@@ -14,16 +14,12 @@ constexpr int kMaxPages = 10;
 } // namespace
 
 const SourceTraits& TencentDriver::sourceTraits() {
-    static const SourceTraits traits = [] {
-        SourceTraits t;
-        t.id = SourceId::Tencent;
-        t.tickIntervalMs = 500;
-        t.expandsDistricts = true;
-        t.cityInput = SourceTraits::CityInput::BlanksRemoved;
-        t.needsServiceKey = true;
-        t.keepsPageDollarOnLoad = true;
-        return t;
-    }();
+    static constexpr SourceTraits traits{.id = SourceId::Tencent,
+                                        .tickIntervalMs = 500,
+                                        .expandsDistricts = true,
+                                        .cityInput = SourceTraits::CityInput::BlanksRemoved,
+                                        .needsServiceKey = true,
+                                        .keepsPageDollarOnLoad = true};
     return traits;
 }
 

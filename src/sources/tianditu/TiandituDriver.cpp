@@ -15,13 +15,9 @@ constexpr int kPageSize = 300;
 }
 
 const SourceTraits& TiandituDriver::sourceTraits() {
-    static const SourceTraits traits = [] {
-        SourceTraits t;
-        t.id = SourceId::Tianditu;
-        t.tickIntervalMs = 1000;
-        t.injectsLibraryOnLoad = true;
-        return t;
-    }();
+    static constexpr SourceTraits traits{.id = SourceId::Tianditu,
+                                        .tickIntervalMs = 1000,
+                                        .injectsLibraryOnLoad = true};
     return traits;
 }
 
