@@ -4,14 +4,14 @@
 #include "browser/PrimaryBrowserWindow.h"
 #include "browser/SecondaryBrowserWindow.h"
 #include "common/Platform.h"
-#include "gui/ExportDialog.h"
-#include "settings/AppSettings.h"
-#include "gui/CityPickerDialog.h"
-#include "gui/SettingsDialog.h"
 #include "core/CollectorCore.h"
-#include "gui/OffscreenBrowserView.h"
 #include "core/RunController.h"
+#include "gui/CityPickerDialog.h"
+#include "gui/ExportDialog.h"
 #include "gui/MainWindow.h"
+#include "gui/OffscreenBrowserView.h"
+#include "gui/SettingsDialog.h"
+#include "settings/AppSettings.h"
 #include "store/RecordArchive.h"
 
 #include <QApplication>
@@ -42,7 +42,8 @@ int runWindows(QApplication& app) {
         return 0;
     // The browser windows share one profile whose cache lives in the working folder's "cache".
     QWebEngineProfile profile(QStringLiteral("dozevevaza"));
-    BrowserRuntime::setUp(&profile, QDir(core.paths().workingFolder).filePath(QStringLiteral("cache")));
+    BrowserRuntime::setUp(&profile,
+                          QDir(core.paths().workingFolder).filePath(QStringLiteral("cache")));
     PrimaryBrowserWindow primaryBrowser(&profile);
     ExportDialog exportForm([&core] { return core.archive().readAll(); });
     SecondaryBrowserWindow secondaryBrowser(core.scriptFolder(), &profile);

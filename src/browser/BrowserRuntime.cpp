@@ -18,8 +18,7 @@ void prepareBeforeApplication() {
     if (QWebEngineUrlScheme::schemeByName(LocalSchemeHandler::schemeName()).name().isEmpty()) {
         QWebEngineUrlScheme scheme(LocalSchemeHandler::schemeName());
         scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-        scheme.setFlags(QWebEngineUrlScheme::LocalScheme
-                        | QWebEngineUrlScheme::LocalAccessAllowed);
+        scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
         QWebEngineUrlScheme::registerScheme(scheme);
     }
 }

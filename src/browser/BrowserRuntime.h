@@ -8,8 +8,8 @@ class QWebEngineProfile;
 // object.
 namespace BrowserRuntime {
 
-// Before the application object exists: the sandbox switch for root, shared GL contexts and the "local" scheme (schemes
-// cannot be registered later).
+// Before the application object exists: the sandbox switch for root, shared GL contexts and the
+// "local" scheme (schemes cannot be registered later).
 void prepareBeforeApplication();
 
 // After the application object exists: the profile keeps its cache and storage in

@@ -10,11 +10,8 @@
 
 HiddenBrowser::HiddenBrowser(SlotRole role, QWebEngineProfile* profile, QSize clientSize,
                              QObject* parent)
-    : QObject(parent),
-      m_role(role),
-      m_page(new SilentPage(profile, this)),
-      m_bridge(new PageBridge(m_page)),
-      m_clientSize(clientSize) {
+    : QObject(parent), m_role(role), m_page(new SilentPage(profile, this)),
+      m_bridge(new PageBridge(m_page)), m_clientSize(clientSize) {
     connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool) {
         m_startPageLoaded = true;
         reportLoadEnd(mainFrame());

@@ -27,19 +27,17 @@ QString resourceText(const QString& path) {
 QString pageScriptSource() {
     static const QString source = []() -> QString {
         initBrowserResources();
-        return QStringLiteral("(function () {\nvar module;\n")
-               + resourceText(QStringLiteral(":/qtwebchannel/qwebchannel.js"))
-               + QStringLiteral("\n")
-               + resourceText(QStringLiteral(":/browser/pagebridge.js"))
-               + QStringLiteral("\n})();");
+        return QStringLiteral("(function () {\nvar module;\n") +
+               resourceText(QStringLiteral(":/qtwebchannel/qwebchannel.js")) +
+               QStringLiteral("\n") + resourceText(QStringLiteral(":/browser/pagebridge.js")) +
+               QStringLiteral("\n})();");
     }();
     return source;
 }
 
 } // namespace
 
-PageBridge::PageBridge(QWebEnginePage* page)
-    : QObject(page), m_channel(new QWebChannel(this)) {
+PageBridge::PageBridge(QWebEnginePage* page) : QObject(page), m_channel(new QWebChannel(this)) {
     QWebEngineScript script;
     script.setName(QStringLiteral("dvz-page-bridge"));
     script.setSourceCode(pageScriptSource());

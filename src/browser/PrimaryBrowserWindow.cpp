@@ -12,6 +12,10 @@ PrimaryBrowserWindow::PrimaryBrowserWindow(QWebEngineProfile* profile, QObject* 
     page()->setUrlRequestInterceptor(m_requestHook);
 }
 
-PrimaryBrowserWindow::~PrimaryBrowserWindow() { page()->setUrlRequestInterceptor(nullptr); }
+PrimaryBrowserWindow::~PrimaryBrowserWindow() {
+    page()->setUrlRequestInterceptor(nullptr);
+}
 
-void PrimaryBrowserWindow::clearCookies() { page()->profile()->cookieStore()->deleteAllCookies(); }
+void PrimaryBrowserWindow::clearCookies() {
+    page()->profile()->cookieStore()->deleteAllCookies();
+}

@@ -16,16 +16,30 @@ QString jsStringContent(const QString& value) {
     for (const QChar ch : value) {
         const char16_t c = ch.unicode();
         switch (c) {
-        case u'\\': out += QStringLiteral("\\\\"); break;
-        case u'\'': out += QStringLiteral("\\'"); break;
-        case u'"': out += QStringLiteral("\\\""); break;
-        case u'\n': out += QStringLiteral("\\n"); break;
-        case u'\r': out += QStringLiteral("\\r"); break;
-        case u'\t': out += QStringLiteral("\\t"); break;
+        case u'\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case u'\'':
+            out += QStringLiteral("\\'");
+            break;
+        case u'"':
+            out += QStringLiteral("\\\"");
+            break;
+        case u'\n':
+            out += QStringLiteral("\\n");
+            break;
+        case u'\r':
+            out += QStringLiteral("\\r");
+            break;
+        case u'\t':
+            out += QStringLiteral("\\t");
+            break;
         case u'<':
         case u'>':
         case 0x2028:
-        case 0x2029: out += unicodeEscape(c); break;
+        case 0x2029:
+            out += unicodeEscape(c);
+            break;
         default:
             if (c < 0x20 || c == 0x7F)
                 out += unicodeEscape(c);
@@ -37,7 +51,7 @@ QString jsStringContent(const QString& value) {
 }
 
 QString jsNumberText(const QString& value) {
-    static const QRegularExpression number(QStringLiteral(
-        R"(^(?:[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?|NaN|[-+]?Infinity)$)"));
+    static const QRegularExpression number(
+        QStringLiteral(R"(^(?:[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?|NaN|[-+]?Infinity)$)"));
     return number.match(value).hasMatch() ? value : QStringLiteral("NaN");
 }

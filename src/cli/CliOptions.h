@@ -10,7 +10,7 @@
 // What the command line asks for, in the terms of the main window's controls.
 struct CliOptions {
     SourceId source = SourceId::Amap;
-    QStringList cities;  // one line of the city box each
+    QStringList cities; // one line of the city box each
     QStringList keywords;
     bool countyLevel = true;   // "采集到县级"
     bool dropLandline = false; // "不要座机 "

@@ -4,9 +4,8 @@
 #include "cli/CliRun.h"
 #include "cli/Console.h"
 
-#include <QDir>
 #include <QApplication>
-
+#include <QDir>
 
 namespace {
 // The browser needs a platform even without a screen.

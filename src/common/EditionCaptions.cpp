@@ -10,8 +10,8 @@ EditionCaptions namedCaptions() {
                        QStringLiteral("百度地图"), QStringLiteral("搜狗地图"),
                        QStringLiteral("腾讯地图"), QStringLiteral("图吧地图"),
                        QStringLiteral("天地图")};
-    c.sourceLabels = {QStringLiteral("高德"), QStringLiteral("360"), QStringLiteral("百度"),
-                      QStringLiteral("搜狗"), QStringLiteral("腾讯"), QStringLiteral("图吧"),
+    c.sourceLabels = {QStringLiteral("高德"),  QStringLiteral("360"),  QStringLiteral("百度"),
+                      QStringLiteral("搜狗"),  QStringLiteral("腾讯"), QStringLiteral("图吧"),
                       QStringLiteral("天地图")};
     c.helpText1 = QStringLiteral("建议选择城市而不是手动输入城市。不能只输入省份，要指定到城市，"
                                  "不然采集不到数据。腾讯和高德地图建议只输入城市名如 广州市");

@@ -1,7 +1,7 @@
 #include "common/JsonText.h"
 
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QUrl>
 
 QString jsonText(const QJsonValue& value) {

@@ -68,23 +68,31 @@ std::optional<QString> CollectorCore::takeQueuedJob() {
     return taken->at(0);
 }
 
-void CollectorCore::jobStarted() { m_records->clearIfFull(); }
+void CollectorCore::jobStarted() {
+    m_records->clearIfFull();
+}
 
-void CollectorCore::queueExhausted() { m_control->stop(); }
+void CollectorCore::queueExhausted() {
+    m_control->stop();
+}
 
 void CollectorCore::offerRecord(const Job& job, const PointRecord& record) {
     m_intake->offer(record.title, record.phone, record.address, job.city,
                     job.keyword + QStringLiteral(" "), record.x, record.y, record.url);
 }
 
-QString CollectorCore::serviceKey() const { return m_settings.trimmedKey(); }
+QString CollectorCore::serviceKey() const {
+    return m_settings.trimmedKey();
+}
 
 void CollectorCore::showStatus(const QString& text) {
     m_panel.status = text;
     m_panel.notify();
 }
 
-void CollectorCore::showMessage(const QString& text) { emit messageRequested(text); }
+void CollectorCore::showMessage(const QString& text) {
+    emit messageRequested(text);
+}
 
 void CollectorCore::log(const QString& text) {
     if (m_logSink)

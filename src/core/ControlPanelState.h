@@ -21,7 +21,7 @@ public:
     QString excludeEdit;     // title exclusion words
     QString excludeEditAddr; // address exclusion words
     SourceId source = SourceId::Amap;
-    bool dropLandlines = false;     // "不要座机 ": drop landline numbers
+    bool dropLandlines = false; // "不要座机 ": drop landline numbers
     bool dropWithoutContact = true; // "不要没有联系方式的数据": drop records without phone text
     bool countyLevel = true;        // "采集到县级": expand cities to county level
 

@@ -2,13 +2,13 @@
 
 #include "common/EditionCaptions.h"
 #include "common/TextHelpers.h"
-#include "settings/AppSettings.h"
 #include "core/CollectorCore.h"
+#include "records/RecordGridModel.h"
+#include "settings/AppSettings.h"
 #include "sources/ActiveSource.h"
 #include "sources/SourceDriver.h"
 #include "store/DbError.h"
 #include "store/RecordArchive.h"
-#include "records/RecordGridModel.h"
 
 namespace {
 
@@ -23,10 +23,9 @@ bool containsAnyWord(const QString& text, const QStringList& words) {
 
 RecordIntake::RecordIntake(CollectorCore& core) : m_core(core) {}
 
-void RecordIntake::offer(const QString& title, const QString& pMobile,
-                                 const QString& address, const QString& zone,
-                                 const QString& industry, const QString& X, const QString& Y,
-                                 const QString& url) {
+void RecordIntake::offer(const QString& title, const QString& pMobile, const QString& address,
+                         const QString& zone, const QString& industry, const QString& X,
+                         const QString& Y, const QString& url) {
     const ControlPanelState& form = m_core.panel();
     if (m_core.source().traits().recordsKeepJobAlive)
         m_core.slot(SlotRole::Primary).deadTicks = 0; // every arriving record proves the job alive
@@ -113,15 +112,15 @@ void RecordIntake::accept(const Candidate& candidate, int count, const QString& 
 void RecordIntake::archive(const Candidate& candidate, const QString& zone, const QString& industry,
                            const QString& X, const QString& Y, const QString& url) {
     const CollectedRecord record{candidate.titleTrimmed,
-                              candidate.phones.mobile,
-                              candidate.phones.landline,
-                              candidate.addressTrimmed,
-                              zone,
-                              industry,
-                              m_core.sourceLabel(),
-                              X,
-                              Y,
-                              url};
+                                 candidate.phones.mobile,
+                                 candidate.phones.landline,
+                                 candidate.addressTrimmed,
+                                 zone,
+                                 industry,
+                                 m_core.sourceLabel(),
+                                 X,
+                                 Y,
+                                 url};
     try {
         m_core.archive().append(record);
     } catch (const DbError& error) {

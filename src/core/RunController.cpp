@@ -1,20 +1,20 @@
 #include "core/RunController.h"
 
+#include "browser/BrowserSlot.h"
 #include "common/TextHelpers.h"
 #include "common/TextSplit.h"
+#include "core/CollectorCore.h"
+#include "core/JobQueueBuilder.h"
+#include "core/RecordIntake.h"
+#include "records/RecordGridModel.h"
 #include "settings/AppSettings.h"
 #include "settings/DivisionList.h"
-#include "core/JobQueueBuilder.h"
-#include "core/CollectorCore.h"
-#include "browser/BrowserSlot.h"
 #include "sources/ActiveSource.h"
 #include "sources/SourceCatalog.h"
 #include "sources/SourceDriver.h"
 #include "sources/SourceRegistry.h"
 #include "store/JobQueueDb.h"
 #include "store/RecordArchive.h"
-#include "core/RecordIntake.h"
-#include "records/RecordGridModel.h"
 
 #include <stdexcept>
 
@@ -73,9 +73,8 @@ bool RunController::readCities() {
             QString city = part;
             run.cityList << city.remove(u' ');
         } else if (rule == CityInput::CityName) {
-            run.cityList << ((trimmed.contains(u' ') || trimmed.size() >= 5)
-                                 ? extractCityName(part)
-                                 : trimmed);
+            run.cityList << ((trimmed.contains(u' ') || trimmed.size() >= 5) ? extractCityName(part)
+                                                                             : trimmed);
         } else {
             run.cityList << trimmed;
         }
@@ -309,7 +308,9 @@ void RunController::openSettings() {
     emit settingsDialogRequested();
 }
 
-void RunController::openCityPicker() { emit cityPickerRequested(); }
+void RunController::openCityPicker() {
+    emit cityPickerRequested();
+}
 
 void RunController::blankBrowserWindows() {
     for (const SlotRole role : {SlotRole::Primary, SlotRole::Secondary})

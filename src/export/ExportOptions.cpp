@@ -25,6 +25,10 @@ FormatFile formatFile(ExportFormat format) {
 
 } // namespace
 
-QString exportFileSuffix(ExportFormat format) { return formatFile(format).suffix; }
+QString exportFileSuffix(ExportFormat format) {
+    return formatFile(format).suffix;
+}
 
-QString exportFileFilter(ExportFormat format) { return formatFile(format).filter; }
+QString exportFileFilter(ExportFormat format) {
+    return formatFile(format).filter;
+}

@@ -34,8 +34,10 @@ CityPickerDialog::CityPickerDialog(const QString& cityFilePath, QWidget* parent)
     layout->addWidget(m_cityTree);
     layout->addLayout(buttons);
 
-    connect(m_cityTree, &CheckClickTreeWidget::checkBoxClicked, this, &CityPickerDialog::treeItemClicked);
-    connect(m_cityTree, &QTreeWidget::itemChanged, this, &CityPickerDialog::TreeView1NodeCheckedChanged);
+    connect(m_cityTree, &CheckClickTreeWidget::checkBoxClicked, this,
+            &CityPickerDialog::treeItemClicked);
+    connect(m_cityTree, &QTreeWidget::itemChanged, this,
+            &CityPickerDialog::TreeView1NodeCheckedChanged);
     connect(m_clearButton, &QPushButton::clicked, this, &CityPickerDialog::clearSelection);
     connect(m_confirmButton, &QPushButton::clicked, this, &CityPickerDialog::confirm);
 }

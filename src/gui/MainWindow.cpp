@@ -3,18 +3,18 @@
 #include "sources/SourceCatalog.h"
 
 #include "common/EditionCaptions.h"
-#include "gui/InfoTabs.h"
 #include "core/CollectorCore.h"
+#include "core/RecordIntake.h"
 #include "core/RunController.h"
 #include "core/StartupChecks.h"
-#include "store/JobQueueDb.h"
-#include "core/RecordIntake.h"
+#include "gui/InfoTabs.h"
 #include "records/RecordGridModel.h"
+#include "store/JobQueueDb.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QCheckBox>
 #include <QDir>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -27,9 +27,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTimer>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -38,7 +38,9 @@ namespace {
 // Grid column widths 1..10; column 0 is hidden.
 constexpr int kColumnWidths[] = {0, 50, 180, 150, 150, 150, 90, 90, 50, 70, 104};
 
-QLabel* label(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
+QLabel* label(const QString& text, QWidget* parent) {
+    return new QLabel(text, parent);
+}
 } // namespace
 
 MainWindow::MainWindow(CollectorCore& core, QWidget* parent) : QWidget(parent), m_core(core) {
@@ -46,7 +48,8 @@ MainWindow::MainWindow(CollectorCore& core, QWidget* parent) : QWidget(parent), 
     auto* layout = new QVBoxLayout(this);
     pageControl = new QTabWidget(this);
     pageControl->addTab(buildCollectTab(), QStringLiteral("数据采集"));
-    pageControl->addTab(buildHelpTab(m_core.hosts(), this, &manualLink), QStringLiteral("使用帮助"));
+    pageControl->addTab(buildHelpTab(m_core.hosts(), this, &manualLink),
+                        QStringLiteral("使用帮助"));
     pageControl->addTab(buildContactTab(this), QStringLiteral("联系我们"));
     pageControl->addTab(new WebSiteTab(m_core.hosts(), this), QStringLiteral("官方网站"));
     layout->addWidget(pageControl);
@@ -58,7 +61,7 @@ MainWindow::MainWindow(CollectorCore& core, QWidget* parent) : QWidget(parent), 
 }
 
 std::array<QRadioButton*, 7> MainWindow::sourceRadios() const {
-    return {amapRadio, map360Radio,  baiduRadio, sogouRadio,
+    return {amapRadio,    map360Radio, baiduRadio,   sogouRadio,
             tencentRadio, mapbarRadio, tiandituRadio};
 }
 
@@ -121,8 +124,8 @@ QWidget* MainWindow::buildInputPanel() {
     m_radioLayout = radios;
     auto* group = new QButtonGroup(panel);
     const EditionCaptions& captions = currentEditionCaptions();
-    QRadioButton** radioSlots[] = {&amapRadio, &map360Radio,     &baiduRadio, &sogouRadio,
-                              &tencentRadio, &mapbarRadio, &tiandituRadio};
+    QRadioButton** radioSlots[] = {&amapRadio,    &map360Radio, &baiduRadio,   &sogouRadio,
+                                   &tencentRadio, &mapbarRadio, &tiandituRadio};
     for (int i = 0; i < 7; ++i) {
         *radioSlots[i] = new QRadioButton(captions.radioCaptions.at(i), panel);
         group->addButton(*radioSlots[i], i + 1);
@@ -268,9 +271,12 @@ void MainWindow::connectToCore() {
             [this](const QString& t) { m_core.panel().excludeEdit = t; });
     connect(excludeEditAddr, &QLineEdit::textChanged, this,
             [this](const QString& t) { m_core.panel().excludeEditAddr = t; });
-    connect(dropLandlineBox, &QCheckBox::toggled, this, [this](bool on) { m_core.panel().dropLandlines = on; });
-    connect(dropNoContactBox, &QCheckBox::toggled, this, [this](bool on) { m_core.panel().dropWithoutContact = on; });
-    connect(countyLevelBox, &QCheckBox::toggled, this, [this](bool on) { m_core.panel().countyLevel = on; });
+    connect(dropLandlineBox, &QCheckBox::toggled, this,
+            [this](bool on) { m_core.panel().dropLandlines = on; });
+    connect(dropNoContactBox, &QCheckBox::toggled, this,
+            [this](bool on) { m_core.panel().dropWithoutContact = on; });
+    connect(countyLevelBox, &QCheckBox::toggled, this,
+            [this](bool on) { m_core.panel().countyLevel = on; });
     connect(startButton, &QPushButton::clicked, &control, &RunController::start);
     connect(stopButton, &QPushButton::clicked, &control, &RunController::stop);
     connect(clearButton, &QPushButton::clicked, &control, &RunController::clearRecords);

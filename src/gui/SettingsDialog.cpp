@@ -1,8 +1,8 @@
 #include "gui/SettingsDialog.h"
 
 #include "common/ProductInfo.h"
-#include "settings/AppSettings.h"
 #include "gui/widgets/LinkLabel.h"
+#include "settings/AppSettings.h"
 #include "settings/SettingsCaptions.h"
 
 #include <QDesktopServices>
@@ -36,8 +36,8 @@ Widget* named(const QString& objectName, Args&&... args) {
 } // namespace
 
 SettingsDialog::SettingsDialog(AppSettings& settings, const QString& siteBaseUrl, QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_settings(settings), m_siteBaseUrl(siteBaseUrl) {
     setWindowTitle(u"参数设置"_s);
     setFixedSize(741, 387);
@@ -49,7 +49,8 @@ SettingsDialog::SettingsDialog(AppSettings& settings, const QString& siteBaseUrl
 
 void SettingsDialog::buildControls() {
     m_dedupGroup = named<QGroupBox>(u"GroupBox1"_s, u"去重算法选择"_s, this);
-    m_allFieldsDedupRadio = named<QRadioButton>(u"RadioButton3"_s, u"标题、地址、电话都一样的去重"_s);
+    m_allFieldsDedupRadio =
+        named<QRadioButton>(u"RadioButton3"_s, u"标题、地址、电话都一样的去重"_s);
     m_phoneDedupRadio = named<QRadioButton>(u"RadioButton4"_s, u"电话一样的去重"_s);
     m_allFieldsDedupRadio->setChecked(true);
     auto* ruleLayout = new QHBoxLayout(m_dedupGroup);

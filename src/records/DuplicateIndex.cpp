@@ -38,7 +38,7 @@ void DuplicateIndex::count(const GridRow& row, int delta) {
 }
 
 bool DuplicateIndex::hasDuplicate(bool phoneMode, const QString& title, const QString& address,
-                                    const QString& mobile, const QString& landline) const {
+                                  const QString& mobile, const QString& landline) const {
     if (phoneMode && !mobile.isEmpty() && !landline.isEmpty())
         return m_phonePairs.contains(PhonePair(mobile, landline));
     if (phoneMode && !landline.isEmpty())

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "records/GridRow.h"
 #include "records/DuplicateIndex.h"
+#include "records/GridRow.h"
 
 #include <QAbstractTableModel>
 #include <QList>

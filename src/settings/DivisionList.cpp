@@ -26,8 +26,10 @@ QStringList splitLines(const QString& text) {
 
 // Municipalities are listed by their urban-district prefix, not found through their own line.
 QString municipalityPrefix(const QString& name) {
-    static const std::pair<QString, QString> prefixes[] = {
-        {u"北京"_s, u"1101"_s}, {u"天津"_s, u"1201"_s}, {u"重庆"_s, u"5001"_s}, {u"上海"_s, u"3101"_s}};
+    static const std::pair<QString, QString> prefixes[] = {{u"北京"_s, u"1101"_s},
+                                                           {u"天津"_s, u"1201"_s},
+                                                           {u"重庆"_s, u"5001"_s},
+                                                           {u"上海"_s, u"3101"_s}};
     for (const auto& [city, prefix] : prefixes) {
         if (name == city || name == city + u"市"_s)
             return prefix;
@@ -38,8 +40,8 @@ QString municipalityPrefix(const QString& name) {
 // A prefecture-level line that mentions the name; names match as substrings, so "庄市" finds
 // 石家庄市. An empty name finds nothing.
 bool isCityLine(const QString& line, const QString& name) {
-    return !name.isEmpty() && line.contains(u"00"_s) && line.contains(name)
-           && !line.contains(u"0000"_s);
+    return !name.isEmpty() && line.contains(u"00"_s) && line.contains(name) &&
+           !line.contains(u"0000"_s);
 }
 
 // The unit's name when it fits the pattern; the "市辖区" group lines are never units.
@@ -143,4 +145,3 @@ QString districtSearchName(const QString& entry, const QStringList& lines) {
     }
     return extractCityName(entry);
 }
-

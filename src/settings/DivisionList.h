@@ -29,4 +29,3 @@ QStringList expandDistricts(const QString& name, const QStringList& lines, bool 
 // up first because the guess cuts five-character names to their last three characters, and
 // 嘉峪关市 cut to 关市 would find 韶关市 first.
 QString districtSearchName(const QString& entry, const QStringList& lines);
-

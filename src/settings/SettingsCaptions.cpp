@@ -11,7 +11,8 @@ SettingsCaptions settingsCaptions(const QString& edition) {
     if (edition == Edition::Neutral) {
         // This edition never names the map service.
         captions.keyGroupTitle = u"需要一个key才能使用"_s;
-        captions.keyExampleHint = u"请注册一个Key，大概长这样：JX2RC-HM7QA-TN4LZ-PW9GE-KD3VY-BF8US"_s;
+        captions.keyExampleHint =
+            u"请注册一个Key，大概长这样：JX2RC-HM7QA-TN4LZ-PW9GE-KD3VY-BF8US"_s;
         captions.registerLinkText = u"现在就去注册Key"_s;
     } else {
         captions.keyGroupTitle = u"腾讯地图需要一个key才能使用"_s;

@@ -8,11 +8,17 @@ ActiveSource::ActiveSource(DriverContext& context) : m_context(context), m_pageR
 
 ActiveSource::~ActiveSource() = default;
 
-void ActiveSource::select(SourceId id) { m_id = id; }
+void ActiveSource::select(SourceId id) {
+    m_id = id;
+}
 
-const SourceTraits& ActiveSource::traits() const { return SourceRegistry::traits(m_id); }
+const SourceTraits& ActiveSource::traits() const {
+    return SourceRegistry::traits(m_id);
+}
 
-SourceDriver* ActiveSource::driver() { return driverOf(m_id); }
+SourceDriver* ActiveSource::driver() {
+    return driverOf(m_id);
+}
 
 SourceDriver* ActiveSource::driverOf(SourceId id) {
     auto it = m_drivers.find(id);

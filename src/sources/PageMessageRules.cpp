@@ -48,8 +48,8 @@ void PageMessageRules::updateStep(JobSlot& slot, const QString& text) {
 
 void PageMessageRules::handOverRecord(JobSlot& slot, const QStringList& args) {
     requireArguments(args, 6);
-    const PointRecord record{args.at(0), args.at(1), args.at(2), args.at(4), args.at(5),
-                             args.at(3)};
+    const PointRecord record{args.at(0), args.at(1), args.at(2),
+                             args.at(4), args.at(5), args.at(3)};
     slot.lastRowTitle = record.title;
     slot.pageRetries = 0;
     m_context.offerRecord(slot.job, record);

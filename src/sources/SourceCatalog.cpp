@@ -10,9 +10,10 @@ struct CatalogEntry {
 };
 
 constexpr CatalogEntry kEntries[] = {
-    {SourceId::Amap, u"amap"},       {SourceId::Map360, u"360"}, {SourceId::Baidu, u"baidu"},
-    {SourceId::Sogou, u"sogou"},     {SourceId::Tencent, u"tencent"},
-    {SourceId::Mapbar, u"mapbar"},   {SourceId::Tianditu, u"tianditu"},
+    {SourceId::Amap, u"amap"},         {SourceId::Map360, u"360"},
+    {SourceId::Baidu, u"baidu"},       {SourceId::Sogou, u"sogou"},
+    {SourceId::Tencent, u"tencent"},   {SourceId::Mapbar, u"mapbar"},
+    {SourceId::Tianditu, u"tianditu"},
 };
 
 } // namespace
@@ -35,9 +36,13 @@ std::optional<SourceId> fromNumber(int number) {
     return kEntries[number - 1].id;
 }
 
-int number(SourceId id) { return int(id); }
+int number(SourceId id) {
+    return int(id);
+}
 
-QString name(SourceId id) { return QString::fromUtf16(kEntries[number(id) - 1].name); }
+QString name(SourceId id) {
+    return QString::fromUtf16(kEntries[number(id) - 1].name);
+}
 
 std::optional<SourceId> fromName(const QString& name) {
     for (const CatalogEntry& entry : kEntries)
@@ -46,6 +51,8 @@ std::optional<SourceId> fromName(const QString& name) {
     return std::nullopt;
 }
 
-QString label(SourceId id) { return currentEditionCaptions().sourceLabels.at(number(id) - 1); }
+QString label(SourceId id) {
+    return currentEditionCaptions().sourceLabels.at(number(id) - 1);
+}
 
 } // namespace SourceCatalog

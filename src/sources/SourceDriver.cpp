@@ -18,9 +18,13 @@ void SourceDriver::onFrameLoaded(SlotRole window, BrowserSlot& browser, const QS
         browser.executeScriptInFrame(frameKey, FrameScripts::keepPageDollar());
 }
 
-JobSlot& SourceDriver::primarySlot() { return m_context.slot(SlotRole::Primary); }
+JobSlot& SourceDriver::primarySlot() {
+    return m_context.slot(SlotRole::Primary);
+}
 
-void SourceDriver::completeJob() { JobSequencer(m_context).completePrimaryJob(*this); }
+void SourceDriver::completeJob() {
+    JobSequencer(m_context).completePrimaryJob(*this);
+}
 
 bool SourceDriver::titleWatchdogFired(int limit) {
     JobSlot& slot = primarySlot();
@@ -32,8 +36,7 @@ bool SourceDriver::titleWatchdogFired(int limit) {
     return true;
 }
 
-bool SourceDriver::countWatchdogFired(int limit, bool requireStableStep,
-                                      const QString& deadTrace) {
+bool SourceDriver::countWatchdogFired(int limit, bool requireStableStep, const QString& deadTrace) {
     JobSlot& slot = primarySlot();
     const int count = m_context.recordCount();
     const bool dead = CountWatchdog::tick(slot, count, limit, requireStableStep);

@@ -13,8 +13,7 @@ struct RegistryEntry {
     std::unique_ptr<SourceDriver> (*create)(DriverContext&);
 };
 
-template <typename Driver>
-RegistryEntry entry() {
+template <typename Driver> RegistryEntry entry() {
     return {Driver::sourceTraits().id, &Driver::sourceTraits,
             [](DriverContext& context) -> std::unique_ptr<SourceDriver> {
                 return std::make_unique<Driver>(context);
@@ -38,7 +37,9 @@ const RegistryEntry* find(SourceId id) {
 
 namespace SourceRegistry {
 
-bool has(SourceId id) { return find(id) != nullptr; }
+bool has(SourceId id) {
+    return find(id) != nullptr;
+}
 
 const SourceTraits& traits(SourceId id) {
     if (const RegistryEntry* e = find(id))

@@ -1,8 +1,8 @@
 #include "browser/BrowserFixture.h"
 
 #include "browser/EventLoopWait.h"
-#include "store/JobQueueDb.h"
 #include "records/RecordGridModel.h"
+#include "store/JobQueueDb.h"
 
 #include <QDir>
 #include <QFile>

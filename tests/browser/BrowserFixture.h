@@ -1,8 +1,8 @@
 #pragma once
 
 #include "browser/BrowserWindows.h"
-#include "settings/AppSettings.h"
 #include "core/CollectorCore.h"
+#include "settings/AppSettings.h"
 #include "sources/ActiveSource.h"
 
 #include <QTemporaryDir>
@@ -37,8 +37,7 @@ protected:
     // The value of a script expression in the window's main frame.
     static QVariant evaluate(HiddenBrowser& browser, const QString& expression);
     // Waits until a page message of this name has been handled by the window.
-    static bool waitForMessage(HiddenBrowser& browser, const QString& name,
-                               int timeoutMs = 20000);
+    static bool waitForMessage(HiddenBrowser& browser, const QString& name, int timeoutMs = 20000);
 
     // Grid texts of the collected records: title and city/keyword columns by row number.
     QString cell(int row, int column) const;

@@ -81,8 +81,7 @@ TEST_F(BrowserWindow, TheLibraryGoesIntoTheMainFrameBySourceAndWindow) {
         primarySlot().step = 1;
         HiddenBrowser& browser = c.secondary ? static_cast<HiddenBrowser&>(secondary()) : primary();
         loadCountingLoadEnds(browser, u"<html><body><p>a</p></body></html>"_s, 1);
-        EXPECT_EQ(evaluate(browser, u"typeof jQuery"_s),
-                  c.library ? u"function"_s : u"undefined"_s)
+        EXPECT_EQ(evaluate(browser, u"typeof jQuery"_s), c.library ? u"function"_s : u"undefined"_s)
             << c.name;
     }
 }
@@ -104,17 +103,18 @@ TEST_F(BrowserWindow, PageDollarIsKeptForTheSourcesThatInjectTheLibraryLater) {
 TEST_F(BrowserWindow, SubFramesRunTheLoadEndScriptsInThemselves) {
     secondarySlot().job = {u"上海市"_s, QString(), u"酒店"_s};
     selectSource(SourceId::Tencent);
-    const QString probe =
-        u"<script>window.$ = 5; var t = setInterval(function () {"
-        "  if (window.jQuery && String(window.alert).indexOf('msn') >= 0) {"
-        "    clearInterval(t); app.setDataRow('secondary frame ready', '13800000001', '', '', '', '');"
-        "  }"
-        "  if (window.aaa === 5) {"
-        "    clearInterval(t); app.setDataRow('primary frame kept $', '13800000002', '', '', '', '');"
-        "  }"
-        "}, 20);</script>"_s;
-    const QString page = u"<html><body><iframe srcdoc=\"%1\"></iframe></body></html>"_s.arg(
-        probe.toHtmlEscaped());
+    const QString probe = u"<script>window.$ = 5; var t = setInterval(function () {"
+                          "  if (window.jQuery && String(window.alert).indexOf('msn') >= 0) {"
+                          "    clearInterval(t); app.setDataRow('secondary frame ready', "
+                          "'13800000001', '', '', '', '');"
+                          "  }"
+                          "  if (window.aaa === 5) {"
+                          "    clearInterval(t); app.setDataRow('primary frame kept $', "
+                          "'13800000002', '', '', '', '');"
+                          "  }"
+                          "}, 20);</script>"_s;
+    const QString page =
+        u"<html><body><iframe srcdoc=\"%1\"></iframe></body></html>"_s.arg(probe.toHtmlEscaped());
     secondary().loadHtml(page, QUrl(u"http://page.test/"_s));
     primary().loadHtml(page, QUrl(u"http://page.test/"_s));
     ASSERT_TRUE(waitFor([this] { return recordCount() == 2; }));
@@ -215,9 +215,8 @@ TEST_F(BrowserWindow, ClearCookiesDeletesTheCookiesOfEverySite) {
     ASSERT_TRUE(waitFor([&] { return removed > 0; }));
     loadAddressAndWait(primary(), server.url("/"));
     primary().clearCookies();
-    EXPECT_TRUE(waitFor([&] {
-        return evaluate(primary(), u"document.cookie"_s).toString().isEmpty();
-    }));
+    EXPECT_TRUE(
+        waitFor([&] { return evaluate(primary(), u"document.cookie"_s).toString().isEmpty(); }));
 }
 
 TEST_F(BrowserWindow, RequestHookKeepsTheAddressesItsRuleAccepts) {

@@ -1,7 +1,7 @@
 // The reactions of the two windows to page messages, message by message.
 #include "browser/BrowserFixture.h"
-#include "sources/amap/AmapDriver.h"
 #include "records/GridRow.h"
+#include "sources/amap/AmapDriver.h"
 
 using namespace Qt::StringLiterals;
 
@@ -60,11 +60,8 @@ TEST_F(MessageRules, PrimaryUpdateStepTrimsAndReadsDecimalIntegers) {
 
 TEST_F(MessageRules, SecondaryUpdateStepTakesTheTextUntrimmed) {
     const StepCase cases[] = {
-        {"plain", 1, u"3"_s, 3},
-        {"blanks around", 1, u" 3 "_s, 1},
-        {"letters", 1, u"abc"_s, 1},
-        {"empty", 1, u""_s, 1},
-        {"while loading", -2, u"3"_s, -2},
+        {"plain", 1, u"3"_s, 3}, {"blanks around", 1, u" 3 "_s, 1}, {"letters", 1, u"abc"_s, 1},
+        {"empty", 1, u""_s, 1},  {"while loading", -2, u"3"_s, -2},
     };
     for (const StepCase& c : cases) {
         secondarySlot().step = c.stepBefore;
@@ -133,10 +130,10 @@ TEST_F(MessageRules, RecordsTakeCityAndKeywordFromTheWindowsSlot) {
     primarySlot().step = -2;
     primarySlot().pageRetries = 3;
     secondarySlot().pageRetries = 4;
-    primarySends(u"setDataRow"_s, {u"甲店"_s, u"13800000001"_s, u"一路1号"_s,
-                                   u"http://a.test/1"_s, u"116.1"_s, u"39.1"_s});
-    secondarySends(u"setDataRow"_s, {u"乙店"_s, u"13800000002"_s, u"二路2号"_s, QString(),
-                                     QString(), QString()});
+    primarySends(u"setDataRow"_s, {u"甲店"_s, u"13800000001"_s, u"一路1号"_s, u"http://a.test/1"_s,
+                                   u"116.1"_s, u"39.1"_s});
+    secondarySends(u"setDataRow"_s,
+                   {u"乙店"_s, u"13800000002"_s, u"二路2号"_s, QString(), QString(), QString()});
     ASSERT_EQ(recordCount(), 2);
     EXPECT_EQ(primarySlot().step, -2);
     EXPECT_EQ(primarySlot().lastRowTitle, u"甲店"_s);
@@ -145,8 +142,9 @@ TEST_F(MessageRules, RecordsTakeCityAndKeywordFromTheWindowsSlot) {
     EXPECT_EQ(secondarySlot().pageRetries, 0);
 
     using namespace GridColumn;
-    const QStringList first = {cell(1, Title), cell(1, Mobile), cell(1, Address), cell(1, City),
-                               cell(1, Keyword), cell(1, Coordinates), cell(1, Url)};
+    const QStringList first = {cell(1, Title), cell(1, Mobile),  cell(1, Address),
+                               cell(1, City),  cell(1, Keyword), cell(1, Coordinates),
+                               cell(1, Url)};
     EXPECT_EQ(first, (QStringList{u"甲店"_s, u"13800000001"_s, u"一路1号"_s, u"北京市"_s,
                                   u"餐饮 "_s, u"116.1,39.1"_s, u"http://a.test/1"_s}));
     EXPECT_EQ(cell(2, City), u"上海市"_s);
@@ -166,13 +164,14 @@ TEST_F(MessageRules, FaultyOrForeignMessagesChangeNothing) {
         QStringList args;
     } cases[] = {
         {"updateStep without text", false, u"updateStep"_s, {}},
-        {"record with five texts", false, u"setDataRow"_s,
+        {"record with five texts",
+         false,
+         u"setDataRow"_s,
          {u"t"_s, u"13800000009"_s, u"a"_s, u"s"_s, u"1"_s}},
         {"unknown name", false, u"UpdateStep"_s, {u"5"_s}},
         {"secondary list ids", true, u"setListId"_s, {u"x"_s}},
         {"secondary page end", true, u"checkPageEnd"_s, {u"末页"_s}},
-        {"secondary area", true, u"setSearchArea"_s,
-         {u"c"_s, u"a"_s, u"n"_s, u"1"_s, u"2"_s}},
+        {"secondary area", true, u"setSearchArea"_s, {u"c"_s, u"a"_s, u"n"_s, u"1"_s, u"2"_s}},
         {"secondary record without texts", true, u"setDataRow"_s, {}},
     };
     for (const auto& c : cases) {

@@ -45,9 +45,10 @@ TEST_F(PageBridgeTest, AllRecordsOfABurstArriveBeforeTheStepThatFollowsThem) {
                          if (name == u"updateStep")
                              recordsWhenStepChanged = recordCount();
                      });
-    primary().executeScript(u"for (var i = 1; i <= 200; i++)"
-                            "  app.setDataRow('店' + i, '138' + (10000000 + i), '路' + i, '', '', '');"
-                            "app.updateStep('9');"_s);
+    primary().executeScript(
+        u"for (var i = 1; i <= 200; i++)"
+        "  app.setDataRow('店' + i, '138' + (10000000 + i), '路' + i, '', '', '');"
+        "app.updateStep('9');"_s);
     ASSERT_TRUE(waitFor([&] { return primarySlot().step == 9; }));
     EXPECT_EQ(recordsWhenStepChanged, 200);
     for (int row : {1, 2, 100, 200})
@@ -71,11 +72,11 @@ TEST_F(PageBridgeTest, SubFramesCallThroughTheMainFrame) {
     const QString frameScript =
         u"<script>app.setDataRow(&quot;frame %1&quot;, &quot;1380000000%1&quot;, '', '', '', '');"
         "</script>"_s;
-    loadHtmlAndWait(primary(),
-                    u"<html><body><iframe srcdoc=\"%1\"></iframe>"
-                    "<iframe srcdoc=\"<iframe srcdoc='&lt;script&gt;app.updateStep(&quot;7&quot;)"
-                    "&lt;/script&gt;'></iframe>\"></iframe></body></html>"_s.arg(
-                        frameScript.arg(1)));
+    loadHtmlAndWait(
+        primary(),
+        u"<html><body><iframe srcdoc=\"%1\"></iframe>"
+        "<iframe srcdoc=\"<iframe srcdoc='&lt;script&gt;app.updateStep(&quot;7&quot;)"
+        "&lt;/script&gt;'></iframe>\"></iframe></body></html>"_s.arg(frameScript.arg(1)));
     ASSERT_TRUE(waitFor([this] { return primarySlot().step == 7 && recordCount() == 1; }));
     EXPECT_EQ(cell(1, GridColumn::Title), u"frame 1"_s);
 }

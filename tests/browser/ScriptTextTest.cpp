@@ -1,7 +1,7 @@
 // Texts that go into injected scripts, and the texts that come back as steps.
+#include "browser/ScriptText.h"
 #include "browser/LocalSchemeHandler.h"
 #include "browser/ScriptLibrary.h"
-#include "browser/ScriptText.h"
 #include "browser/StepText.h"
 
 #include <QFile>

@@ -284,50 +284,49 @@ TEST(CliCollect, AmapRunExportsTheRecordsOfTheJavaScriptApi) {
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
     const QString place = u","_s + run.sim.baseUrl() + u"/place/B0FF0000"_s;
     const QString gz = u",广州市,餐饮 ,高德,"_s;
-    EXPECT_EQ(
-        fileText(run.path(u"amap.csv"_s)),
-        csvText({
-            u"1,粤香楼(天河店),,020-38801234,广州市天河区天河路208号"_s + gz +
-                u"\"113.3245,23.1372\""_s + place + u"01"_s,
-            u"2,点都德(天河北店),13800138000,020-38802345,广州市天河区天河北路233号"_s + gz +
-                u"\"113.3302,23.1456\""_s + place + u"02"_s,
-            u"3,陶陶居(体育西店),,020-38803456,广州市天河区体育西路101号"_s + gz +
-                u"\"113.3218,23.139\""_s + place + u"03"_s,
-            u"4,太二酸菜鱼(正佳店),13711112222 13833334444,,广州市天河区天河路228号"_s + gz +
-                u"\"113.3271,23.1335\""_s + place + u"04"_s,
-            u"5,广州酒家(天河店),,020-87654321  020-87654322,广州市天河区林和西路9号"_s + gz +
-                u"\"113.3283,23.1478\""_s + place + u"05"_s,
-            u"6,潮汕牛肉火锅(岗顶店),18912345678,,广州市天河区天河路490号"_s + gz +
-                u"\"113.3501,23.1336\""_s + place + u"07"_s,
-            u"7,莲香楼,,020-81888888,广州市越秀区北京路118号"_s + gz + u"\"113.269,23.125\""_s +
-                place + u"08"_s,
-            u"8,银记肠粉(文明路店),13560001111,020-83331111,广州市越秀区文明路108号"_s + gz +
-                u"\"113.2795,23.1229\""_s + place + u"09"_s,
-            u"9,南信甜品,,020-83335555 020-83336666,广州市越秀区中山四路99号"_s + gz +
-                u"\"113.277,23.1296\""_s + place + u"11"_s,
-            u"10,仁信双皮奶,13600002222,,广州市越秀区北京路326号"_s + gz +
-                u"\"113.2711,23.1268\""_s + place + u"12"_s,
-        }));
+    EXPECT_EQ(fileText(run.path(u"amap.csv"_s)),
+              csvText({
+                  u"1,粤香楼(天河店),,020-38801234,广州市天河区天河路208号"_s + gz +
+                      u"\"113.3245,23.1372\""_s + place + u"01"_s,
+                  u"2,点都德(天河北店),13800138000,020-38802345,广州市天河区天河北路233号"_s + gz +
+                      u"\"113.3302,23.1456\""_s + place + u"02"_s,
+                  u"3,陶陶居(体育西店),,020-38803456,广州市天河区体育西路101号"_s + gz +
+                      u"\"113.3218,23.139\""_s + place + u"03"_s,
+                  u"4,太二酸菜鱼(正佳店),13711112222 13833334444,,广州市天河区天河路228号"_s + gz +
+                      u"\"113.3271,23.1335\""_s + place + u"04"_s,
+                  u"5,广州酒家(天河店),,020-87654321  020-87654322,广州市天河区林和西路9号"_s + gz +
+                      u"\"113.3283,23.1478\""_s + place + u"05"_s,
+                  u"6,潮汕牛肉火锅(岗顶店),18912345678,,广州市天河区天河路490号"_s + gz +
+                      u"\"113.3501,23.1336\""_s + place + u"07"_s,
+                  u"7,莲香楼,,020-81888888,广州市越秀区北京路118号"_s + gz +
+                      u"\"113.269,23.125\""_s + place + u"08"_s,
+                  u"8,银记肠粉(文明路店),13560001111,020-83331111,广州市越秀区文明路108号"_s + gz +
+                      u"\"113.2795,23.1229\""_s + place + u"09"_s,
+                  u"9,南信甜品,,020-83335555 020-83336666,广州市越秀区中山四路99号"_s + gz +
+                      u"\"113.277,23.1296\""_s + place + u"11"_s,
+                  u"10,仁信双皮奶,13600002222,,广州市越秀区北京路326号"_s + gz +
+                      u"\"113.2711,23.1268\""_s + place + u"12"_s,
+              }));
 }
 
 // Mapbar pages carry no coordinates; the district job finds only repeats of the city job.
 TEST(CliCollect, MapbarRunExportsTheRecordsOfTheSearchPages) {
     SimulatorRun run;
     ASSERT_TRUE(run.ready()) << run.sim.errorString().toStdString();
-    const CliOutcome outcome = CliProcess::run(
-        run.folder.path(),
-        args({"--source", "mapbar", "--city", "许昌市", "--keyword", "超市", "--no-county-level",
-              "--out", "mapbar.csv"}) +
-            run.hosts(),
-        kRunTimeoutMs);
+    const CliOutcome outcome =
+        CliProcess::run(run.folder.path(),
+                        args({"--source", "mapbar", "--city", "许昌市", "--keyword", "超市",
+                              "--no-county-level", "--out", "mapbar.csv"}) +
+                            run.hosts(),
+                        kRunTimeoutMs);
     ASSERT_TRUE(outcome.finished);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
     QStringList rows;
     for (int n = 1; n <= 23; ++n) {
         const XuchangShop shop(n);
-        rows << QString::number(n) + u',' + shop.title + u',' + shop.mobile + u',' +
-                    shop.landline + u',' + shop.address + u",许昌市,超市 ,图吧,,"_s +
-                    run.sim.baseUrl() + u"/poi/MB000"_s + QString::number(100 + n);
+        rows << QString::number(n) + u',' + shop.title + u',' + shop.mobile + u',' + shop.landline +
+                    u',' + shop.address + u",许昌市,超市 ,图吧,,"_s + run.sim.baseUrl() +
+                    u"/poi/MB000"_s + QString::number(100 + n);
     }
     EXPECT_EQ(fileText(run.path(u"mapbar.csv"_s)), csvText(rows));
 }

@@ -1,11 +1,11 @@
-#include "settings/AppSettings.h"
+#include "core/RecordIntake.h"
 #include "core/CollectorCore.h"
-#include "sources/ActiveSource.h"
 #include "core/RunController.h"
+#include "records/RecordGridModel.h"
+#include "settings/AppSettings.h"
+#include "sources/ActiveSource.h"
 #include "store/JobQueueDb.h"
 #include "store/RecordArchive.h"
-#include "core/RecordIntake.h"
-#include "records/RecordGridModel.h"
 #include "store/SqliteConnection.h"
 
 #include <QTemporaryDir>

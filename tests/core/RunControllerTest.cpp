@@ -1,6 +1,6 @@
-#include "settings/DivisionList.h"
-#include "core/JobQueueBuilder.h"
 #include "core/RunController.h"
+#include "core/JobQueueBuilder.h"
+#include "settings/DivisionList.h"
 #include "sources/tianditu/TiandituDriver.h"
 #include "store/JobQueueDb.h"
 #include "support/CoreFixture.h"
@@ -82,14 +82,16 @@ TEST_P(RunControllerRefusal, ShowsTheMessageAndStaysIdle) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunControllerRefusal,
-    ::testing::Values(
-        RefusedStart{"NoCity", SourceId::Tianditu, u" \n"_s, u"餐饮"_s, u"请选择城市或者输入城市"_s},
-        RefusedStart{"NoKeyword", SourceId::Tianditu, u"北京市"_s, u"，,"_s, u"请输入关键词"_s},
-        RefusedStart{"TooManyCities", SourceId::Tianditu, lines(101, u"市"_s), u"餐饮"_s, u"输入太多城市"_s},
-        RefusedStart{"TooManyKeywords", SourceId::Tianditu, u"北京市"_s, lines(101, u"词"_s),
-                     u"输入太多关键词，超过了100个"_s},
-        RefusedStart{"SourceWithoutDriver", SourceId::Sogou, u"北京市"_s, u"餐饮"_s,
-                     u"该数据源暂不可用，请选择其他地图"_s}),
+    ::testing::Values(RefusedStart{"NoCity", SourceId::Tianditu, u" \n"_s, u"餐饮"_s,
+                                   u"请选择城市或者输入城市"_s},
+                      RefusedStart{"NoKeyword", SourceId::Tianditu, u"北京市"_s, u"，,"_s,
+                                   u"请输入关键词"_s},
+                      RefusedStart{"TooManyCities", SourceId::Tianditu, lines(101, u"市"_s),
+                                   u"餐饮"_s, u"输入太多城市"_s},
+                      RefusedStart{"TooManyKeywords", SourceId::Tianditu, u"北京市"_s,
+                                   lines(101, u"词"_s), u"输入太多关键词，超过了100个"_s},
+                      RefusedStart{"SourceWithoutDriver", SourceId::Sogou, u"北京市"_s, u"餐饮"_s,
+                                   u"该数据源暂不可用，请选择其他地图"_s}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RunController, HundredLinesAreAccepted) {
@@ -123,9 +125,13 @@ INSTANTIATE_TEST_SUITE_P(
         CityInput{"TencentDropsAllBlanks", SourceId::Tencent, u" 广 州 市 "_s, {u"广州市"_s}},
         CityInput{"AmapDropsAllBlanks", SourceId::Amap, u"北 京"_s, {u"北京"_s}},
         CityInput{"BaiduTrimsOnly", SourceId::Baidu, u" 广 州 市 "_s, {u"广 州 市"_s}},
-        CityInput{"FullWidthCommaSplits", SourceId::Tianditu, u"北京市，上海市\r\n\n天津市"_s,
+        CityInput{"FullWidthCommaSplits",
+                  SourceId::Tianditu,
+                  u"北京市，上海市\r\n\n天津市"_s,
                   {u"北京市"_s, u"上海市"_s, u"天津市"_s}},
-        CityInput{"MapbarExtractsLongNames", SourceId::Mapbar, u"广东省 广州市\n广东广州\n广州"_s,
+        CityInput{"MapbarExtractsLongNames",
+                  SourceId::Mapbar,
+                  u"广东省 广州市\n广东广州\n广州"_s,
                   {u"广州市"_s, u"广东广州"_s, u"广州"_s}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -193,12 +199,13 @@ TEST(RunController, AmapStartLoadsTheLocalPage) {
     CoreFixture f;
     f.start(SourceId::Amap, u"北京市"_s, u"餐饮"_s);
     EXPECT_EQ(f.primary.loads, QStringList{u"html:about:blank"_s});
-    EXPECT_EQ(f.primary.lastHtml,
-              u"<!doctype html><html><head><meta charset=\"utf-8\"><meta http-equiv=\"X-UA-Compatible\" "
-              "content=\"IE=edge\"><meta name=\"viewport\" content=\"initial-scale=1.0, "
-              "user-scalable=no, width=device-width\"><script type=\"text/javascript\" "
-              "src=\"https://webapi.amap.com/maps?v=1.4.9&key=3fa71e0c5d26b04e6c1d7a5b2e0f4c35\">"
-              "</script></head><body></body></html>"_s);
+    EXPECT_EQ(
+        f.primary.lastHtml,
+        u"<!doctype html><html><head><meta charset=\"utf-8\"><meta http-equiv=\"X-UA-Compatible\" "
+        "content=\"IE=edge\"><meta name=\"viewport\" content=\"initial-scale=1.0, "
+        "user-scalable=no, width=device-width\"><script type=\"text/javascript\" "
+        "src=\"https://webapi.amap.com/maps?v=1.4.9&key=3fa71e0c5d26b04e6c1d7a5b2e0f4c35\">"
+        "</script></head><body></body></html>"_s);
 }
 
 TEST(RunController, ATickAfterStopDoesNothing) {

@@ -64,8 +64,8 @@ TEST(ExportJob, SplitsFiveRecordsTwoPerFileIntoThreeNumberedFiles) {
 TEST(ExportJob, MobileTextSplitsDistinctNumbersAcrossFiles) {
     QTemporaryDir dir;
     const QList<CollectedRecord> records = {record(u"a"_s, u"13800000001 13800000002"_s),
-                                         record(u"b"_s, u"13800000002 13800000003"_s),
-                                         record(u"c"_s, u""_s, u"020-1"_s)};
+                                            record(u"b"_s, u"13800000002 13800000003"_s),
+                                            record(u"c"_s, u""_s, u"020-1"_s)};
     const ExportJob job(records, {ExportFormat::MobileTxt, 2, {}});
     EXPECT_EQ(job.entryCount(), 3);
     const QStringList paths = job.run(dir.filePath(u"m.txt"_s));

@@ -35,8 +35,8 @@ QList<CollectedRecord> numberedRecords(int n) {
 
 ExportSlice sliceOf(const QList<CollectedRecord>& records, qsizetype firstNumber,
                     const QString& titlePrefix) {
-    return {std::span<const CollectedRecord>(records.constData(), size_t(records.size())), firstNumber,
-            titlePrefix};
+    return {std::span<const CollectedRecord>(records.constData(), size_t(records.size())),
+            firstNumber, titlePrefix};
 }
 
 QByteArray writtenBytes(const std::function<void(QIODevice&)>& writer) {

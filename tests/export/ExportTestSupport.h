@@ -1,7 +1,7 @@
 #pragma once
 
-#include "records/CollectedRecord.h"
 #include "export/ExportSlice.h"
+#include "records/CollectedRecord.h"
 
 #include <QByteArray>
 #include <QList>

@@ -30,7 +30,9 @@ protected:
         file.write(QStringEncoder("GBK").encode(kSmallList));
     }
 
-    QTreeWidget* tree(CityPickerDialog& form) { return form.findChild<QTreeWidget*>(u"TreeView1"_s); }
+    QTreeWidget* tree(CityPickerDialog& form) {
+        return form.findChild<QTreeWidget*>(u"TreeView1"_s);
+    }
 
     QTreeWidgetItem* item(CityPickerDialog& form, const QString& text) {
         const auto found = tree(form)->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
@@ -41,9 +43,11 @@ protected:
         QStyleOptionViewItem option;
         option.initFrom(view->viewport());
         option.rect = view->visualItemRect(target);
-        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        option.features =
+            QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
         option.text = target->text(0);
-        return view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view)
+        return view->style()
+            ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view)
             .center();
     }
 

@@ -1,7 +1,7 @@
-#include "settings/AppSettings.h"
 #include "core/CollectorCore.h"
 #include "core/StartupChecks.h"
 #include "gui/MainWindow.h"
+#include "settings/AppSettings.h"
 #include "store/JobQueueDb.h"
 #include "support/MapSim.h"
 #include "support/RecordingBrowser.h"
@@ -51,5 +51,6 @@ TEST(MainWindowRun, ATiandituRunThroughTheButtonsFillsTheGrid) {
     EXPECT_EQ(window.startButton->text(), u"开始采集"_s);
     EXPECT_EQ(window.recordGrid->model()->rowCount(), 10);
     QDir().mkpath(QStringLiteral(DVZ_BUILD_DIR "/screenshots"));
-    EXPECT_TRUE(window.grab().save(QStringLiteral(DVZ_BUILD_DIR "/screenshots/main_window_run.png")));
+    EXPECT_TRUE(
+        window.grab().save(QStringLiteral(DVZ_BUILD_DIR "/screenshots/main_window_run.png")));
 }

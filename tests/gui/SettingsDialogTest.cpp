@@ -33,8 +33,7 @@ class SettingsDialogTest : public ::testing::Test {
 protected:
     void SetUp() override { m_settings.load(m_dir.path()); }
 
-    template <typename Widget>
-    Widget* control(const QString& name) {
+    template <typename Widget> Widget* control(const QString& name) {
         Widget* widget = m_form.findChild<Widget*>(name);
         EXPECT_NE(widget, nullptr) << qPrintable(name);
         return widget;

@@ -1,7 +1,7 @@
-#include "settings/AppSettings.h"
 #include "core/CollectorCore.h"
 #include "core/StartupChecks.h"
 #include "gui/MainWindow.h"
+#include "settings/AppSettings.h"
 #include "store/SqliteConnection.h"
 #include "store/SqliteStatement.h"
 
@@ -30,8 +30,8 @@ QByteArray readAll(const QString& path) {
 
 QStringList schema(const QString& databaseFile) {
     SqliteConnection connection(databaseFile);
-    SqliteStatement query =
-        connection.prepare(u"SELECT sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name"_s);
+    SqliteStatement query = connection.prepare(
+        u"SELECT sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name"_s);
     QStringList statements;
     while (query.step())
         statements << query.columnText(0);
@@ -77,16 +77,17 @@ TEST(Startup, WritesTheDivisionListOnceAndCreatesTheDatabase) {
     }
     const QString cityArea = QDir(dataFolder).filePath(u"cityarea.txt"_s);
     EXPECT_EQ(readAll(cityArea), readAll(u":/prd/cityarea"_s));
-    EXPECT_EQ(schema(QDir(program.path()).filePath(u"dwz.db"_s)),
-              (QStringList{
-                  u"CREATE TABLE ditudata ([id] INTEGER PRIMARY KEY AUTOINCREMENT , create_time "
-                  "VARCHAR (20),[title] VARCHAR (100),[mobile] VARCHAR (60),[phone] VARCHAR "
-                  "(60),[qq] VARCHAR (60),[address] VARCHAR (100),[url] VARCHAR (60),[city] "
-                  "VARCHAR (60),[keyword] VARCHAR (60),[datasource] VARCHAR (20),[x] VARCHAR "
-                  "(20),[y] VARCHAR (20))"_s,
-                  u"CREATE INDEX ditudataIdx1 ON [ditudata]([create_time])"_s,
-                  u"CREATE TABLE keywordMeta ([id] INTEGER PRIMARY KEY AUTOINCREMENT,[ditu_type] "
-                  "INTEGER (3),[keyword] VARCHAR (60),[status] INTEGER (3),[type] INTEGER (3))"_s}));
+    EXPECT_EQ(
+        schema(QDir(program.path()).filePath(u"dwz.db"_s)),
+        (QStringList{
+            u"CREATE TABLE ditudata ([id] INTEGER PRIMARY KEY AUTOINCREMENT , create_time "
+            "VARCHAR (20),[title] VARCHAR (100),[mobile] VARCHAR (60),[phone] VARCHAR "
+            "(60),[qq] VARCHAR (60),[address] VARCHAR (100),[url] VARCHAR (60),[city] "
+            "VARCHAR (60),[keyword] VARCHAR (60),[datasource] VARCHAR (20),[x] VARCHAR "
+            "(20),[y] VARCHAR (20))"_s,
+            u"CREATE INDEX ditudataIdx1 ON [ditudata]([create_time])"_s,
+            u"CREATE TABLE keywordMeta ([id] INTEGER PRIMARY KEY AUTOINCREMENT,[ditu_type] "
+            "INTEGER (3),[keyword] VARCHAR (60),[status] INTEGER (3),[type] INTEGER (3))"_s}));
 
     // A second start leaves an existing list alone, even when it differs from the resource.
     QFile edited(cityArea);
@@ -129,9 +130,9 @@ TEST(Startup, TheCollectTabHasEveryControlWithItsDefault) {
     QStringList texts;
     for (const QLabel* label : f.findChildren<QLabel*>())
         texts << label->text();
-    for (const QString& caption : {u"选择或输入城市"_s, u"输入行业关键词，如：餐饮"_s,
-                                   u"标题排除的词，多个词的用空格分开"_s,
-                                   u"地址排除的词，多个词的用空格分开"_s, u"成功采集条数："_s})
+    for (const QString& caption :
+         {u"选择或输入城市"_s, u"输入行业关键词，如：餐饮"_s, u"标题排除的词，多个词的用空格分开"_s,
+          u"地址排除的词，多个词的用空格分开"_s, u"成功采集条数："_s})
         EXPECT_TRUE(texts.contains(caption)) << caption.toStdString();
 }
 

@@ -1,7 +1,7 @@
 // The simulated map JavaScript API, driven in a real browser page by the program's own start
 // page and the Amap driver's scripts.
-#include "sources/amap/AmapScripts.h"
 #include "ScriptedPage.h"
+#include "sources/amap/AmapScripts.h"
 #include "support/MapSim.h"
 
 #include "net/ServiceHosts.h"
@@ -47,8 +47,8 @@ protected:
 };
 
 TEST_F(AmapJsApiTest, CitySearchHandsOverThePointsOfThePage) {
-    m_page.run(AmapScripts::citySearch(1, QStringLiteral("广州市"), QStringLiteral("餐饮"),
-                                             placeBase()));
+    m_page.run(
+        AmapScripts::citySearch(1, QStringLiteral("广州市"), QStringLiteral("餐饮"), placeBase()));
     waitFor(12, QString());
     const Calls rows = m_page.calls(QStringLiteral("setDataRow"));
     ASSERT_EQ(rows.size(), 12);
@@ -83,7 +83,7 @@ class AmapCitySearch : public AmapJsApiTest, public ::testing::WithParamInterfac
 TEST_P(AmapCitySearch, SendsTheRowsAndStepOfTheAnswer) {
     const CityCase& c = GetParam();
     m_page.run(AmapScripts::citySearch(c.page, QString::fromUtf8(c.city),
-                                             QString::fromUtf8(c.keyword), placeBase()));
+                                       QString::fromUtf8(c.keyword), placeBase()));
     const QString step = QString::fromLatin1(c.step);
     waitFor(c.rows, step);
     EXPECT_EQ(m_page.calls(QStringLiteral("setDataRow")).size(), c.rows);
@@ -123,9 +123,9 @@ TEST_F(AmapJsApiTest, AreaSearchPagesUntilEmptyAndKeepsOnlyTheAreaCity) {
     // Four pages at once, as the driver's ticks would request them: 148 points lie within
     // 6000 m of 安亭, five of them in 苏州市.
     for (int page = 1; page <= 4; ++page)
-        m_page.run(AmapScripts::areaSearch(
-            page, QStringLiteral("餐饮"), QStringLiteral("121.162"), QStringLiteral("31.294"),
-            QStringLiteral("上海市"), placeBase()));
+        m_page.run(AmapScripts::areaSearch(page, QStringLiteral("餐饮"), QStringLiteral("121.162"),
+                                           QStringLiteral("31.294"), QStringLiteral("上海市"),
+                                           placeBase()));
     waitFor(143, QStringLiteral("3"));
     const Calls rows = m_page.calls(QStringLiteral("setDataRow"));
     EXPECT_EQ(rows.size(), 143);
@@ -155,7 +155,7 @@ TEST_P(AmapFailures, FailedSearchMovesTheStepOn) {
                                   1, QStringLiteral("餐饮"), QStringLiteral("121.4021"),
                                   QStringLiteral("NaN"), QStringLiteral("上海市"), placeBase())
                             : AmapScripts::citySearch(1, QStringLiteral("广州市"),
-                                                            QStringLiteral("餐饮"), placeBase()));
+                                                      QStringLiteral("餐饮"), placeBase()));
     waitFor(0, QString::fromLatin1(c.step));
     EXPECT_TRUE(m_page.calls(QStringLiteral("setDataRow")).isEmpty());
 }

@@ -1,5 +1,5 @@
-#include "net/HttpClient.h"
 #include "net/HttpTextFetch.h"
+#include "net/HttpClient.h"
 
 #include <QTcpServer>
 #include <gtest/gtest.h>

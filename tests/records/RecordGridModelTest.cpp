@@ -119,7 +119,8 @@ bool scanForDuplicate(const RecordGridModel& table, bool phoneMode, const QStrin
     return false;
 }
 
-void expectIndexMatchesScan(const RecordGridModel& table, const QStringList& values, const char* when) {
+void expectIndexMatchesScan(const RecordGridModel& table, const QStringList& values,
+                            const char* when) {
     for (const bool phoneMode : {false, true})
         for (const QString& title : values)
             for (const QString& address : values)

@@ -47,8 +47,8 @@ TEST_F(AppSettingsTest, OnlyRuleOneSelectsTheAllFieldsRule) {
         const char* value;
         DedupMode expected;
     } rows[] = {
-        {"1", DedupMode::AllFields}, {"2", DedupMode::Phone},      {"0", DedupMode::Phone},
-        {"7", DedupMode::Phone},     {"-1", DedupMode::Phone},     {"x", DedupMode::AllFields},
+        {"1", DedupMode::AllFields}, {"2", DedupMode::Phone},  {"0", DedupMode::Phone},
+        {"7", DedupMode::Phone},     {"-1", DedupMode::Phone}, {"x", DedupMode::AllFields},
         {"", DedupMode::AllFields},
     };
     for (const auto& row : rows) {

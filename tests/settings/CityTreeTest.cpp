@@ -106,9 +106,9 @@ TEST(BuildCityTree, PrefectureLinesGoUnderTheirProvince) {
 }
 
 TEST(BuildCityTree, SkipsCountyAndMalformedLines) {
-    const CityTree tree = buildCityTree({u"130000 河北省"_s, u"130100 石家庄市"_s,
-                                         u"130102 长安区"_s, QString(), u"no code 0000"_s,
-                                         u"150000 内蒙古自治区"_s, u"152900 阿拉善盟"_s});
+    const CityTree tree =
+        buildCityTree({u"130000 河北省"_s, u"130100 石家庄市"_s, u"130102 长安区"_s, QString(),
+                       u"no code 0000"_s, u"150000 内蒙古自治区"_s, u"152900 阿拉善盟"_s});
     ASSERT_EQ(tree.roots().size(), 3u);
     EXPECT_EQ(texts(tree.roots()[1]->children), QStringList({u"石家庄市"_s}));
     EXPECT_EQ(tree.roots()[2]->text, u"内蒙古"_s);
@@ -117,16 +117,31 @@ TEST(BuildCityTree, SkipsCountyAndMalformedLines) {
 
 TEST(PropagateCheck, SpreadsChecksThroughTheTree) {
     const ToggleCase cases[] = {
-        {"checking a province checks its cities", {}, u"P"_s, true, {u"P"_s, u"a"_s, u"b"_s, u"c"_s}},
+        {"checking a province checks its cities",
+         {},
+         u"P"_s,
+         true,
+         {u"P"_s, u"a"_s, u"b"_s, u"c"_s}},
         {"unchecking a province by click clears its cities",
-         {u"P"_s, u"a"_s, u"b"_s, u"c"_s}, u"P"_s, true, {}},
+         {u"P"_s, u"a"_s, u"b"_s, u"c"_s},
+         u"P"_s,
+         true,
+         {}},
         {"unchecking a province without click keeps its cities",
-         {u"P"_s, u"a"_s, u"b"_s}, u"P"_s, false, {u"a"_s, u"b"_s}},
+         {u"P"_s, u"a"_s, u"b"_s},
+         u"P"_s,
+         false,
+         {u"a"_s, u"b"_s}},
         {"checking one city leaves the province open", {}, u"a"_s, true, {u"a"_s}},
-        {"checking the last open city checks the province", {u"a"_s, u"b"_s}, u"c"_s, true,
+        {"checking the last open city checks the province",
+         {u"a"_s, u"b"_s},
+         u"c"_s,
+         true,
          {u"P"_s, u"a"_s, u"b"_s, u"c"_s}},
         {"unchecking a city unchecks only its province",
-         {u"P"_s, u"a"_s, u"b"_s, u"c"_s, u"Q"_s, u"d"_s}, u"b"_s, true,
+         {u"P"_s, u"a"_s, u"b"_s, u"c"_s, u"Q"_s, u"d"_s},
+         u"b"_s,
+         true,
          {u"a"_s, u"c"_s, u"Q"_s, u"d"_s}},
         {"a single city fills its province", {}, u"d"_s, true, {u"Q"_s, u"d"_s}},
     };
@@ -159,6 +174,5 @@ TEST(GetSelectedCity, ListsCheckedCitiesInTreeOrder) {
     findNode(tree, u"河北省"_s)->checked = true; // a province's own box is not a city
     EXPECT_EQ(selectedCities(tree, true),
               QStringList({u"北京市"_s, u"广东省 广州市"_s, u"广西 南宁市"_s}));
-    EXPECT_EQ(selectedCities(tree, false),
-              QStringList({u"北京市"_s, u"广州市"_s, u"南宁市"_s}));
+    EXPECT_EQ(selectedCities(tree, false), QStringList({u"北京市"_s, u"广州市"_s, u"南宁市"_s}));
 }

@@ -1,7 +1,7 @@
 // The Amap driver's tick, branch by branch, against a recording browser.
+#include "sources/amap/AmapDriver.h"
 #include "common/Platform.h"
 #include "sources/amap/AmapScripts.h"
-#include "sources/amap/AmapDriver.h"
 #include "store/JobQueueDb.h"
 #include "support/CoreFixture.h"
 
@@ -67,9 +67,8 @@ TEST(AmapScripts, JobAndServiceValuesCannotLeaveTheirPlaces) {
                     .contains(u"city:'"_s + escaped + u"'});placeSearch.search('"_s + escaped +
                               u"', function"_s));
     EXPECT_TRUE(AmapScripts::areaList(keyword).contains(u".search('"_s + escaped + u"', f"_s));
-    const QString around =
-        AmapScripts::areaSearch(1, keyword, u"1);app.updateStep('9');("_s, u"NaN"_s,
-                                 u"x\");app.updateStep(\"9"_s, base);
+    const QString around = AmapScripts::areaSearch(1, keyword, u"1);app.updateStep('9');("_s,
+                                                   u"NaN"_s, u"x\");app.updateStep(\"9"_s, base);
     EXPECT_TRUE(around.contains(u"new AMap.LngLat(NaN, NaN)"_s));
     EXPECT_TRUE(around.contains(u"poi.cityname==\"x\\\");app.updateStep(\\\"9\")"_s));
 }
@@ -89,7 +88,12 @@ TEST(AmapDriver, EachStepHasItsAction) {
         {"city search at -1", -1, {}, u"AMap.service"_s, -1, 3, QString()},
         {"area list at 5", 5, {}, u"AMap.plugin('AMap.DistrictSearch'"_s, 5, 2, QString()},
         {"take an area at 3", 3, {area, area}, u"AMap.service"_s, 4, 1, u"望京"_s},
-        {"drop a broken area at 3", 3, {u"北京市@望京@116.47@40.0"_s, area}, QString(), 3, 0,
+        {"drop a broken area at 3",
+         3,
+         {u"北京市@望京@116.47@40.0"_s, area},
+         QString(),
+         3,
+         0,
          QString()},
         {"next page around the area at 4", 4, {}, u"AMap.service"_s, 4, 3, QString()},
         {"nothing at -2", -2, {}, QString(), -2, 2, QString()},
@@ -124,7 +128,7 @@ TEST(AmapDriver, AnAreaIsSearchedAroundItsCentreForItsCity) {
     ASSERT_EQ(f.primary.scripts.size(), 1);
     EXPECT_EQ(f.primary.scripts.first(),
               AmapScripts::areaSearch(1, u"餐饮"_s, u"116.47"_s, u"NaN"_s, u"北京市"_s,
-                                       AmapScripts::placePageBase(f.core().hosts())));
+                                      AmapScripts::placePageBase(f.core().hosts())));
     EXPECT_EQ(f.core().panel().status, u"正在采集：北京市 望京 餐饮"_s);
 }
 
@@ -155,7 +159,8 @@ TEST(AmapDriver, EveryThreeMinutesATickOnlyReloadsTheStartPage) {
     f.driver.setReloadTick(tickCount() - AmapDriver::ReloadIntervalMs - 1);
     f.tick();
     EXPECT_EQ(f.primary.loads, (QStringList{u"about:blank"_s, u"html:about:blank"_s}));
-    EXPECT_TRUE(f.primary.lastHtml.contains(u"/maps?v=1.4.9&key=3fa71e0c5d26b04e6c1d7a5b2e0f4c35"_s));
+    EXPECT_TRUE(
+        f.primary.lastHtml.contains(u"/maps?v=1.4.9&key=3fa71e0c5d26b04e6c1d7a5b2e0f4c35"_s));
     EXPECT_TRUE(f.primary.scripts.isEmpty());
     EXPECT_EQ(f.primarySlot().step, 4);
     EXPECT_EQ(f.driver.page(), 6);

@@ -49,18 +49,30 @@ TEST(AmapRun, ACityUnderEightHundredIsPagedUntilTheWatchdogEndsTheJob) {
     ASSERT_TRUE(f.runInBrowser(u"广州市"_s, u"餐饮"_s));
     const QString place = f.sim.baseUrl() + u"/place/B0FF0000"_s;
     const QString tail = u"|广州市|餐饮 |高德|"_s;
-    EXPECT_EQ(f.gridRows(), (QStringList{
-        u"粤香楼(天河店)||020-38801234|广州市天河区天河路208号"_s + tail + u"113.3245,23.1372|"_s + place + u"01"_s,
-        u"点都德(天河北店)|13800138000|020-38802345|广州市天河区天河北路233号"_s + tail + u"113.3302,23.1456|"_s + place + u"02"_s,
-        u"陶陶居(体育西店)||020-38803456|广州市天河区体育西路101号"_s + tail + u"113.3218,23.139|"_s + place + u"03"_s,
-        u"太二酸菜鱼(正佳店)|13711112222 13833334444||广州市天河区天河路228号"_s + tail + u"113.3271,23.1335|"_s + place + u"04"_s,
-        u"广州酒家(天河店)||020-87654321  020-87654322|广州市天河区林和西路9号"_s + tail + u"113.3283,23.1478|"_s + place + u"05"_s,
-        u"潮汕牛肉火锅(岗顶店)|18912345678||广州市天河区天河路490号"_s + tail + u"113.3501,23.1336|"_s + place + u"07"_s,
-        u"莲香楼||020-81888888|广州市越秀区北京路118号"_s + tail + u"113.269,23.125|"_s + place + u"08"_s,
-        u"银记肠粉(文明路店)|13560001111|020-83331111|广州市越秀区文明路108号"_s + tail + u"113.2795,23.1229|"_s + place + u"09"_s,
-        u"南信甜品||020-83335555 020-83336666|广州市越秀区中山四路99号"_s + tail + u"113.277,23.1296|"_s + place + u"11"_s,
-        u"仁信双皮奶|13600002222||广州市越秀区北京路326号"_s + tail + u"113.2711,23.1268|"_s + place + u"12"_s,
-    })) << lines(f.gridRows());
+    EXPECT_EQ(f.gridRows(),
+              (QStringList{
+                  u"粤香楼(天河店)||020-38801234|广州市天河区天河路208号"_s + tail +
+                      u"113.3245,23.1372|"_s + place + u"01"_s,
+                  u"点都德(天河北店)|13800138000|020-38802345|广州市天河区天河北路233号"_s + tail +
+                      u"113.3302,23.1456|"_s + place + u"02"_s,
+                  u"陶陶居(体育西店)||020-38803456|广州市天河区体育西路101号"_s + tail +
+                      u"113.3218,23.139|"_s + place + u"03"_s,
+                  u"太二酸菜鱼(正佳店)|13711112222 13833334444||广州市天河区天河路228号"_s + tail +
+                      u"113.3271,23.1335|"_s + place + u"04"_s,
+                  u"广州酒家(天河店)||020-87654321  020-87654322|广州市天河区林和西路9号"_s + tail +
+                      u"113.3283,23.1478|"_s + place + u"05"_s,
+                  u"潮汕牛肉火锅(岗顶店)|18912345678||广州市天河区天河路490号"_s + tail +
+                      u"113.3501,23.1336|"_s + place + u"07"_s,
+                  u"莲香楼||020-81888888|广州市越秀区北京路118号"_s + tail + u"113.269,23.125|"_s +
+                      place + u"08"_s,
+                  u"银记肠粉(文明路店)|13560001111|020-83331111|广州市越秀区文明路108号"_s + tail +
+                      u"113.2795,23.1229|"_s + place + u"09"_s,
+                  u"南信甜品||020-83335555 020-83336666|广州市越秀区中山四路99号"_s + tail +
+                      u"113.277,23.1296|"_s + place + u"11"_s,
+                  u"仁信双皮奶|13600002222||广州市越秀区北京路326号"_s + tail +
+                      u"113.2711,23.1268|"_s + place + u"12"_s,
+              }))
+        << lines(f.gridRows());
     const QStringList pages = f.requested(u"/v3/place/text"_s, u"page"_s);
     ASSERT_GE(pages.size(), 32);
     EXPECT_EQ(pages, pageNumbers(1, int(pages.size())));
@@ -83,7 +95,7 @@ TEST(AmapRun, ACityOfEightHundredOrMoreIsCompletedAroundItsBusinessAreas) {
                                     u"121.506377,31.245105"_s, u"121.587,31.204"_s}));
 
     // Every point of the city with a telephone, once; none of 苏州市 found around 安亭.
-    const QStringList brands = {u"本帮面馆"_s, u"小杨生煎"_s, u"老盛昌汤包"_s,
+    const QStringList brands = {u"本帮面馆"_s, u"小杨生煎"_s,   u"老盛昌汤包"_s,
                                 u"南翔小笼"_s, u"避风塘茶楼"_s, u"沪上阿姨"_s};
     const QStringList spots = {u"陆家嘴"_s, u"张江"_s, u"外滩"_s,
                                u"徐家汇"_s, u"安亭"_s, u"嘉定新城"_s};
@@ -102,7 +114,8 @@ TEST(AmapRun, ACityOfEightHundredOrMoreIsCompletedAroundItsBusinessAreas) {
     EXPECT_TRUE(f.gridRows().filter(u"苏州市"_s).isEmpty());
     EXPECT_EQ(f.gridRows().first(),
               u"小杨生煎(张江第001店)||021-66100001|上海市浦东新区张江路1号|上海市|餐饮 |高德|"
-              "121.604,31.193|"_s + f.sim.baseUrl() + u"/place/B0FF002001"_s);
+              "121.604,31.193|"_s +
+                  f.sim.baseUrl() + u"/place/B0FF002001"_s);
 }
 
 // Quotes, a backslash and script tags in the keyword reach the service as typed and the page

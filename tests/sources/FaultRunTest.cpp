@@ -38,11 +38,13 @@ void runIntoFault(const FaultRun& run, const QString& mode) {
 class FaultRunTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FaultRunTest, TiandituEndsAndKeepsWhatCame) {
-    runIntoFault({"tianditu", SourceId::Tianditu, u"许昌市"_s, u"超市"_s}, QString::fromLatin1(GetParam()));
+    runIntoFault({"tianditu", SourceId::Tianditu, u"许昌市"_s, u"超市"_s},
+                 QString::fromLatin1(GetParam()));
 }
 
 TEST_P(FaultRunTest, TencentEndsAndKeepsWhatCame) {
-    runIntoFault({"tencent", SourceId::Tencent, u"北京市"_s, u"酒店"_s}, QString::fromLatin1(GetParam()));
+    runIntoFault({"tencent", SourceId::Tencent, u"北京市"_s, u"酒店"_s},
+                 QString::fromLatin1(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FaultRunTest,
@@ -81,6 +83,7 @@ TEST(StopAndClear, ADatabaseFailureInATickStopsTheRunWithAMessage) {
     SqliteConnection(f.core().paths().databaseFile).exec(u"DROP TABLE keywordMeta"_s);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !f.core().panel().running(); }, 30000));
     ASSERT_EQ(f.messages.size(), 1);
-    EXPECT_TRUE(f.messages.first().startsWith(u"采集出错，已停止："_s)) << f.messages.first().toStdString();
+    EXPECT_TRUE(f.messages.first().startsWith(u"采集出错，已停止："_s))
+        << f.messages.first().toStdString();
     EXPECT_EQ(f.archivedRows(), f.gridRows()) << "what came before the failure is kept";
 }

@@ -25,11 +25,14 @@ TEST(MapbarDriver, SearchAddressCarriesTheJobAsItIs) {
         Job job;
         QString address;
     } cases[] = {
-        {"no district", {u"许昌市"_s, QString(), u"超市"_s},
+        {"no district",
+         {u"许昌市"_s, QString(), u"超市"_s},
          u"http://mb.test/search/#c=许昌市&k=超市&pn=1&rn=10&wf=ls"_s},
-        {"district before keyword", {u"许昌市"_s, u"魏都区"_s, u"超市"_s},
+        {"district before keyword",
+         {u"许昌市"_s, u"魏都区"_s, u"超市"_s},
          u"http://mb.test/search/#c=许昌市&k=魏都区超市&pn=1&rn=10&wf=ls"_s},
-        {"quotes stay", {u"a'b"_s, QString(), u"c\"d\\</script>"_s},
+        {"quotes stay",
+         {u"a'b"_s, QString(), u"c\"d\\</script>"_s},
          u"http://mb.test/search/#c=a'b&k=c\"d\\</script>&pn=1&rn=10&wf=ls"_s},
     };
     for (const auto& c : cases)
@@ -58,12 +61,9 @@ TEST(MapbarDriver, EachStepHasItsAction) {
         QStringList scripts;
         int stepAfter;
     } cases[] = {
-        {"after completion", -4, true, {}, -1},
-        {"at run start", -2, true, {}, -1},
-        {"loading", -1, false, {harvest, next}, -1},
-        {"page showing", 1, false, {harvest, next}, 1},
-        {"next page only", 4, false, {next}, 4},
-        {"other step", 5, false, {}, 5},
+        {"after completion", -4, true, {}, -1},      {"at run start", -2, true, {}, -1},
+        {"loading", -1, false, {harvest, next}, -1}, {"page showing", 1, false, {harvest, next}, 1},
+        {"next page only", 4, false, {next}, 4},     {"other step", 5, false, {}, 5},
     };
     for (const auto& c : cases) {
         MapbarCore f;
@@ -71,7 +71,8 @@ TEST(MapbarDriver, EachStepHasItsAction) {
         f.tick();
         EXPECT_EQ(f.primary.loads.size(), c.loads ? 1 : 0) << c.name;
         if (c.loads) {
-            EXPECT_TRUE(f.primary.loads.first().endsWith(u"/search/#c=许昌市&k=超市&pn=1&rn=10&wf=ls"_s))
+            EXPECT_TRUE(
+                f.primary.loads.first().endsWith(u"/search/#c=许昌市&k=超市&pn=1&rn=10&wf=ls"_s))
                 << c.name;
         }
         EXPECT_EQ(f.primary.scripts, c.scripts) << c.name;

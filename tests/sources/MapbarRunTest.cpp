@@ -48,12 +48,12 @@ TEST(MapbarRun, ACityOfThreePagesAndItsDistrictJobs) {
     for (int n = 1; n <= 23; ++n)
         expected << shopRow(n, f.sim.baseUrl());
     EXPECT_EQ(f.gridRows(), expected) << lines(f.gridRows());
-    EXPECT_EQ(f.listRequests(),
-              (QStringList{u"许昌市|超市|1"_s, u"许昌市|超市|2"_s, u"许昌市|超市|3"_s,
-                           u"许昌市|魏都区超市|1"_s, u"许昌市|魏都区超市|2"_s,
-                           u"许昌市|许昌县超市|1"_s, u"许昌市|鄢陵县超市|1"_s,
-                           u"许昌市|襄城县超市|1"_s, u"许昌市|禹州市超市|1"_s,
-                           u"许昌市|禹州市超市|2"_s, u"许昌市|长葛市超市|1"_s}))
+    EXPECT_EQ(
+        f.listRequests(),
+        (QStringList{u"许昌市|超市|1"_s, u"许昌市|超市|2"_s, u"许昌市|超市|3"_s,
+                     u"许昌市|魏都区超市|1"_s, u"许昌市|魏都区超市|2"_s, u"许昌市|许昌县超市|1"_s,
+                     u"许昌市|鄢陵县超市|1"_s, u"许昌市|襄城县超市|1"_s, u"许昌市|禹州市超市|1"_s,
+                     u"许昌市|禹州市超市|2"_s, u"许昌市|长葛市超市|1"_s}))
         << lines(f.sim.requests());
     EXPECT_EQ(f.primarySlot().step, 999);
 }
@@ -71,9 +71,10 @@ TEST(MapbarRun, AKeywordWithQuotesAndAScriptTagIsCollected) {
             words << request.section(u"&k="_s, 1).section(u"&pn="_s, 0, 0);
     }
     EXPECT_EQ(words, (QStringList{keyword, u"魏都区"_s + keyword})) << lines(f.sim.requests());
-    EXPECT_EQ(lines(f.gridRows()), lines({u"老字号<b>许昌</b>'店\"|13703749999||许昌市魏都区七一路99号|"
-                                          "许昌市|"_s + keyword + u" |图吧||"_s + f.sim.baseUrl() +
-                                          u"/poi/MB004002"_s}));
+    EXPECT_EQ(lines(f.gridRows()),
+              lines({u"老字号<b>许昌</b>'店\"|13703749999||许昌市魏都区七一路99号|"
+                     "许昌市|"_s +
+                     keyword + u" |图吧||"_s + f.sim.baseUrl() + u"/poi/MB004002"_s}));
 }
 
 } // namespace

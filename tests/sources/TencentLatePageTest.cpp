@@ -1,5 +1,5 @@
-#include "sources/tencent/TencentDriver.h"
 #include "records/RecordGridModel.h"
+#include "sources/tencent/TencentDriver.h"
 #include "support/CoreFixture.h"
 
 #include <QJsonArray>
@@ -21,7 +21,8 @@ namespace {
 class LatePageServer {
 public:
     LatePageServer() {
-        m_server.Get("/ws/place/v1/search", [](const httplib::Request& request, httplib::Response& response) {
+        m_server.Get("/ws/place/v1/search", [](const httplib::Request& request,
+                                               httplib::Response& response) {
             const std::string region = request.get_param_value("boundary");
             const int page = std::stoi(request.get_param_value("page_index"));
             const bool first = region.find("甲市") != std::string::npos;
@@ -30,11 +31,14 @@ public:
                 std::this_thread::sleep_for(std::chrono::milliseconds(1500));
             QJsonArray data;
             for (int n = (page - 1) * 20; n < std::min(total, page * 20); ++n)
-                data.append(QJsonObject{{u"title"_s, QString((first ? u"甲店"_s : u"乙店"_s) + QString::number(n))},
-                                        {u"tel"_s, u"1380000%1"_s.arg(n, 4, 10, QChar(u'0'))},
-                                        {u"address"_s, QString(u"路"_s + QString::number(n))}});
-            const QJsonObject body{{u"status"_s, 0}, {u"message"_s, u"query ok"_s},
-                                   {u"count"_s, total}, {u"data"_s, data}};
+                data.append(QJsonObject{
+                    {u"title"_s, QString((first ? u"甲店"_s : u"乙店"_s) + QString::number(n))},
+                    {u"tel"_s, u"1380000%1"_s.arg(n, 4, 10, QChar(u'0'))},
+                    {u"address"_s, QString(u"路"_s + QString::number(n))}});
+            const QJsonObject body{{u"status"_s, 0},
+                                   {u"message"_s, u"query ok"_s},
+                                   {u"count"_s, total},
+                                   {u"data"_s, data}};
             response.set_content(QJsonDocument(body).toJson().toStdString(), "application/json");
         });
         m_port = m_server.bind_to_any_port("127.0.0.1");

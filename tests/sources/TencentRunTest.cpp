@@ -34,7 +34,8 @@ TEST(TencentRun, EveryDistrictJobIsPagedByItsOwnCountAndTheRunEnds) {
     EXPECT_EQ(pages.value(u"许昌市"_s), (QList<int>{1, 2}));
     EXPECT_EQ(pages.value(u"许昌市魏都区"_s), QList<int>{1});
     EXPECT_EQ(pages.value(u"许昌市禹州市"_s), QList<int>{1});
-    for (const QString& empty : {u"许昌市许昌县"_s, u"许昌市鄢陵县"_s, u"许昌市襄城县"_s, u"许昌市长葛市"_s})
+    for (const QString& empty :
+         {u"许昌市许昌县"_s, u"许昌市鄢陵县"_s, u"许昌市襄城县"_s, u"许昌市长葛市"_s})
         EXPECT_EQ(pages.value(empty), QList<int>{1}) << empty.toStdString();
     EXPECT_EQ(pages.size(), 7);
     for (const QString& request : f.sim.requests()) {
@@ -47,10 +48,12 @@ TEST(TencentRun, EveryDistrictJobIsPagedByItsOwnCountAndTheRunEnds) {
     EXPECT_EQ(rows.size(), 23);
     EXPECT_EQ(f.core().panel().recordCount, 23);
     rows.sort();
-    EXPECT_EQ(rows.first(),
-              u"许昌便民超市(第01店)||0374-2650001|许昌市魏都区七一路1号|许昌市|超市 |腾讯|34.0263,113.8236|"_s);
-    EXPECT_EQ(rows.at(1),
-              u"许昌便民超市(第02店)|13703740002|0374-2650002|许昌市禹州市药城路2号|许昌市|超市 |腾讯|34.1427,113.4905|"_s);
+    EXPECT_EQ(
+        rows.first(),
+        u"许昌便民超市(第01店)||0374-2650001|许昌市魏都区七一路1号|许昌市|超市 |腾讯|34.0263,113.8236|"_s);
+    EXPECT_EQ(
+        rows.at(1),
+        u"许昌便民超市(第02店)|13703740002|0374-2650002|许昌市禹州市药城路2号|许昌市|超市 |腾讯|34.1427,113.4905|"_s);
     QStringList archived = f.archivedRows();
     archived.sort();
     EXPECT_EQ(archived, rows);

@@ -1,6 +1,6 @@
-#include "store/JobQueueDb.h"
-#include "store/DbError.h"
 #include "store/RecordArchive.h"
+#include "store/DbError.h"
+#include "store/JobQueueDb.h"
 #include "store/SqliteConnection.h"
 
 #include <QTemporaryDir>
@@ -36,7 +36,8 @@ TEST_F(RecordArchiveTest, KeepsRecordsInOrderWithTheirDay) {
     JobQueueDb(databaseFile()).createTables();
     RecordArchive archive(databaseFile());
     const QList<CollectedRecord> stored = {sampleRecord(u"甲店 \"老字号\""_s),
-                                        sampleRecord(u"O'Brien 酒吧"_s), sampleRecord(u"丙店"_s)};
+                                           sampleRecord(u"O'Brien 酒吧"_s),
+                                           sampleRecord(u"丙店"_s)};
     for (const CollectedRecord& record : stored)
         archive.append(record, QDate(2024, 3, 9));
 

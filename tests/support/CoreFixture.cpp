@@ -13,7 +13,7 @@ CoreFixture::CoreFixture() {
     JobQueueDb(db).createTables();
     StartupChecks::writeDivisionListIfMissing(m_dir.path());
     m_core = std::make_unique<CollectorCore>(CollectorCore::Paths{m_dir.path(), db, m_dir.path()},
-                                        m_settings);
+                                             m_settings);
     m_core->setBrowsers(&primary, &secondary);
     QObject::connect(m_core.get(), &CollectorCore::messageRequested,
                      [this](const QString& msg) { messages << msg; });
@@ -30,7 +30,8 @@ void CoreFixture::start(SourceId source, const QString& cities, const QString& k
 
 QStringList CoreFixture::queuedJobs() const {
     SqliteConnection connection(m_core->paths().databaseFile);
-    SqliteStatement query = connection.prepare(QStringLiteral("SELECT keyword FROM keywordMeta ORDER BY id"));
+    SqliteStatement query =
+        connection.prepare(QStringLiteral("SELECT keyword FROM keywordMeta ORDER BY id"));
     QStringList jobs;
     while (query.step())
         jobs << query.columnText(0);

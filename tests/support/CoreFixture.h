@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/AppSettings.h"
 #include "core/CollectorCore.h"
+#include "settings/AppSettings.h"
 #include "sources/ActiveSource.h"
 #include "support/RecordingBrowser.h"
 

@@ -1,18 +1,20 @@
 #pragma once
 
-#include "net/ServiceHosts.h"
-#include "records/CollectedRecord.h"
 #include "core/CollectorCore.h"
 #include "core/RunController.h"
-#include "store/RecordArchive.h"
+#include "net/ServiceHosts.h"
+#include "records/CollectedRecord.h"
 #include "records/RecordGridModel.h"
+#include "store/RecordArchive.h"
 #include "support/CoreFixture.h"
 #include "support/MapSim.h"
 
 #include <QtTest/QTest>
 
 // One row per line, readable in a failure report.
-inline std::string lines(const QStringList& rows) { return rows.join(u'\n').toStdString(); }
+inline std::string lines(const QStringList& rows) {
+    return rows.join(u'\n').toStdString();
+}
 
 // A core whose services all point at a running map simulator, with a fast timer pace.
 struct SimRun : CoreFixture {
@@ -47,8 +49,8 @@ struct SimRun : CoreFixture {
         QStringList rows;
         for (const CollectedRecord& r : core().archive().readAll()) {
             const QString xy = r.x.isEmpty() || r.y.isEmpty() ? QString() : r.x + u',' + r.y;
-            rows << QStringList{r.title, r.mobile,  r.phone,  r.address, r.city,
-                                r.keyword, r.source, xy, r.url}
+            rows << QStringList{r.title,   r.mobile, r.phone, r.address, r.city,
+                                r.keyword, r.source, xy,      r.url}
                         .join(u'|');
         }
         return rows;

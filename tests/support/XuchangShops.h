@@ -12,7 +12,8 @@ struct XuchangShop {
           title(QStringLiteral("许昌便民超市(第") + number + QStringLiteral("店)")),
           mobile(n % 3 == 1 ? QString() : QStringLiteral("137037400") + number),
           landline(n % 3 == 0 ? QString() : QStringLiteral("0374-26500") + number),
-          address((n % 2 ? QStringLiteral("许昌市魏都区七一路") : QStringLiteral("许昌市禹州市药城路")) +
+          address((n % 2 ? QStringLiteral("许昌市魏都区七一路")
+                         : QStringLiteral("许昌市禹州市药城路")) +
                   QString::number(n) + QStringLiteral("号")),
           lng(coordinate((n % 2 ? 113.8226 : 113.4885) + n * 0.001)),
           lat(coordinate((n % 2 ? 34.0253 : 34.1407) + n * 0.001)) {}

@@ -11,10 +11,10 @@
 
 const SourceTraits& AmapDriver::sourceTraits() {
     static constexpr SourceTraits traits{.id = SourceId::Amap,
-                                        .tickIntervalMs = 1500,
-                                        .cityInput = SourceTraits::CityInput::BlanksRemoved,
-                                        .injectsLibraryOnLoad = true,
-                                        .recordsKeepJobAlive = true};
+                                         .tickIntervalMs = 1500,
+                                         .cityInput = SourceTraits::CityInput::BlanksRemoved,
+                                         .injectsLibraryOnLoad = true,
+                                         .recordsKeepJobAlive = true};
     return traits;
 }
 

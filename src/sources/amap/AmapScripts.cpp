@@ -11,10 +11,10 @@ namespace {
 // it is not already there, and hands the point over.
 QString handOverPoint(const QString& placeBase) {
     return QStringLiteral("var addr=poi.adname+poi.address;if(addr&&addr.lastIndexOf(poi.cityname)"
-                          "<0){addr=poi.cityname+addr;};")
-           + QStringLiteral("app.setDataRow(poi.name, poi.tel, addr,\"")
-           + jsStringContent(placeBase)
-           + QStringLiteral("\"+poi.id ,poi.location.lng+\"\",poi.location.lat+\"\");  ");
+                          "<0){addr=poi.cityname+addr;};") +
+           QStringLiteral("app.setDataRow(poi.name, poi.tel, addr,\"") +
+           jsStringContent(placeBase) +
+           QStringLiteral("\"+poi.id ,poi.location.lng+\"\",poi.location.lat+\"\");  ");
 }
 
 } // namespace
@@ -26,61 +26,60 @@ QString placePageBase(const ServiceHosts& hosts) {
 QString citySearch(int page, const QString& city, const QString& keyword,
                    const QString& placeBase) {
     const QString pageText = QString::number(page);
-    return QStringLiteral("AMap.service([\"AMap.PlaceSearch\"], function() {")
-           + QStringLiteral("var placeSearch = new AMap.PlaceSearch({ ")
-           + QStringLiteral("pageSize: 50,pageIndex: ") + pageText
-           + QStringLiteral(",extensions:\"all\",city:'") + jsStringContent(city)
-           + QStringLiteral("'});")
-           + QStringLiteral("placeSearch.search('") + jsStringContent(keyword)
-           + QStringLiteral("', function(status, result) {")
-           + QStringLiteral("if(result.info==\"OK\" && result.poiList.count>0&& "
-                            "(result.poiList.count<800||")
-           + pageText + QStringLiteral("<18) ){")
-           + QStringLiteral("for(var i=0; i<result.poiList.pois.length; i++){")
-           + QStringLiteral("var poi=result.poiList.pois[i];") + handOverPoint(placeBase)
-           + QStringLiteral("}}")
-           + QStringLiteral("else if(result.info==\"OK\" && result.poiList.count>=800)"
-                            "{app.updateStep(\"5\");}")
-           + QStringLiteral("else{app.updateStep(\"20\");}") + QStringLiteral(" });});");
+    return QStringLiteral("AMap.service([\"AMap.PlaceSearch\"], function() {") +
+           QStringLiteral("var placeSearch = new AMap.PlaceSearch({ ") +
+           QStringLiteral("pageSize: 50,pageIndex: ") + pageText +
+           QStringLiteral(",extensions:\"all\",city:'") + jsStringContent(city) +
+           QStringLiteral("'});") + QStringLiteral("placeSearch.search('") +
+           jsStringContent(keyword) + QStringLiteral("', function(status, result) {") +
+           QStringLiteral("if(result.info==\"OK\" && result.poiList.count>0&& "
+                          "(result.poiList.count<800||") +
+           pageText + QStringLiteral("<18) ){") +
+           QStringLiteral("for(var i=0; i<result.poiList.pois.length; i++){") +
+           QStringLiteral("var poi=result.poiList.pois[i];") + handOverPoint(placeBase) +
+           QStringLiteral("}}") +
+           QStringLiteral("else if(result.info==\"OK\" && result.poiList.count>=800)"
+                          "{app.updateStep(\"5\");}") +
+           QStringLiteral("else{app.updateStep(\"20\");}") + QStringLiteral(" });});");
 }
 
 QString areaList(const QString& city) {
-    return QStringLiteral("AMap.plugin('AMap.DistrictSearch', function (){")
-           + QStringLiteral(" var districtSearch = new AMap.DistrictSearch({level: 'biz_area', "
-                            "subdistrict: 2});")
-           + QStringLiteral(" districtSearch.search('") + jsStringContent(city)
-           + QStringLiteral("', function(status, result) { ")
-           + QStringLiteral(" if(result.districtList&&result.districtList.length==1&&"
-                            "result.districtList[0].districtList){")
-           + QStringLiteral("   for(var i=0;i<result.districtList[0].districtList.length;i++){")
-           + QStringLiteral("     var area=result.districtList[0].districtList[i];")
-           + QStringLiteral("if(area.districtList){")
-           + QStringLiteral("  for(var j=0;j<area.districtList.length;j++){")
-           + QStringLiteral("app.setSearchArea(result.districtList[0].name,area.name,"
-                            "area.districtList[j].name,area.districtList[j].center.lng+'',"
-                            "area.districtList[j].center.lat+''); }")
-           + QStringLiteral("}else{")
-           + QStringLiteral("app.setSearchArea(result.districtList[0].name,\"NA\",area.name,"
-                            "area.center.lng+'',area.center.lat+'');")
-           + QStringLiteral("}") + QStringLiteral(" }") + QStringLiteral(" }")
-           + QStringLiteral("})}); app.updateStep(\"3\");");
+    return QStringLiteral("AMap.plugin('AMap.DistrictSearch', function (){") +
+           QStringLiteral(" var districtSearch = new AMap.DistrictSearch({level: 'biz_area', "
+                          "subdistrict: 2});") +
+           QStringLiteral(" districtSearch.search('") + jsStringContent(city) +
+           QStringLiteral("', function(status, result) { ") +
+           QStringLiteral(" if(result.districtList&&result.districtList.length==1&&"
+                          "result.districtList[0].districtList){") +
+           QStringLiteral("   for(var i=0;i<result.districtList[0].districtList.length;i++){") +
+           QStringLiteral("     var area=result.districtList[0].districtList[i];") +
+           QStringLiteral("if(area.districtList){") +
+           QStringLiteral("  for(var j=0;j<area.districtList.length;j++){") +
+           QStringLiteral("app.setSearchArea(result.districtList[0].name,area.name,"
+                          "area.districtList[j].name,area.districtList[j].center.lng+'',"
+                          "area.districtList[j].center.lat+''); }") +
+           QStringLiteral("}else{") +
+           QStringLiteral("app.setSearchArea(result.districtList[0].name,\"NA\",area.name,"
+                          "area.center.lng+'',area.center.lat+'');") +
+           QStringLiteral("}") + QStringLiteral(" }") + QStringLiteral(" }") +
+           QStringLiteral("})}); app.updateStep(\"3\");");
 }
 
 QString areaSearch(int page, const QString& keyword, const QString& lng, const QString& lat,
                    const QString& areaCity, const QString& placeBase) {
-    return QStringLiteral("AMap.service([\"AMap.PlaceSearch\"], function() {")
-           + QStringLiteral(" var placeSearch = new AMap.PlaceSearch({ pageSize: 50,pageIndex: ")
-           + QString::number(page) + QStringLiteral(",extensions:\"all\"});")
-           + QStringLiteral("placeSearch.searchNearBy('") + jsStringContent(keyword)
-           + QStringLiteral("', new AMap.LngLat(") + jsNumberText(lng) + QStringLiteral(", ")
-           + jsNumberText(lat) + QStringLiteral("), 6000, function(status, result) {")
-           + QStringLiteral(" if(result.info==\"OK\" && result.poiList.pois.length>0){")
-           + QStringLiteral("for(var i=0; i<result.poiList.pois.length; i++){")
-           + QStringLiteral("var poi=result.poiList.pois[i];")
-           + QStringLiteral("if((poi.cityname==\"") + jsStringContent(areaCity)
-           + QStringLiteral("\") ){") + handOverPoint(placeBase) + QStringLiteral("}")
-           + QStringLiteral("}}") + QStringLiteral("else{app.updateStep(\"3\");}")
-           + QStringLiteral(" });});");
+    return QStringLiteral("AMap.service([\"AMap.PlaceSearch\"], function() {") +
+           QStringLiteral(" var placeSearch = new AMap.PlaceSearch({ pageSize: 50,pageIndex: ") +
+           QString::number(page) + QStringLiteral(",extensions:\"all\"});") +
+           QStringLiteral("placeSearch.searchNearBy('") + jsStringContent(keyword) +
+           QStringLiteral("', new AMap.LngLat(") + jsNumberText(lng) + QStringLiteral(", ") +
+           jsNumberText(lat) + QStringLiteral("), 6000, function(status, result) {") +
+           QStringLiteral(" if(result.info==\"OK\" && result.poiList.pois.length>0){") +
+           QStringLiteral("for(var i=0; i<result.poiList.pois.length; i++){") +
+           QStringLiteral("var poi=result.poiList.pois[i];") +
+           QStringLiteral("if((poi.cityname==\"") + jsStringContent(areaCity) +
+           QStringLiteral("\") ){") + handOverPoint(placeBase) + QStringLiteral("}") +
+           QStringLiteral("}}") + QStringLiteral("else{app.updateStep(\"3\");}") +
+           QStringLiteral(" });});");
 }
 
 } // namespace AmapScripts

@@ -13,8 +13,7 @@ QString placePageBase(const ServiceHosts& hosts);
 
 // One page of the keyword search in the city: hands the points over, asks for the area
 // search (step 5) when the city has too many results, or ends the job (step 20).
-QString citySearch(int page, const QString& city, const QString& keyword,
-                   const QString& placeBase);
+QString citySearch(int page, const QString& city, const QString& keyword, const QString& placeBase);
 
 // The business areas of the city, each reported with app.setSearchArea; then step 3.
 QString areaList(const QString& city);

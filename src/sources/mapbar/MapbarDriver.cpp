@@ -6,9 +6,9 @@
 
 const SourceTraits& MapbarDriver::sourceTraits() {
     static constexpr SourceTraits traits{.id = SourceId::Mapbar,
-                                        .tickIntervalMs = 1000,
-                                        .expandsDistricts = true,
-                                        .cityInput = SourceTraits::CityInput::CityName};
+                                         .tickIntervalMs = 1000,
+                                         .expandsDistricts = true,
+                                         .cityInput = SourceTraits::CityInput::CityName};
     return traits;
 }
 
@@ -32,7 +32,9 @@ QString MapbarDriver::nextPageScript() {
                           "this.click(); app.updateStep(\"1\"); return false;}}); ");
 }
 
-void MapbarDriver::afterBlankPage() { primarySlot().step = BlankForNewJob; }
+void MapbarDriver::afterBlankPage() {
+    primarySlot().step = BlankForNewJob;
+}
 
 void MapbarDriver::tick() {
     JobSlot& slot = primarySlot();

@@ -15,22 +15,24 @@ constexpr int kMaxPages = 10;
 
 const SourceTraits& TencentDriver::sourceTraits() {
     static constexpr SourceTraits traits{.id = SourceId::Tencent,
-                                        .tickIntervalMs = 500,
-                                        .expandsDistricts = true,
-                                        .cityInput = SourceTraits::CityInput::BlanksRemoved,
-                                        .needsServiceKey = true,
-                                        .keepsPageDollarOnLoad = true};
+                                         .tickIntervalMs = 500,
+                                         .expandsDistricts = true,
+                                         .cityInput = SourceTraits::CityInput::BlanksRemoved,
+                                         .needsServiceKey = true,
+                                         .keepsPageDollarOnLoad = true};
     return traits;
 }
 
-TencentDriver::~TencentDriver() { m_workers.stopAndWait(true); }
+TencentDriver::~TencentDriver() {
+    m_workers.stopAndWait(true);
+}
 
 QString TencentDriver::buildSearchUrl(const QString& baseUrl, const QString& keyword,
                                       const QString& region, const QString& key, int page) {
     return baseUrl + QStringLiteral("/ws/place/v1/search?keyword=") + queryValue(keyword) +
            QStringLiteral("&boundary=region(") + queryValue(region) + QStringLiteral(",0)&key=") +
-           queryValue(key) + QStringLiteral("&page_size=20&page_index=") +
-           QString::number(page) + QStringLiteral("&orderby=_distance");
+           queryValue(key) + QStringLiteral("&page_size=20&page_index=") + QString::number(page) +
+           QStringLiteral("&orderby=_distance");
 }
 
 void TencentDriver::tick() {

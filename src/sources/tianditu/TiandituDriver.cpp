@@ -15,9 +15,8 @@ constexpr int kPageSize = 300;
 }
 
 const SourceTraits& TiandituDriver::sourceTraits() {
-    static constexpr SourceTraits traits{.id = SourceId::Tianditu,
-                                        .tickIntervalMs = 1000,
-                                        .injectsLibraryOnLoad = true};
+    static constexpr SourceTraits traits{
+        .id = SourceId::Tianditu, .tickIntervalMs = 1000, .injectsLibraryOnLoad = true};
     return traits;
 }
 
