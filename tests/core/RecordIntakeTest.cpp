@@ -198,7 +198,7 @@ TEST(RecordIntake, FeedsTheAmapWatchdogAndResetsTheEmptyListCounter) {
         const char* name;
         SourceId source;
         QString phone; // "" is dropped by the no-contact filter
-        int stepDeadDetect;
+        int deadTicks;
         int emptyListCount;
     };
     const RunCase cases[] = {
@@ -215,7 +215,7 @@ TEST(RecordIntake, FeedsTheAmapWatchdogAndResetsTheEmptyListCounter) {
         primary.deadTicks = 7;
         emptyListCount = 4;
         fixture.offer(u"甲店"_s, c.phone);
-        EXPECT_EQ(primary.deadTicks, c.stepDeadDetect) << c.name;
+        EXPECT_EQ(primary.deadTicks, c.deadTicks) << c.name;
         EXPECT_EQ(emptyListCount, c.emptyListCount) << c.name;
     }
 }
