@@ -17,4 +17,6 @@ public:
     // A page script called a method of `app`; may throw on a faulty message, which the window
     // then drops.
     virtual void pageMessage(SlotRole window, const QString& name, const QStringList& args) = 0;
+    // The page of the window received the answer to a request for this address.
+    virtual void resourceLoaded(SlotRole window, const QString& address) = 0;
 };

@@ -17,6 +17,10 @@ HiddenBrowser::HiddenBrowser(SlotRole role, QWebEngineProfile* profile, QSize cl
         reportLoadEnd(mainFrame());
     });
     connect(m_bridge, &PageBridge::subFrameLoaded, this, &HiddenBrowser::reportLoadEnd);
+    connect(m_bridge, &PageBridge::resourceLoaded, this, [this](const QString& address) {
+        if (m_receiver)
+            m_receiver->resourceLoaded(m_role, address);
+    });
     connect(m_bridge, &PageBridge::messageReceived, this,
             [this](const QString& name, const QStringList& args) {
                 receivePageMessage(name, args);

@@ -62,6 +62,10 @@ void PageBridge::receiveBatch(const QString& batchJson) {
             emit subFrameLoaded(entry.value(u"loadedFrame").toString());
             continue;
         }
+        if (entry.contains(u"resourceLoaded")) {
+            emit resourceLoaded(entry.value(u"resourceLoaded").toString());
+            continue;
+        }
         const QJsonValue method = entry.value(u"method");
         if (!method.isString())
             continue;

@@ -20,9 +20,9 @@ public:
     // gone away meanwhile is skipped.
     void executeInSubFrame(const QString& frameKey, const QString& script);
 
-    // Called by the page script over the channel: a JSON array of entries, each either
-    // {"method": name, "args": [texts]} or {"loadedFrame": frame key}. Malformed entries are
-    // skipped.
+    // Called by the page script over the channel: a JSON array of entries, each
+    // {"method": name, "args": [texts]}, {"loadedFrame": frame key} or {"resourceLoaded":
+    // address}. Malformed entries are skipped.
     Q_INVOKABLE void receiveBatch(const QString& batchJson);
 
 signals:
@@ -30,6 +30,8 @@ signals:
     void messageReceived(const QString& name, const QStringList& args);
     // A sub-frame of the page finished loading.
     void subFrameLoaded(const QString& frameKey);
+    // The main frame's page received the answer to a request for this address.
+    void resourceLoaded(const QString& address);
     // Picked up by the page script of the main frame, which hands the script to the frame.
     void runInFrame(const QString& frameKey, const QString& script);
 

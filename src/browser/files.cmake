@@ -14,8 +14,6 @@ list(APPEND DVZ_CORE_SOURCES
     src/browser/PageBridge.h
     src/browser/PrimaryBrowserWindow.cpp
     src/browser/PrimaryBrowserWindow.h
-    src/browser/RequestCaptureHook.cpp
-    src/browser/RequestCaptureHook.h
     src/browser/ScriptLibrary.cpp
     src/browser/ScriptLibrary.h
     src/browser/ScriptText.cpp

@@ -5,6 +5,7 @@
 // the page's script (each channel message costs a trip through both processes). Sub-frames
 // have no channel of their own, so they post their calls to the main frame, which relays them.
 // Sub-frames also report their load ends and accept scripts the program wants to run in them.
+// The main frame also reports the addresses of the resources its page has loaded.
 // `QWebChannel` (from qwebchannel.js) is in scope: both texts are wrapped in one function.
 if (Object.prototype.hasOwnProperty.call(window, 'app'))
     return; // installed in this document already
@@ -82,6 +83,21 @@ if (isMainFrame) {
         });
     };
     connect();
+
+    // Each finished request of the page is reported with its address once its answer has
+    // arrived: resource timing entries are made at the end of a response, and the observer
+    // reports them after the page's own calls that came before.
+    if (typeof PerformanceObserver === 'function') {
+        try {
+            new PerformanceObserver(function (list) {
+                list.getEntries().forEach(function (entry) {
+                    enqueue({resourceLoaded: String(entry.name)});
+                });
+            }).observe({type: 'resource', buffered: true});
+        } catch (e) {
+            // Without resource timing nothing is reported.
+        }
+    }
 } else {
     toMainFrame = function (name, texts) {
         window.top.postMessage({dvzBridgeCall: [name, texts]}, '*');

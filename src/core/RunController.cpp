@@ -153,11 +153,6 @@ void RunController::start() {
     }
     if (form.startCaption != QStringLiteral("开始采集"))
         return;
-    if (!SourceRegistry::has(form.source)) {
-        // Sources without a driver in this build would run forever without collecting.
-        m_core.showMessage(QStringLiteral("该数据源暂不可用，请选择其他地图"));
-        return refuseStart();
-    }
 
     m_core.runTimer().start();
     form.startCaption = QStringLiteral("正在采集");

@@ -51,6 +51,11 @@ void ActiveSource::pageMessage(SlotRole window, const QString& name, const QStri
     m_pageRules.handle(window, name, args, driver());
 }
 
+void ActiveSource::resourceLoaded(SlotRole window, const QString& address) {
+    if (SourceDriver* d = driver())
+        d->onResourceLoaded(window, address);
+}
+
 void ActiveSource::stopDrivers() {
     for (auto& [id, driver] : m_drivers)
         driver->waitForWorkers();

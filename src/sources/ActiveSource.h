@@ -30,6 +30,7 @@ public:
 
     void frameLoaded(SlotRole window, BrowserSlot& browser, const QString& frameKey) override;
     void pageMessage(SlotRole window, const QString& name, const QStringList& args) override;
+    void resourceLoaded(SlotRole window, const QString& address) override;
 
     PageMessageRules& pageRules() { return m_pageRules; }
 

@@ -10,6 +10,9 @@ struct Job {
 
     void clear() { city.clear(), district.clear(), keyword.clear(); }
     bool isEmpty() const { return city.isEmpty() && district.isEmpty(); }
+    // The text typed into a site's search box: city, district and keyword, each followed by one
+    // blank (an empty district leaves two blanks between city and keyword).
+    QString searchText() const { return city + u' ' + district + u' ' + keyword + u' '; }
 };
 
 // Step values every source shares; each driver names its own steps beside these.

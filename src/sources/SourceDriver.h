@@ -35,10 +35,12 @@ public:
     // meanwhile.
     virtual bool preparePageForJob() { return true; }
     // True when no other slot still works the queue, so an empty queue ends the run.
-    virtual bool allSlotsFinished() const { return true; }
+    virtual bool allSlotsFinished() { return true; }
 
     // A frame of a window finished loading (after the shared step rule ran).
     virtual void onFrameLoaded(SlotRole window, BrowserSlot& browser, const QString& frameKey);
+    // The page of a window received the answer to a request for this address.
+    virtual void onResourceLoaded(SlotRole /*window*/, const QString& /*address*/) {}
     // A search area reported by a page ("city@…@district@lng@lat").
     virtual void addSearchArea(const QString& /*area*/) {}
     // The source's own cleaning of a record's title and address before intake.

@@ -1,7 +1,10 @@
 #include "sources/SourceRegistry.h"
 
 #include "sources/amap/AmapDriver.h"
+#include "sources/baidu/BaiduDriver.h"
+#include "sources/map360/Map360Driver.h"
 #include "sources/mapbar/MapbarDriver.h"
+#include "sources/sogou/SogouDriver.h"
 #include "sources/tencent/TencentDriver.h"
 #include "sources/tianditu/TiandituDriver.h"
 
@@ -22,9 +25,8 @@ template <typename Driver> RegistryEntry entry() {
 
 const RegistryEntry* find(SourceId id) {
     static const RegistryEntry entries[] = {
-        entry<AmapDriver>(),
-        entry<TencentDriver>(),
-        entry<MapbarDriver>(),
+        entry<AmapDriver>(),     entry<Map360Driver>(),  entry<BaiduDriver>(),
+        entry<SogouDriver>(),    entry<TencentDriver>(), entry<MapbarDriver>(),
         entry<TiandituDriver>(),
     };
     for (const RegistryEntry& e : entries)

@@ -4,7 +4,7 @@
 
 namespace TitleWatchdog {
 
-bool tick(JobSlot& slot, int limit) {
+bool tick(JobSlot& slot, int limit, const std::function<void(int deadTicks)>& counted) {
     constexpr int WaitTicksBeforeCounting = 12;
     if (slot.step > 0) {
         slot.waitTicks = 0;
@@ -19,6 +19,8 @@ bool tick(JobSlot& slot, int limit) {
     else
         slot.deadTicks = 0;
     slot.lastCheckedRowTitle = slot.lastRowTitle;
+    if (counted)
+        counted(slot.deadTicks);
     if (slot.deadTicks <= limit)
         return false;
     slot.deadTicks = 0;

@@ -25,16 +25,28 @@ list(APPEND DVZ_CORE_SOURCES
     src/sources/SourceTraits.h
     src/sources/TitleWatchdog.cpp
     src/sources/TitleWatchdog.h
+    src/sources/TwoSlotBrowserDriver.cpp
+    src/sources/TwoSlotBrowserDriver.h
     src/sources/amap/AmapDriver.cpp
     src/sources/amap/AmapDriver.h
     src/sources/amap/AmapScripts.cpp
     src/sources/amap/AmapScripts.h
     src/sources/amap/AmapStartPage.cpp
     src/sources/amap/AmapStartPage.h
+    src/sources/baidu/BaiduDriver.cpp
+    src/sources/baidu/BaiduDriver.h
+    src/sources/baidu/BaiduMercator.cpp
+    src/sources/baidu/BaiduMercator.h
+    src/sources/baidu/BaiduSearchPages.cpp
+    src/sources/baidu/BaiduSearchPages.h
+    src/sources/map360/Map360Driver.cpp
+    src/sources/map360/Map360Driver.h
     src/sources/map360/Map360RecordCleaning.cpp
     src/sources/map360/Map360RecordCleaning.h
     src/sources/mapbar/MapbarDriver.cpp
     src/sources/mapbar/MapbarDriver.h
+    src/sources/sogou/SogouDriver.cpp
+    src/sources/sogou/SogouDriver.h
     src/sources/tencent/TencentDriver.cpp
     src/sources/tencent/TencentDriver.h
     src/sources/tianditu/TiandituDriver.cpp

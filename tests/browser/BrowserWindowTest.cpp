@@ -3,7 +3,6 @@
 #include "browser/BrowserFixture.h"
 #include "browser/FrameScripts.h"
 #include "browser/PageServer.h"
-#include "browser/RequestCaptureHook.h"
 #include "browser/ScriptLibrary.h"
 #include "records/GridRow.h"
 
@@ -89,10 +88,12 @@ TEST_F(BrowserWindow, TheLibraryGoesIntoTheMainFrameBySourceAndWindow) {
 TEST_F(BrowserWindow, PageDollarIsKeptForTheSourcesThatInjectTheLibraryLater) {
     const QString page = u"<html><head><script>window.$ = function pageDollar() {};</script>"
                          "</head><body></body></html>"_s;
-    // Of the sources this build runs, Tencent is the one whose traits keep the page's `$`.
-    selectSource(SourceId::Tencent);
-    loadCountingLoadEnds(primary(), page, 1);
-    EXPECT_EQ(evaluate(primary(), u"typeof aaa === 'function' && aaa.name"_s), u"pageDollar"_s);
+    for (SourceId source : {SourceId::Baidu, SourceId::Sogou, SourceId::Tencent}) {
+        selectSource(source);
+        loadCountingLoadEnds(primary(), page, 1);
+        EXPECT_EQ(evaluate(primary(), u"typeof aaa === 'function' && aaa.name"_s), u"pageDollar"_s)
+            << int(source);
+    }
     selectSource(SourceId::Mapbar);
     loadCountingLoadEnds(primary(), page, 1);
     EXPECT_EQ(evaluate(primary(), u"typeof aaa"_s), u"undefined"_s);
@@ -102,7 +103,7 @@ TEST_F(BrowserWindow, PageDollarIsKeptForTheSourcesThatInjectTheLibraryLater) {
 // library and silent alerts, in the primary window (sources 3 to 5) the kept page `$`.
 TEST_F(BrowserWindow, SubFramesRunTheLoadEndScriptsInThemselves) {
     secondarySlot().job = {u"上海市"_s, QString(), u"酒店"_s};
-    selectSource(SourceId::Tencent);
+    selectSource(SourceId::Sogou);
     const QString probe = u"<script>window.$ = 5; var t = setInterval(function () {"
                           "  if (window.jQuery && String(window.alert).indexOf('msn') >= 0) {"
                           "    clearInterval(t); app.setDataRow('secondary frame ready', "
@@ -219,15 +220,28 @@ TEST_F(BrowserWindow, ClearCookiesDeletesTheCookiesOfEverySite) {
         waitFor([&] { return evaluate(primary(), u"document.cookie"_s).toString().isEmpty(); }));
 }
 
-TEST_F(BrowserWindow, RequestHookKeepsTheAddressesItsRuleAccepts) {
+// The primary page reports the address of every request once its answer has arrived.
+TEST_F(BrowserWindow, ThePageReportsItsAnsweredRequests) {
+    struct Recorder : BrowserEventReceiver {
+        void frameLoaded(SlotRole, BrowserSlot&, const QString&) override {}
+        void pageMessage(SlotRole, const QString& name, const QStringList&) override {
+            order << u"message "_s + name;
+        }
+        void resourceLoaded(SlotRole, const QString& address) override {
+            order << u"answer "_s + address;
+        }
+        QStringList order;
+    } recorder;
     PageServer server;
-    server.put("/", u"<html><body><script>fetch('/s?qt=s&wd=a'); fetch('/other?wd=b');"
-                    "</script></body></html>"_s);
-    primary().requestHook().setCaptureRule(
-        [](const QUrl& url) { return url.query().contains(u"qt=s"_s); });
+    server.put("/", u"<html><body><script>fetch('/s?qt=s&wd=a').then(function () {"
+                    " fetch('/other?wd=b'); }); app.updateStep('15');</script></body></html>"_s);
+    primary().setEventReceiver(&recorder);
     loadAddressAndWait(primary(), server.url("/"));
-    ASSERT_TRUE(waitFor([&] { return server.requests().size() >= 3; }));
-    EXPECT_EQ(primary().requestHook().capturedUrls(), QStringList{server.url("/s?qt=s&wd=a")});
+    ASSERT_TRUE(waitFor([&] { return recorder.order.size() >= 3; }));
+    primary().setEventReceiver(&core().source());
+    EXPECT_EQ(recorder.order,
+              (QStringList{u"message updateStep"_s, u"answer "_s + server.url("/s?qt=s&wd=a"),
+                           u"answer "_s + server.url("/other?wd=b")}));
 }
 
 } // namespace

@@ -89,9 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedStart{"TooManyCities", SourceId::Tianditu, lines(101, u"市"_s),
                                    u"餐饮"_s, u"输入太多城市"_s},
                       RefusedStart{"TooManyKeywords", SourceId::Tianditu, u"北京市"_s,
-                                   lines(101, u"词"_s), u"输入太多关键词，超过了100个"_s},
-                      RefusedStart{"SourceWithoutDriver", SourceId::Sogou, u"北京市"_s, u"餐饮"_s,
-                                   u"该数据源暂不可用，请选择其他地图"_s}),
+                                   lines(101, u"词"_s), u"输入太多关键词，超过了100个"_s}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RunController, HundredLinesAreAccepted) {

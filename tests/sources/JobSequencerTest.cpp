@@ -32,7 +32,7 @@ public:
     explicit TwoSlotDriver(CoreFixture& f) : SourceDriver(f.core()), m_fixture(f) {}
     const SourceTraits& traits() const override { return m_traits; }
     void tick() override {}
-    bool allSlotsFinished() const override {
+    bool allSlotsFinished() override {
         return m_fixture.secondarySlot().step == SlotStep::Finished;
     }
 

@@ -1,5 +1,5 @@
 // The source table users and stored files see: window order, queue numbers, command-line names,
-// and which sources this build can run.
+// and the pace of each source's driver.
 #include "sources/SourceCatalog.h"
 #include "sources/SourceRegistry.h"
 #include "sources/map360/Map360RecordCleaning.h"
@@ -18,9 +18,9 @@ TEST(SourceCatalog, NumbersNamesAndDriversOfEverySource) {
         bool expandsDistricts;
     } rows[] = {
         {SourceId::Amap, 1, u"amap"_s, true, 1500, false},
-        {SourceId::Map360, 2, u"360"_s, false, 1800, false},
-        {SourceId::Baidu, 3, u"baidu"_s, false, 1800, false},
-        {SourceId::Sogou, 4, u"sogou"_s, false, 1800, false},
+        {SourceId::Map360, 2, u"360"_s, true, 1800, true},
+        {SourceId::Baidu, 3, u"baidu"_s, true, 1000, true},
+        {SourceId::Sogou, 4, u"sogou"_s, true, 1000, true},
         {SourceId::Tencent, 5, u"tencent"_s, true, 500, true},
         {SourceId::Mapbar, 6, u"mapbar"_s, true, 1000, true},
         {SourceId::Tianditu, 7, u"tianditu"_s, true, 1000, false},

@@ -8,6 +8,10 @@ add_dependencies(source_run_tests mapsim)
 
 dvz_add_test(source_driver_tests SOURCES
     sources/AmapDriverTest.cpp
+    sources/BaiduDriverTest.cpp
+    sources/BaiduSearchPagesTest.cpp
+    sources/Map360DriverTest.cpp
+    sources/SogouDriverTest.cpp
     sources/MapbarDriverTest.cpp
     sources/JobSequencerTest.cpp
     sources/SourceCatalogTest.cpp
@@ -22,5 +26,6 @@ add_dependencies(source_browser_run_tests mapsim)
 
 # Driver behaviour against a small loopback server of the test's own.
 pkg_check_modules(LATE_PAGE_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-dvz_add_test(source_late_page_test SOURCES sources/TencentLatePageTest.cpp ${DVZ_CORE_FIXTURE}
+dvz_add_test(source_late_page_test SOURCES sources/TencentLatePageTest.cpp
+    sources/BaiduWorkerTest.cpp ${DVZ_CORE_FIXTURE}
     LIBS PkgConfig::LATE_PAGE_HTTPLIB)

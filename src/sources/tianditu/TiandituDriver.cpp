@@ -23,9 +23,9 @@ const SourceTraits& TiandituDriver::sourceTraits() {
 QString TiandituDriver::buildRequestUrl(const QString& baseUrl, const QString& city,
                                         const QString& district, const QString& keyword,
                                         int start) {
-    // The job search text: city, district and keyword, each followed by one blank. It goes into
-    // the JSON as escaped string content, so a quote in a city or keyword cannot break the query.
-    const QString searchText = city + u' ' + district + u' ' + keyword + u' ';
+    // The job search text goes into the JSON as escaped string content, so a quote in a city or
+    // keyword cannot break the query.
+    const QString searchText = Job{city, district, keyword}.searchText();
     const QString postStr = QStringLiteral("{\"yingjiType\":0,\"sourceType\":0,\"keyWord\":\"") +
                             jsonStringContent(searchText) +
                             QStringLiteral("\",\"level\":10,\"mapBound\":\"110.87265,21.82071,"

@@ -1,0 +1,182 @@
+#include "sources/baidu/BaiduDriver.h"
+
+#include "browser/BrowserSlot.h"
+#include "browser/ScriptLibrary.h"
+#include "browser/ScriptText.h"
+#include "net/HttpClient.h"
+#include "net/HttpTextFetch.h"
+#include "net/ServiceHosts.h"
+#include "sources/DriverContext.h"
+#include "sources/baidu/BaiduSearchPages.h"
+
+#include <QDateTime>
+#include <QMutexLocker>
+
+#include <stdexcept>
+
+namespace {
+const QString kStop = QStringLiteral("stop");
+} // namespace
+
+const SourceTraits& BaiduDriver::sourceTraits() {
+    static constexpr SourceTraits traits{.id = SourceId::Baidu,
+                                         .tickIntervalMs = 1000,
+                                         .expandsDistricts = true,
+                                         .keepsPageDollarOnLoad = true};
+    return traits;
+}
+
+BaiduDriver::~BaiduDriver() {
+    m_workers.stopAndWait(true);
+}
+
+QString BaiduDriver::startPageAddress() const {
+    return m_context.hosts().base(QStringLiteral("baidu")) + QStringLiteral("/");
+}
+
+QString BaiduDriver::takeOverLibraryScript() {
+    return QStringLiteral("if(!$j){var $j=$.noConflict();    $=aaa;};");
+}
+
+QString BaiduDriver::libraryTestScript() {
+    return QStringLiteral("if(!$j){app.updateStep(\"20\");};");
+}
+
+// The job goes in as escaped string content, so a quote in it cannot break the script.
+QString BaiduDriver::searchScript(const Job& job) {
+    return QStringLiteral("$j(\"#sole-input\").val(\"") + jsStringContent(job.searchText()) +
+           QStringLiteral("\"); $j(\"#search-button\").click(); app.updateStep(\"15\");");
+}
+
+QString BaiduDriver::nextPageScript() {
+    return QStringLiteral("if($j(\"a[tid=toNextPage]\").length>0){  "
+                          "$j(\"a[tid=toNextPage]\")[0].click();  }else{app.updateStep(\"19\");}");
+}
+
+QStringList BaiduDriver::capturedUrls() const {
+    const QMutexLocker lock(&m_captureMutex);
+    return m_captured;
+}
+
+void BaiduDriver::tick() {
+    JobSlot& slot = primarySlot();
+    m_context.log(QStringLiteral("baidu step:") + QString::number(slot.step));
+    titleWatchdogFired(DeadLimit);
+    BrowserSlot& browser = primaryBrowser();
+    if (slot.step == PageReady || slot.step == Search) {
+        browser.executeScript(takeOverLibraryScript());
+        browser.executeScript(libraryTestScript());
+        browser.executeScript(searchScript(slot.job));
+    }
+    if (slot.step == LibraryMissing) {
+        if (const auto library = ScriptLibrary::read(m_context.scriptFolder()))
+            browser.executeScript(*library);
+        slot.step = Search;
+    }
+    bool listMade = false;
+    bool listEmpty = true;
+    {
+        const QMutexLocker lock(&m_captureMutex);
+        listMade = m_captureListMade;
+        listEmpty = m_captured.isEmpty();
+    }
+    if (slot.step > 14 && slot.step != Paging && listMade && !listEmpty) {
+        slot.deadTicks = 0;
+        startWorkersForCaptures();
+        return;
+    }
+    if (slot.step == NextPageClicked && listMade && listEmpty)
+        slot.step = Submitted;
+    if (slot.step == Submitted) {
+        m_context.log(QStringLiteral("click next page"));
+        slot.step = NextPageClicked;
+        browser.executeScript(nextPageScript());
+    } else if (slot.step == LastPage) {
+        completeJob();
+    }
+}
+
+// One single-page worker and one paging worker at most per pass; the list is emptied.
+void BaiduDriver::startWorkersForCaptures() {
+    QStringList captured;
+    {
+        const QMutexLocker lock(&m_captureMutex);
+        captured.swap(m_captured);
+    }
+    bool singleStarted = false;
+    bool pagingStarted = false;
+    for (const QString& address : captured) {
+        if (BaiduSearchPages::isFirstPageSearch(address) && !singleStarted) {
+            singleStarted = true;
+            startWorker(address, false);
+        } else if (BaiduSearchPages::isPagedSearch(address) && !pagingStarted) {
+            pagingStarted = true;
+            primarySlot().step = Paging;
+            startWorker(address, true);
+        }
+    }
+}
+
+// The capture rule, applied when the answer to a request of the primary page has arrived.
+void BaiduDriver::onResourceLoaded(SlotRole window, const QString& address) {
+    if (window != SlotRole::Primary || primarySlot().step < 3)
+        return;
+    QString hostBase = m_context.hosts().base(QStringLiteral("baidu"));
+    hostBase = hostBase.mid(hostBase.indexOf(QStringLiteral("//")) + 2);
+    if (!BaiduSearchPages::isSearchRequest(address, hostBase))
+        return;
+    const QMutexLocker lock(&m_captureMutex);
+    m_captureListMade = true;
+    if (m_captured.isEmpty())
+        m_captured.append(address);
+}
+
+// Points are labelled with the job whose search was captured, even when they arrive after it.
+void BaiduDriver::startWorker(const QString& address, bool paging) {
+    const Job job = primarySlot().job;
+    m_workers.start([this, address, paging, job] { fetchPages(address, paging, job); });
+}
+
+void BaiduDriver::fetchPages(QString address, bool paging, const Job& job) {
+    if (!paging) {
+        fetchPage(address, job);
+        return;
+    }
+    QString previous;
+    int repeats = 0;
+    for (int page = 0; page < MaxPages && !m_workers.aborted(); ++page) {
+        address = BaiduSearchPages::pageAddress(address, page, QDateTime::currentSecsSinceEpoch());
+        const QString result = fetchPage(address, job);
+        if (result == kStop)
+            return;
+        repeats = result == previous ? repeats + 1 : 0;
+        previous = result;
+        if (repeats >= MaxRepeats)
+            return;
+    }
+}
+
+QString BaiduDriver::fetchPage(const QString& address, const Job& job) {
+    QString result;
+    try {
+        HttpClient client;
+        client.setAbortFlag(&m_workers.abortFlag());
+        const auto points = BaiduSearchPages::readAnswer(httpGetText(client, address, 2));
+        if (!points)
+            return result;
+        for (const PointRecord& point : *points) {
+            if (!m_context.isRunning() || m_workers.aborted())
+                return kStop;
+            m_workers.runOnMainThread([this, job, point] {
+                if (m_workers.aborted() || !m_context.isRunning())
+                    return;
+                m_context.offerRecord(job, point);
+            });
+            if (result.isEmpty())
+                result = point.title;
+        }
+    } catch (const std::exception&) {
+        // A malformed page is dropped; the paging goes on with the next one.
+    }
+    return result;
+}

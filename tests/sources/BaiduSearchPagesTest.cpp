@@ -1,0 +1,105 @@
+// The pure parts of the Baidu source: the coordinate conversion, the page addresses a paging
+// worker requests, and the reading of the service's answers.
+#include "sources/baidu/BaiduSearchPages.h"
+#include "sources/baidu/BaiduMercator.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+TEST(BaiduMercator, ConvertsByTheBandOfTheLatitude) {
+    const struct {
+        const char* name;
+        QString x, y, lngLat;
+    } rows[] = {
+        {"Beijing, band 3", u"1295681234"_s, u"483321234"_s, u"116.391759@39.965401"_s},
+        {"numeric texts with a fraction", u"1295681234.0"_s, u"483321234"_s,
+         u"116.391759@39.965401"_s},
+        {"southern and western signs", u"-1295681234"_s, u"-483321234"_s,
+         u"-116.391759@-39.965401"_s},
+        {"Guangzhou, band 4", u"1261507200"_s, u"254782100"_s, u"113.321887@22.438687"_s},
+        {"near the equator, band 5", u"1000000000"_s, u"100000000"_s, u"89.830551@9.006448"_s},
+        {"far north, band 0", u"1300000000"_s, u"1300000000"_s, u"116.779716@75.263079"_s},
+        {"x empty", QString(), u"483321234"_s, QString()},
+        {"y empty", u"1295681234"_s, QString(), QString()},
+        {"x not a number", u"12956a"_s, u"483321234"_s, QString()},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(mcToLngLat(row.x, row.y), row.lngLat) << row.name;
+}
+
+TEST(BaiduSearchPages, PagingRewritesPageNumbersAndPutsAFreshStampLast) {
+    const QString captured =
+        u"http://map.test/?newmap=1&reqflag=pcmap&biz=1&from=webmap&da_par=direct&qt=con"
+        "&wd=a&pn=1&nn=10&t=1700000000123&ie=utf-8"_s;
+    QString address = captured;
+    QStringList requested;
+    for (int page = 0; page < 3; ++page) {
+        address = BaiduSearchPages::pageAddress(address, page, 1765000000 + page);
+        requested << address;
+    }
+    const QString front =
+        u"http://map.test/?newmap=1&reqflag=pcmap&biz=1&from=webmap&da_par=direct&qt=con&wd=a"_s;
+    EXPECT_EQ(requested, (QStringList{front + u"&pn=0&nn=0&ie=utf-8&t=1765000000000"_s,
+                                      front + u"&pn=1&nn=10&ie=utf-8&t=1765000001000"_s,
+                                      front + u"&pn=2&nn=20&ie=utf-8&t=1765000002000"_s}));
+
+    const QString noPages = u"http://map.test/?qt=s&wd=a&t=1&x=2"_s;
+    EXPECT_EQ(BaiduSearchPages::pageAddress(noPages, 5, 9),
+              u"http://map.test/?qt=s&wd=a&x=2&t=9000"_s);
+    EXPECT_EQ(BaiduSearchPages::pageAddress(u"http://map.test/?qt=s"_s, 5, 9),
+              u"http://map.test/?qt=s"_s);
+}
+
+TEST(BaiduSearchPages, OnlyTheServicesSearchRequestsAreTakenOver) {
+    const QString host = u"127.0.0.1:8080/baidu"_s;
+    const QString marker = BaiduSearchPages::requestMarker();
+    const struct {
+        const char* name;
+        QString address;
+        bool taken, firstPage, paged;
+    } rows[] = {
+        {"first page of a search",
+         u"http://127.0.0.1:8080/baidu"_s + marker + u"direct&qt=s&da_src=searchBox.button&nn=0"_s,
+         true, true, false},
+        {"next page", u"http://127.0.0.1:8080/baidu"_s + marker + u"direct&qt=con&pn=1&nn=10&t=1"_s,
+         true, false, true},
+        {"other query", u"http://127.0.0.1:8080/baidu"_s + marker + u"direct&qt=ext&nn=0"_s, false,
+         false, false},
+        {"other host",
+         u"http://127.0.0.2:8080/baidu"_s + marker + u"direct&qt=s&da_src=searchBox.button&nn=0"_s,
+         false, true, false},
+        {"marker not right after the host",
+         u"http://127.0.0.1:8080/baidu/x"_s + marker + u"qt=s&"_s, false, false, false},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(BaiduSearchPages::isSearchRequest(row.address, host), row.taken) << row.name;
+        EXPECT_EQ(BaiduSearchPages::isFirstPageSearch(row.address), row.firstPage) << row.name;
+        EXPECT_EQ(BaiduSearchPages::isPagedSearch(row.address), row.paged) << row.name;
+    }
+}
+
+TEST(BaiduSearchPages, AnswersGivePointsWithConvertedCoordinates) {
+    const auto points = BaiduSearchPages::readAnswer(
+        uR"({"content":[{"name":"\u7532\u5e97","tel":"010-1,138","addr":"\u4e00\u8def\/1\u53f7",)"
+        uR"("x":1295681234,"y":"483321234"},7,{"name":"\u4e59\"\u5e97","x":"","y":"1"},)"
+        uR"({"name":"\u4e19\u5e97","x":"abc","y":"483321234"}],"result":{"total":3}})"_s);
+    ASSERT_TRUE(points);
+    ASSERT_EQ(points->size(), 3);
+    EXPECT_EQ(points->at(0).title, u"甲店"_s);
+    EXPECT_EQ(points->at(0).phone, u"010-1,138"_s);
+    EXPECT_EQ(points->at(0).address, u"一路1号"_s);
+    EXPECT_EQ(points->at(0).x, u"116.391759"_s);
+    EXPECT_EQ(points->at(0).y, u"39.965401"_s);
+    EXPECT_EQ(points->at(1).title, u"乙店"_s) << "an escaped quote is taken out";
+    EXPECT_TRUE(points->at(1).x.isEmpty() && points->at(1).y.isEmpty());
+    EXPECT_EQ(points->at(2).title, u"丙店"_s) << "a coordinate that is no number keeps the point";
+    EXPECT_TRUE(points->at(2).x.isEmpty() && points->at(2).y.isEmpty());
+
+    for (const QString& empty :
+         {uR"({"result":{"total":1},"content":[{"name":"a","x":"1","y":"2"}]})"_s,
+          uR"({"content":[]})"_s, uR"({"other":1})"_s, u"not json"_s, QString()})
+        EXPECT_FALSE(BaiduSearchPages::readAnswer(empty)) << empty.toStdString();
+    EXPECT_THROW(BaiduSearchPages::readAnswer(uR"({"content":[{"name":"\uZZZZ"}]})"_s),
+                 std::invalid_argument);
+}

@@ -1,0 +1,171 @@
+// Baidu's paging workers against a loopback search service of the test's own.
+#include "records/RecordGridModel.h"
+#include "sources/baidu/BaiduDriver.h"
+#include "sources/baidu/BaiduSearchPages.h"
+#include "support/CoreFixture.h"
+
+#include <QMutex>
+#include <QRegularExpression>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Answers page pn with `pointsPerPage` points named after the page while pn < pages, and with a
+// {"result": answer past the end. The points' names may repeat the first page's.
+class SearchService {
+public:
+    SearchService(int pages, bool samePageEveryTime) {
+        m_server.Get("/baidu/",
+                     [=, this](const httplib::Request& request, httplib::Response& response) {
+                         {
+                             const QMutexLocker lock(&m_mutex);
+                             m_requests << QString::fromStdString(request.target);
+                         }
+                         const int page = request.has_param("pn") && !samePageEveryTime
+                                              ? std::stoi(request.get_param_value("pn"))
+                                              : 0;
+                         std::string body;
+                         if (page >= pages) {
+                             body = R"({"result":{"total":0}})";
+                         } else {
+                             body = R"({"content":[)";
+                             for (int n = 0; n < 2; ++n)
+                                 body += (n ? "," : "") + std::string(R"({"name":"\u5e97)") +
+                                         std::to_string(page) + "-" + std::to_string(n) +
+                                         R"(","tel":"1380000000)" + std::to_string(n) +
+                                         R"(","addr":"\u8def","x":1295681234,"y":483321234})";
+                             body += R"(],"result":{"total":9}})";
+                         }
+                         response.set_content(body, "application/json");
+                     });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    }
+    ~SearchService() {
+        m_server.stop();
+        m_thread.join();
+    }
+    QString search(const QString& query) const {
+        return u"http://127.0.0.1:"_s + QString::number(m_port) + u"/baidu"_s +
+               BaiduSearchPages::requestMarker() + query;
+    }
+    QString base() const { return u"http://127.0.0.1:"_s + QString::number(m_port) + u"/baidu"_s; }
+    QStringList requests() const {
+        const QMutexLocker lock(&m_mutex);
+        return m_requests;
+    }
+
+private:
+    httplib::Server m_server;
+    int m_port = 0;
+    std::thread m_thread;
+    mutable QMutex m_mutex;
+    QStringList m_requests;
+};
+
+struct BaiduRun : CoreFixture {
+    explicit BaiduRun(const SearchService& service) {
+        ServiceHosts hosts = ServiceHosts::defaults();
+        hosts.setBase(u"baidu"_s, service.base());
+        core().setHosts(hosts);
+        core().panel().setRunning(true);
+        core().setSourceLabel(u"百度"_s);
+        selectSource(SourceId::Baidu);
+        primarySlot().job = {u"北京市"_s, u"东城区"_s, u"咖啡"_s};
+        primarySlot().step = 16;
+    }
+    // Captures the address and lets the driver start its worker; waits for the worker.
+    void capture(const QString& address) {
+        driver.onResourceLoaded(SlotRole::Primary, address);
+        driver.tick();
+        driver.waitForWorkers();
+    }
+    QStringList titles() {
+        QStringList list;
+        for (int row = 1; row <= core().records().rowCounter(); ++row)
+            list << core().records().cell(row, 2);
+        return list;
+    }
+    BaiduDriver& driver = static_cast<BaiduDriver&>(*core().source().driverOf(SourceId::Baidu));
+};
+
+QString pagingPart(const QString& target) {
+    static const QRegularExpression part(u"&pn=\\d+&nn=\\d+&"_s);
+    return part.match(target).captured(0);
+}
+
+} // namespace
+
+TEST(BaiduWorker, PagesUntilTheAnswersRepeatWithAFreshStampLast) {
+    SearchService service(3, false);
+    BaiduRun f(service);
+    f.capture(service.search(u"direct&qt=con&wd=a&pn=1&nn=10&t=1700000000123&ie=utf-8"_s));
+
+    const QStringList requests = service.requests();
+    // Pages 0-2 have points; pages 3-6 answer {"result": (no points, an empty result each):
+    // the fourth empty answer is the third repeat and ends the worker.
+    ASSERT_EQ(requests.size(), 7);
+    for (int page = 0; page < requests.size(); ++page) {
+        EXPECT_EQ(pagingPart(requests[page]), u"&pn=%1&nn=%2&"_s.arg(page).arg(page * 10))
+            << requests[page].toStdString();
+        EXPECT_TRUE(
+            QRegularExpression(u"&ie=utf-8&t=\\d{7,}000$"_s).match(requests[page]).hasMatch())
+            << requests[page].toStdString();
+    }
+    EXPECT_EQ(f.titles(), (QStringList{u"店0-0"_s, u"店0-1"_s, u"店1-0"_s, u"店1-1"_s, u"店2-0"_s,
+                                       u"店2-1"_s}));
+    EXPECT_EQ(f.core().records().cell(1, 6), u"北京市"_s);
+    EXPECT_EQ(f.core().records().cell(1, 7), u"咖啡 "_s);
+    EXPECT_EQ(f.core().records().cell(1, 9), u"116.391759,39.965401"_s);
+}
+
+TEST(BaiduWorker, AnAddressWithoutPageNumberEndsAfterTheFourthEqualAnswer) {
+    SearchService service(1, true);
+    BaiduRun f(service);
+    // "pn=1" and "nn=" make it a paging search, yet neither number can be rewritten.
+    f.capture(service.search(u"direct&qt=con&wd=a&pn=1x&snn=3&t=5"_s));
+    const QStringList requests = service.requests();
+    ASSERT_EQ(requests.size(), 4);
+    for (const QString& request : requests)
+        EXPECT_TRUE(QRegularExpression(u"&pn=1x&snn=3&t=\\d+000$"_s).match(request).hasMatch())
+            << request.toStdString();
+    EXPECT_EQ(f.titles(), (QStringList{u"店0-0"_s, u"店0-1"_s}));
+}
+
+TEST(BaiduWorker, AFirstPageSearchIsFetchedOnce) {
+    SearchService service(3, false);
+    BaiduRun f(service);
+    f.primarySlot().step = 15;
+    f.capture(service.search(u"direct&qt=s&da_src=searchBox.button&nn=0&t=5"_s));
+    EXPECT_EQ(service.requests().size(), 1);
+    EXPECT_EQ(f.primarySlot().step, 15) << "a first-page search does not start paging";
+    EXPECT_EQ(f.titles().size(), 2);
+}
+
+TEST(BaiduWorker, AStoppedRunHandsNothingMoreOver) {
+    SearchService service(3, false);
+    BaiduRun f(service);
+    f.core().panel().setRunning(false);
+    f.capture(service.search(u"direct&qt=con&wd=a&pn=1&nn=10&t=5"_s));
+    EXPECT_EQ(service.requests().size(), 1) << "the first point of the page finds the run over";
+    EXPECT_TRUE(f.titles().isEmpty());
+}
+
+// A worker that outlives its job labels its points with the job whose search it fetches.
+TEST(BaiduWorker, PointsKeepTheJobOfTheirSearch) {
+    SearchService service(1, false);
+    BaiduRun f(service);
+    f.driver.onResourceLoaded(SlotRole::Primary,
+                              service.search(u"direct&qt=con&wd=a&pn=1&nn=10&t=5"_s));
+    f.driver.tick();
+    f.primarySlot().job = {u"上海市"_s, QString(), u"酒店"_s};
+    f.driver.waitForWorkers();
+    ASSERT_EQ(f.titles().size(), 2);
+    EXPECT_EQ(f.core().records().cell(2, 6), u"北京市"_s);
+}
