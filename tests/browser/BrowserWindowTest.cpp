@@ -228,7 +228,8 @@ TEST_F(BrowserWindow, ThePageReportsItsAnsweredRequests) {
             order << u"message "_s + name;
         }
         void resourceLoaded(SlotRole, const QString& address) override {
-            order << u"answer "_s + address;
+            if (!address.endsWith(u"/favicon.ico"_s)) // the browser's own request
+                order << u"answer "_s + address;
         }
         QStringList order;
     } recorder;
@@ -239,9 +240,10 @@ TEST_F(BrowserWindow, ThePageReportsItsAnsweredRequests) {
     loadAddressAndWait(primary(), server.url("/"));
     ASSERT_TRUE(waitFor([&] { return recorder.order.size() >= 3; }));
     primary().setEventReceiver(&core().source());
-    EXPECT_EQ(recorder.order,
-              (QStringList{u"message updateStep"_s, u"answer "_s + server.url("/s?qt=s&wd=a"),
-                           u"answer "_s + server.url("/other?wd=b")}));
+    const QStringList expected = {u"message updateStep"_s,
+                                  u"answer "_s + server.url("/s?qt=s&wd=a"),
+                                  u"answer "_s + server.url("/other?wd=b")};
+    EXPECT_EQ(recorder.order.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
 }
 
 } // namespace
