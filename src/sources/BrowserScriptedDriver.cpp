@@ -1,6 +1,7 @@
 #include "sources/BrowserScriptedDriver.h"
 
 #include "browser/BrowserSlot.h"
+#include "browser/ScriptLibrary.h"
 #include "sources/DriverContext.h"
 
 #include <QEventLoop>
@@ -43,4 +44,13 @@ bool BrowserScriptedDriver::preparePageForJob() {
 void BrowserScriptedDriver::afterBlankPage() {
     primarySlot().step = SlotStep::Loading;
     primaryBrowser().loadAddress(startPageAddress());
+}
+
+QString BrowserScriptedDriver::libraryTestScript() {
+    return QStringLiteral("if(!$j){app.updateStep(\"20\");};");
+}
+
+void BrowserScriptedDriver::runScriptLibrary(BrowserSlot& browser) {
+    if (const auto library = ScriptLibrary::read(m_context.scriptFolder()))
+        browser.executeScript(*library);
 }

@@ -16,12 +16,17 @@ public:
     // Sources with a site start page load it at the start of a run.
     void loadStartPage(BrowserSlot& primary) override;
 
+    // Asks for the script library (step 20) when the page has none under the name $j.
+    static QString libraryTestScript();
+
 protected:
     // The primary window; throws std::runtime_error when the run has none.
     BrowserSlot& primaryBrowser();
     // Runs the event loop for a moment (page events of the blank page arrive meanwhile).
     static void pause(int ms);
     static QString blankAddress() { return QStringLiteral("about:blank"); }
+    // Runs the script library, read afresh, in the main frame of the window.
+    void runScriptLibrary(BrowserSlot& browser);
 
     // Whether a new job reloads the page (all but Amap, which searches in its start page).
     virtual bool reloadsPageForJob() const { return true; }

@@ -1,7 +1,6 @@
 #include "sources/baidu/BaiduDriver.h"
 
 #include "browser/BrowserSlot.h"
-#include "browser/ScriptLibrary.h"
 #include "browser/ScriptText.h"
 #include "net/HttpClient.h"
 #include "net/HttpTextFetch.h"
@@ -38,10 +37,6 @@ QString BaiduDriver::takeOverLibraryScript() {
     return QStringLiteral("if(!$j){var $j=$.noConflict();    $=aaa;};");
 }
 
-QString BaiduDriver::libraryTestScript() {
-    return QStringLiteral("if(!$j){app.updateStep(\"20\");};");
-}
-
 // The job goes in as escaped string content, so a quote in it cannot break the script.
 QString BaiduDriver::searchScript(const Job& job) {
     return QStringLiteral("$j(\"#sole-input\").val(\"") + jsStringContent(job.searchText()) +
@@ -69,8 +64,7 @@ void BaiduDriver::tick() {
         browser.executeScript(searchScript(slot.job));
     }
     if (slot.step == LibraryMissing) {
-        if (const auto library = ScriptLibrary::read(m_context.scriptFolder()))
-            browser.executeScript(*library);
+        runScriptLibrary(browser);
         slot.step = Search;
     }
     bool listMade = false;

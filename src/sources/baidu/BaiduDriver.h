@@ -41,7 +41,6 @@ public:
     void waitForWorkers() override { m_workers.stopAndWait(false); }
 
     static QString takeOverLibraryScript();
-    static QString libraryTestScript();
     static QString searchScript(const Job& job);
     static QString nextPageScript();
 

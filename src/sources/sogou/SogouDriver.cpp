@@ -1,7 +1,6 @@
 #include "sources/sogou/SogouDriver.h"
 
 #include "browser/BrowserSlot.h"
-#include "browser/ScriptLibrary.h"
 #include "browser/ScriptText.h"
 #include "net/ServiceHosts.h"
 #include "sources/DriverContext.h"
@@ -31,10 +30,6 @@ QString SogouDriver::startPageAddress() const {
 
 QString SogouDriver::libraryCheckScript() {
     return QStringLiteral("if(!$j){var $j=$.noConflict();    $=aaa;}");
-}
-
-QString SogouDriver::libraryTestScript() {
-    return QStringLiteral("if(!$j){app.updateStep(\"20\");};");
 }
 
 // Job values go in as escaped string content, so a quote in them cannot break the scripts.
@@ -104,8 +99,7 @@ void SogouDriver::tickSlot(SlotRole role) {
         browser.executeScript(citySearchScript(s.job));
     }
     if (s.step == LibraryMissing) {
-        if (const auto library = ScriptLibrary::read(m_context.scriptFolder()))
-            browser.executeScript(*library);
+        runScriptLibrary(browser);
         s.step = Search;
     }
     if (s.step == CityCheck) {

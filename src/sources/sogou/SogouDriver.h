@@ -33,7 +33,6 @@ public:
     const SourceTraits& traits() const override { return sourceTraits(); }
 
     static QString libraryCheckScript();
-    static QString libraryTestScript();
     static QString citySearchScript(const Job& job);
     static QString cityMatchingSearchScript(const Job& job);
     static QString harvestScript();
