@@ -1,8 +1,6 @@
 // Amap runs end to end: the real browser windows, the local start page and the simulator's
 // Amap JavaScript API.
-#include "browser/BrowserWindows.h"
-#include "browser/EventLoopWait.h"
-#include "support/SimRun.h"
+#include "support/SimBrowserRun.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -11,16 +9,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A run against the simulator in the real browser. The pace leaves each page's answer time to
-// arrive before the next tick asks for the next page.
-struct AmapRun : SimRun {
-    AmapRun() {
-        core().setTimerScale(0.4);
-        core().panel().countyLevel = false;
-    }
+struct AmapRun : SimBrowserRun {
+    AmapRun() : SimBrowserRun(0.4) { core().panel().countyLevel = false; }
     bool runInBrowser(const QString& cities, const QString& keywords) {
-        start(SourceId::Amap, cities, keywords);
-        return waitUntil([this] { return !core().panel().running(); }, 300000);
+        return SimBrowserRun::runInBrowser(SourceId::Amap, cities, keywords);
     }
     // The values of one query parameter over the simulator's requests of one path.
     QStringList requested(const QString& path, const QString& parameter) const {
@@ -32,7 +24,6 @@ struct AmapRun : SimRun {
         }
         return values;
     }
-    BrowserWindows windows{core()};
 };
 
 QStringList pageNumbers(int first, int last) {

@@ -1,7 +1,5 @@
 // Mapbar runs end to end: the real primary browser window on the simulator's search page.
-#include "browser/BrowserWindows.h"
-#include "browser/EventLoopWait.h"
-#include "support/SimRun.h"
+#include "support/SimBrowserRun.h"
 #include "support/XuchangShops.h"
 
 #include <QUrlQuery>
@@ -11,11 +9,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct MapbarRun : SimRun {
-    MapbarRun() { core().setTimerScale(0.3); }
+struct MapbarRun : SimBrowserRun {
+    MapbarRun() : SimBrowserRun(0.3) {}
     bool runInBrowser(const QString& cities, const QString& keywords) {
-        start(SourceId::Mapbar, cities, keywords);
-        return waitUntil([this] { return !core().panel().running(); }, 300000);
+        return SimBrowserRun::runInBrowser(SourceId::Mapbar, cities, keywords);
     }
     // "city|words|page" of every list the search page fetched, in order.
     QStringList listRequests() const {
@@ -29,7 +26,6 @@ struct MapbarRun : SimRun {
         }
         return lists;
     }
-    BrowserWindows windows{core()};
 };
 
 // 许昌便民超市 shop n as the search page shows it: no coordinates, a link to its page.

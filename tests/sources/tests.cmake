@@ -17,7 +17,7 @@ dvz_add_test(source_driver_tests SOURCES
     sources/SourceCatalogTest.cpp
     ${DVZ_CORE_FIXTURE})
 
-set(DVZ_SIM_BROWSER_RUN ${DVZ_SIM_RUN} browser/BrowserWindows.cpp browser/BrowserWindows.h browser/EventLoopWait.h)
+set(DVZ_SIM_BROWSER_RUN ${DVZ_SIM_RUN} support/SimBrowserRun.h browser/BrowserWindows.cpp browser/BrowserWindows.h browser/EventLoopWait.h)
 dvz_add_test(source_browser_run_tests BROWSER SOURCES
     sources/AmapRunTest.cpp
     sources/MapbarRunTest.cpp

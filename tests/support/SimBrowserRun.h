@@ -1,0 +1,29 @@
+#pragma once
+
+#include "browser/BrowserWindows.h"
+#include "browser/EventLoopWait.h"
+#include "support/SimRun.h"
+
+#include <functional>
+
+// A run against the simulator in the real hidden browser windows. The pace leaves each page's
+// answer time to arrive before the next tick acts on it.
+struct SimBrowserRun : SimRun {
+    explicit SimBrowserRun(double timerScale) { core().setTimerScale(timerScale); }
+
+    // Presses start and runs the event loop until the run has ended by itself; `each` is called
+    // every few milliseconds meanwhile (to watch the slots).
+    bool runInBrowser(SourceId source, const QString& cities, const QString& keywords,
+                      const std::function<void()>& each = {}, int timeoutMs = 300000) {
+        start(source, cities, keywords);
+        return waitUntil(
+            [&] {
+                if (each)
+                    each();
+                return !core().panel().running();
+            },
+            timeoutMs);
+    }
+
+    BrowserWindows windows{core()};
+};
