@@ -30,10 +30,6 @@ SimReply MapbarSearch::page(const ServiceRequest&) {
     return SimReply::html(SimAssets::read(u"mapbar_search.html"_s));
 }
 
-SimReply MapbarSearch::scriptLibrary(const ServiceRequest&) {
-    return SimReply::javascript(SimAssets::read(u"jquery.js"_s));
-}
-
 SimReply MapbarSearch::list(const ServiceRequest& request) {
     const PoiCatalog& catalog = PoiCatalog::instance();
     const QString city = request.param(u"c"_s).trimmed();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ServiceRequest.h"
+#include "SimReply.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -7,4 +10,6 @@
 class SimAssets {
 public:
     static QByteArray read(const QString& name);
+    // The jQuery build that the imitated sites serve as their own script library.
+    static SimReply jquery(const ServiceRequest& request);
 };
