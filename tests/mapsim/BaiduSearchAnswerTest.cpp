@@ -117,8 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BaiduSearchAnswerTest, PointsCarryEscapedTextsAndTelephoneOnlyWhenKnown) {
     const SimAnswer answer = simGet(m_sim, baiduPath("广州市 天河区 餐饮 "));
-    EXPECT_TRUE(answer.body.contains(R"("name":"\u7ca4\u9999\u697c(\u5929\u6cb3\u5e97)")"))
-        << answer.body.left(200).toStdString();
+    const QByteArray escapedName =
+        "\"name\":\"\\u7ca4\\u9999\\u697c(\\u5929\\u6cb3\\u5e97)\""; // 粤香楼(天河店)
+    EXPECT_TRUE(answer.body.contains(escapedName)) << answer.body.left(200).toStdString();
     const QJsonArray points = answer.json().value(u"content"_s).toArray();
     ASSERT_EQ(points.size(), 7);
     const QJsonObject first = points[0].toObject();
