@@ -36,11 +36,11 @@ std::pair<double, double> toLngLat(double x, double y) {
          -1.85204757529826, -59.36935905485877, 47.40033549296737, -16.50741931063887,
          2.28786674699375, 10260144.86},
         {-3.030883460898826e-8, 0.00000898305509983578, 0.30071316287616, 59.74293618442277,
-         7.357984074871, -25.38371002664745, 13.45380521110908, -3.29883767235584,
-         0.32710905363475, 6856817.37},
+         7.357984074871, -25.38371002664745, 13.45380521110908, -3.29883767235584, 0.32710905363475,
+         6856817.37},
         {-1.981981304930552e-8, 0.000008983055099779535, 0.03278182852591, 40.31678527705744,
-         0.65659298677277, -4.44255534477492, 0.85341911805263, 0.12923347998204,
-         -0.04625736007561, 4482777.06},
+         0.65659298677277, -4.44255534477492, 0.85341911805263, 0.12923347998204, -0.04625736007561,
+         4482777.06},
         {3.09191371068437e-9, 0.000008983055096812155, 0.00006995724062, 23.10934304144901,
          -0.00023663490511, -0.6321817810242, -0.00663494467273, 0.03430082397953,
          -0.00466043876332, 2555164.4},
@@ -106,7 +106,8 @@ TEST_P(BaiduAnswers, BeginsWithWhatTellsPointsFromNone) {
 INSTANTIATE_TEST_SUITE_P(
     Pages, BaiduAnswers,
     ::testing::Values(AnswerCase{"FirstSearch", "许昌市  超市 ", -1, R"({"content":[)", 10, 24},
-                      AnswerCase{"ReFetchOfFirstPage", "许昌市  超市 ", 0, R"({"content":[)", 10, 24},
+                      AnswerCase{"ReFetchOfFirstPage", "许昌市  超市 ", 0, R"({"content":[)", 10,
+                                 24},
                       AnswerCase{"LastPage", "许昌市  超市 ", 2, R"({"content":[)", 4, 24},
                       AnswerCase{"PastTheEnd", "许昌市  超市 ", 3, R"({"result":)", 0, 24},
                       AnswerCase{"FarPastTheEnd", "许昌市  超市 ", 80, R"({"result":)", 0, 24},
@@ -148,7 +149,8 @@ TEST_F(BaiduSearchAnswerTest, CafesHaveAPinnedPairAndAnEmptyX) {
 // another service gives for the same point.
 TEST_F(BaiduSearchAnswerTest, MercatorConvertsBackToThePoint) {
     static const QRegularExpression separator(u"[ ,]+"_s);
-    for (const std::string words : {"广州市  餐饮 ", "上海市  餐饮 ", "北京市  酒店 ", "许昌市  超市 "}) {
+    for (const std::string words :
+         {"广州市  餐饮 ", "上海市  餐饮 ", "北京市  酒店 ", "许昌市  超市 "}) {
         const QJsonArray points = content(words);
         const QJsonArray reference =
             simGet(m_sim, tiandituPath(words, 0, 10)).json().value(u"pois"_s).toArray();

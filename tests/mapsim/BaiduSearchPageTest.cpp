@@ -1,6 +1,7 @@
 // The simulated Baidu map home page (/baidu/): the program's library handshake, its search
 // script, the page's own JSON requests and its pager link.
 #include "LibraryHandshake.h"
+#include "PagingCase.h"
 #include "ScriptedPage.h"
 #include "support/MapSim.h"
 
@@ -14,7 +15,8 @@ namespace {
 
 constexpr int kMaxPages = 10;
 
-const QString kNames = uR"(Array.prototype.map.call(document.querySelectorAll("#poilist li .n-blue"),
+const QString kNames =
+    uR"(Array.prototype.map.call(document.querySelectorAll("#poilist li .n-blue"),
     function (e) { return e.textContent; }).join("|"))"_s;
 const QString kNextLink = uR"(document.querySelector("a[tid='toNextPage']"))"_s;
 
@@ -32,12 +34,16 @@ protected:
 
     // Waits until the page shows the answer to the request it has just sent.
     bool shown(int pageNumber) {
-        return m_page.waitFor(u"document.getElementById('poilist').getAttribute('data-page') === '%1'"_s.arg(pageNumber));
+        return m_page.waitFor(
+            u"document.getElementById('poilist').getAttribute('data-page') === '%1'"_s.arg(
+                pageNumber));
     }
 
     // Searches for the job text and follows the pager link: the names shown on every page.
     QList<QStringList> collect(const QString& jobText) {
-        m_page.evaluate(uR"($j("#sole-input").val("%1"); $j("#search-button").click(); app.updateStep("15"); true)"_s.arg(jobText));
+        m_page.evaluate(
+            uR"($j("#sole-input").val("%1"); $j("#search-button").click(); app.updateStep("15"); true)"_s
+                .arg(jobText));
         QList<QStringList> pages;
         for (int pn = 0; pn < kMaxPages && shown(pn); ++pn) {
             pages.append(m_page.evaluate(kNames).toString().split(u'|', Qt::SkipEmptyParts));
@@ -68,52 +74,35 @@ TEST_F(BaiduSearchPageTest, RequestsCarryWhatTheProgramCapturesThemBy) {
     for (int n : {1, 2}) {
         const QString& request = requests[n];
         EXPECT_TRUE(request.contains(u"qt=con&"_s));
-        EXPECT_TRUE(request.contains(u"&pn=%1&nn=%2&"_s.arg(n).arg(n * 10))) << request.toStdString();
+        EXPECT_TRUE(request.contains(u"&pn=%1&nn=%2&"_s.arg(n).arg(n * 10)))
+            << request.toStdString();
         EXPECT_TRUE(timeLast.match(request).hasMatch()) << request.toStdString();
     }
-}
-
-struct PagingCase {
-    const char* name;
-    const char* jobText;
-    QList<qsizetype> pageSizes;
-    QStringList lastPageNames; // empty: not checked
-};
-
-void PrintTo(const PagingCase& c, std::ostream* os) {
-    *os << c.name;
 }
 
 class BaiduPaging : public BaiduSearchPageTest, public ::testing::WithParamInterface<PagingCase> {};
 
 TEST_P(BaiduPaging, PagerLinkLeadsToTheLastPage) {
     const PagingCase& c = GetParam();
-    const QList<QStringList> pages = collect(QString::fromUtf8(c.jobText));
-    QList<qsizetype> sizes;
-    for (const QStringList& page : pages)
-        sizes.append(page.size());
-    EXPECT_EQ(sizes, c.pageSizes);
-    if (!c.lastPageNames.isEmpty()) {
-        EXPECT_EQ(pages.last(), c.lastPageNames);
-    }
+    expectPages(collect(QString::fromUtf8(c.jobText)), c);
 }
 
 QString shop(int n) {
     return u"许昌便民超市(第%1店)"_s.arg(n, 2, 10, QChar(u'0'));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Jobs, BaiduPaging,
-    ::testing::Values(PagingCase{"ThreePages",
-                                 "许昌市  超市 ",
-                                 {10, 10, 4},
-                                 {shop(3), shop(21), shop(22), shop(23)}},
-                      PagingCase{"OnePage",
-                                 "广州市 越秀区 餐饮 ",
-                                 {5},
-                                 {u"莲香楼"_s, u"银记肠粉(文明路店)"_s, u"惠食佳(越秀店)"_s,
-                                  u"南信甜品"_s, u"仁信双皮奶"_s}},
-                      PagingCase{"NothingFound", "天津市  餐饮 ", {0}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Jobs, BaiduPaging,
+                         ::testing::Values(PagingCase{"ThreePages",
+                                                      "许昌市  超市 ",
+                                                      {10, 10, 4},
+                                                      {shop(3), shop(21), shop(22), shop(23)}},
+                                           PagingCase{"OnePage",
+                                                      "广州市 越秀区 餐饮 ",
+                                                      {5},
+                                                      {u"莲香楼"_s, u"银记肠粉(文明路店)"_s,
+                                                       u"惠食佳(越秀店)"_s, u"南信甜品"_s,
+                                                       u"仁信双皮奶"_s}},
+                                           PagingCase{"NothingFound", "天津市  餐饮 ", {0}, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -16,7 +16,8 @@ LibraryHandshake takeOverDollar(ScriptedPage& page, const QString& libraryAddres
         page.evaluate(tryNoConflict + u"true"_s);
     }
     result.ready =
-        page.evaluate(u"typeof $j === 'function' && typeof $j.fn.jquery === 'string' && $ === aaa"_s)
+        page.evaluate(
+                u"typeof $j === 'function' && typeof $j.fn.jquery === 'string' && $ === aaa"_s)
             .toBool();
     return result;
 }

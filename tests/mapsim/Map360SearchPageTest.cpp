@@ -1,4 +1,5 @@
 // The simulated 360 map search page (/old), driven by the 360 driver's scripts.
+#include "PagingCase.h"
 #include "ScriptedPage.h"
 #include "support/MapSim.h"
 
@@ -28,7 +29,9 @@ protected:
 
     // Searches for the job text and pages through the list: the rows of every page.
     QList<Calls> collect(const QString& jobText) {
-        m_page.evaluate(uR"($("#keywordTxt").val("%1"); $("#searchButton").click(); app.updateStep("3"); true)"_s.arg(jobText));
+        m_page.evaluate(
+            uR"($("#keywordTxt").val("%1"); $("#searchButton").click(); app.updateStep("3"); true)"_s
+                .arg(jobText));
         QList<Calls> pages;
         for (int i = 0; i < kMaxPages; ++i) {
             m_page.clearCalls();
@@ -50,46 +53,35 @@ TEST_F(Map360SearchPageTest, RowsCarryTitleAddressAndTelephoneAsShown) {
     const QList<Calls> pages = collect(u"广州市 越秀区 餐饮 "_s);
     ASSERT_EQ(pages.size(), 1);
     const auto row = [](const QString& name, const QString& tel, const QString& street) {
-        return QStringList{name + u" - 详情>>"_s, tel, u"地址：广州市越秀区"_s + street,
-                           QString(),           QString(), QString()};
+        return QStringList{name + u" - 详情>>"_s,
+                           tel,
+                           u"地址：广州市越秀区"_s + street,
+                           QString(),
+                           QString(),
+                           QString()};
     };
-    EXPECT_EQ(pages[0], (Calls{row(u"莲香楼"_s, u"020-81888888"_s, u"北京路118号"_s),
-                               row(u"银记肠粉(文明路店)"_s, u"13560001111; 020-83331111"_s,
-                                   u"文明路108号"_s),
-                               row(u"惠食佳(越秀店)"_s, QString(), u"东风东路733号"_s),
-                               row(u"南信甜品"_s, u"020-83335555,020-83336666"_s, u"中山四路99号"_s),
-                               row(u"仁信双皮奶"_s, u"电话:13600002222"_s, u"北京路326号"_s)}));
+    EXPECT_EQ(pages[0],
+              (Calls{row(u"莲香楼"_s, u"020-81888888"_s, u"北京路118号"_s),
+                     row(u"银记肠粉(文明路店)"_s, u"13560001111; 020-83331111"_s, u"文明路108号"_s),
+                     row(u"惠食佳(越秀店)"_s, QString(), u"东风东路733号"_s),
+                     row(u"南信甜品"_s, u"020-83335555,020-83336666"_s, u"中山四路99号"_s),
+                     row(u"仁信双皮奶"_s, u"电话:13600002222"_s, u"北京路326号"_s)}));
     // A point without telephone has no telephone paragraph at all.
     EXPECT_EQ(m_page.evaluate(uR"($("p.poi_address").length)"_s).toInt(), 4);
 }
 
-struct PagingCase {
-    const char* name;
-    const char* jobText;
-    QList<qsizetype> pageSizes;
-    QStringList lastPageTitles; // empty: not checked
-};
-
-void PrintTo(const PagingCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class Map360Paging : public Map360SearchPageTest, public ::testing::WithParamInterface<PagingCase> {
-};
+class Map360Paging : public Map360SearchPageTest,
+                     public ::testing::WithParamInterface<PagingCase> {};
 
 TEST_P(Map360Paging, NextPageLinkLeadsToTheLastPage) {
     const PagingCase& c = GetParam();
-    const QList<Calls> pages = collect(QString::fromUtf8(c.jobText));
-    QList<qsizetype> sizes;
-    for (const Calls& page : pages)
-        sizes.append(page.size());
-    EXPECT_EQ(sizes, c.pageSizes);
-    if (!c.lastPageTitles.isEmpty()) {
-        QStringList titles;
-        for (const QStringList& row : pages.last())
-            titles.append(row.value(0));
-        EXPECT_EQ(titles, c.lastPageTitles);
+    QList<QStringList> titles;
+    for (const Calls& page : collect(QString::fromUtf8(c.jobText))) {
+        titles.append(QStringList());
+        for (const QStringList& row : page)
+            titles.last().append(row.value(0));
     }
+    expectPages(titles, c);
 }
 
 QString shopTitle(int n) {
@@ -98,14 +90,16 @@ QString shopTitle(int n) {
 
 INSTANTIATE_TEST_SUITE_P(
     Jobs, Map360Paging,
-    ::testing::Values(
-        PagingCase{"TwoPages", "广州市  餐饮 ", {10, 2}, {u"南信甜品 - 详情>>"_s, u"仁信双皮奶 - 详情>>"_s}},
-        PagingCase{"ThreePagesWithRepeatedShop",
-                   "许昌市  超市 ",
-                   {10, 10, 4},
-                   {shopTitle(3), shopTitle(21), shopTitle(22), shopTitle(23)}},
-        PagingCase{"UnknownCity", "天津市  餐饮 ", {0}, {}},
-        PagingCase{"KnownCityOtherKeyword", "北京市  超市 ", {0}, {}}),
+    ::testing::Values(PagingCase{"TwoPages",
+                                 "广州市  餐饮 ",
+                                 {10, 2},
+                                 {u"南信甜品 - 详情>>"_s, u"仁信双皮奶 - 详情>>"_s}},
+                      PagingCase{"ThreePagesWithRepeatedShop",
+                                 "许昌市  超市 ",
+                                 {10, 10, 4},
+                                 {shopTitle(3), shopTitle(21), shopTitle(22), shopTitle(23)}},
+                      PagingCase{"UnknownCity", "天津市  餐饮 ", {0}, {}},
+                      PagingCase{"KnownCityOtherKeyword", "北京市  超市 ", {0}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -154,7 +154,13 @@ INSTANTIATE_TEST_SUITE_P(
         FlowCase{"TwoPages", "/sogou/", true, "广州市", "", "餐饮", {10, 2}, u"9"_s},
         FlowCase{"ThreePages", "/sogou/", true, "许昌市", "", "超市", {10, 10, 4}, u"9"_s},
         FlowCase{"OnePage", "/sogou/", true, "广州市", "越秀区", "餐饮", {5}, QString()},
-        FlowCase{"PageWithoutJQuery", "/sogou-plain/", false, "许昌市", "魏都区", "超市", {10, 3},
+        FlowCase{"PageWithoutJQuery",
+                 "/sogou-plain/",
+                 false,
+                 "许昌市",
+                 "魏都区",
+                 "超市",
+                 {10, 3},
                  u"9"_s}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -15,6 +15,6 @@ dvz_add_test(mapsim_browser_test BROWSER
             mapsim/Map360SearchPageTest.cpp mapsim/BaiduSearchPageTest.cpp
             mapsim/SogouSearchPageTest.cpp
             mapsim/ScriptedPage.cpp mapsim/ScriptedPage.h
-            mapsim/LibraryHandshake.cpp mapsim/LibraryHandshake.h
+            mapsim/LibraryHandshake.cpp mapsim/LibraryHandshake.h mapsim/PagingCase.h
             ${DVZ_MAPSIM_SUPPORT})
 add_dependencies(mapsim_browser_test mapsim)

@@ -57,8 +57,9 @@ QJsonObject pointJson(const Poi& p) {
 QJsonObject currentCity(const CityInfo* city) {
     if (!city)
         return QJsonObject{{u"code"_s, 1}, {u"name"_s, u"全国"_s}};
-    return QJsonObject{
-        {u"code"_s, city->adcode}, {u"name"_s, city->name}, {u"up_province_name"_s, city->province}};
+    return QJsonObject{{u"code"_s, city->adcode},
+                       {u"name"_s, city->name},
+                       {u"up_province_name"_s, city->province}};
 }
 
 SimReply searchAnswer(const ServiceRequest& request) {
@@ -91,5 +92,5 @@ SimReply searchAnswer(const ServiceRequest& request) {
 SimReply BaiduSearch::answer(const ServiceRequest& request) {
     if (request.params.contains(u"newmap"_s))
         return searchAnswer(request);
-    return SimReply::html(SimAssets::read(u"baidu_home.html"_s));
+    return SimReply::html(SimAssets::page(u"baidu_home.html"_s));
 }

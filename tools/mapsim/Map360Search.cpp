@@ -17,7 +17,7 @@ constexpr int kRows = 10;
 } // namespace
 
 SimReply Map360Search::page(const ServiceRequest&) {
-    return SimReply::html(SimAssets::read(u"map360_search.html"_s));
+    return SimReply::html(SimAssets::page(u"map360_search.html"_s));
 }
 
 SimReply Map360Search::list(const ServiceRequest& request) {

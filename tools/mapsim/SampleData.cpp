@@ -141,7 +141,8 @@ void addBeijingCafes(QList<Poi>& out) {
         p.keyword = u"咖啡"_s;
         cafes << p;
     };
-    add(5001, u"星河咖啡(北辰店)"_s, hd, u"010-64801234"_s, u"北辰西路8号"_s, 116.391759, 39.965401);
+    add(5001, u"星河咖啡(北辰店)"_s, hd, u"010-64801234"_s, u"北辰西路8号"_s, 116.391759,
+        39.965401);
     add(5002, u"胡同咖啡馆"_s, dc, u"010-64012345,13911112222"_s, u"南锣鼓巷56号"_s, 116.4031,
         39.9378);
     add(5003, u"书香咖啡"_s, hd, QString(), u"中关村大街27号"_s, 116.3163, 39.9836);
@@ -240,7 +241,9 @@ QList<CityInfo> sampleCities() {
     };
 }
 
-QString trickyKeyword() { return u"老字号'\"\\</script><script>app.updateStep('5')</script>"_s; }
+QString trickyKeyword() {
+    return u"老字号'\"\\</script><script>app.updateStep('5')</script>"_s;
+}
 
 QList<Poi> samplePois() {
     QList<Poi> pois;

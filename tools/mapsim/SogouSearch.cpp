@@ -15,7 +15,7 @@ namespace {
 constexpr int kRows = 10;
 
 SimReply pageWithLibrary(const QByteArray& libraryTag) {
-    QByteArray html = SimAssets::read(u"sogou_home.html"_s);
+    QByteArray html = SimAssets::page(u"sogou_home.html"_s);
     html.replace("<!--script-library-->", libraryTag);
     return SimReply::html(html);
 }
