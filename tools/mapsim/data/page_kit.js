@@ -16,5 +16,24 @@ window.pageKit = {
     if (className) { e.className = className; }
     if (text !== undefined) { e.textContent = text; }
     return e;
+  },
+
+  /* A link that runs the action when clicked. The handler is the onclick property because
+     a jQuery click() on a link calls only that, never the native click. */
+  link: function (text, action) {
+    var a = window.pageKit.element("a", "", text);
+    a.href = "javascript:;";
+    a.onclick = function () { action(); return false; };
+    return a;
+  },
+
+  /* Numbered links to at most ten pages around the current one, which shows as a span;
+     link(text, page) adds one link to the bar. */
+  pageNumbers: function (bar, page, pageCount, link) {
+    var first = Math.max(1, page - 4);
+    var last = Math.min(pageCount, first + 9);
+    for (var i = first; i <= last; i++) {
+      if (i === page) { bar.appendChild(window.pageKit.element("span", "cur", String(i))); } else { link(String(i), i); }
+    }
   }
 };
