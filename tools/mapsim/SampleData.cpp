@@ -241,9 +241,7 @@ QList<CityInfo> sampleCities() {
     };
 }
 
-QString trickyKeyword() {
-    return u"老字号'\"\\</script><script>app.updateStep('5')</script>"_s;
-}
+QString trickyKeyword() { return u"老字号'\"\\</script><script>app.updateStep('5')</script>"_s; }
 
 QList<Poi> samplePois() {
     QList<Poi> pois;
