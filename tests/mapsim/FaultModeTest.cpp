@@ -17,6 +17,9 @@ protected:
 
 const std::string kTencent = tencentPath("餐饮 ", "广州市", 1);
 const std::string kTianditu = tiandituPath("广州市  餐饮 ", 0);
+const std::string kBaidu = "/baidu/?newmap=1&qt=s&wd=广州市  餐饮 &c=0&nn=0";
+const std::string kMap360 = "/old/api?words=广州市  餐饮 &page=1";
+const std::string kSogou = "/sogou/api?city=广州市&words=餐饮&page=1";
 
 enum class Outcome { Normal, Status500, Broken, NoAnswer };
 
@@ -72,7 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"DropTencent", "drop", kTencent, Outcome::NoAnswer},
                       FaultCase{"DropTianditu", "drop", kTianditu, Outcome::NoAnswer},
                       FaultCase{"SlowTencent", "slow", kTencent, Outcome::NoAnswer},
-                      FaultCase{"SlowTianditu", "slow", kTianditu, Outcome::NoAnswer}),
+                      FaultCase{"SlowTianditu", "slow", kTianditu, Outcome::NoAnswer},
+                      FaultCase{"Http500Map360", "http500", kMap360, Outcome::Status500},
+                      FaultCase{"BrokenJsonBaidu", "brokenjson", kBaidu, Outcome::Broken},
+                      FaultCase{"DropSogou", "drop", kSogou, Outcome::NoAnswer},
+                      FaultCase{"SlowBaidu", "slow", kBaidu, Outcome::NoAnswer}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SimulatorControlTest, BrokenJsonStillCarriesQueryOk) {
@@ -113,9 +120,15 @@ TEST_F(SimulatorControlTest, HostsFilePointsEveryServiceAtTheSimulator) {
     ASSERT_TRUE(m_sim.writeHostsIni(folder.path()));
     QSettings hosts(folder.path() + QStringLiteral("/app/hosts.ini"), QSettings::IniFormat);
     hosts.beginGroup(QStringLiteral("hosts"));
-    for (const char* key : {"amap_api", "amap_web", "map360", "baidu", "sogou", "tencent", "mapbar",
-                            "tianditu", "update", "site"})
-        EXPECT_EQ(hosts.value(QString::fromLatin1(key)).toString(), m_sim.baseUrl()) << key;
+    const QString base = m_sim.baseUrl();
+    const QStringList keys{QStringLiteral("amap_api"), QStringLiteral("amap_web"),
+                           QStringLiteral("map360"),   QStringLiteral("tencent"),
+                           QStringLiteral("mapbar"),   QStringLiteral("tianditu"),
+                           QStringLiteral("update"),   QStringLiteral("site")};
+    for (const QString& key : keys)
+        EXPECT_EQ(hosts.value(key).toString(), base) << key.toStdString();
+    EXPECT_EQ(hosts.value(QStringLiteral("baidu")).toString(), base + QStringLiteral("/baidu"));
+    EXPECT_EQ(hosts.value(QStringLiteral("sogou")).toString(), base + QStringLiteral("/sogou"));
 }
 
 } // namespace

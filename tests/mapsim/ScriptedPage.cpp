@@ -6,6 +6,8 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kTimeoutMs = 15000;
@@ -61,6 +63,22 @@ QVariant ScriptedPage::evaluate(const QString& script) {
 
 void ScriptedPage::run(const QString& script) {
     m_page.runJavaScript(script, QWebEngineScript::MainWorld);
+}
+
+bool ScriptedPage::waitFor(const QString& condition, int timeoutMs) {
+    const QString script = u"!!("_s + condition + u")"_s;
+    return QTest::qWaitFor([&] { return evaluate(script).toBool(); }, timeoutMs);
+}
+
+bool ScriptedPage::addScript(const QString& address) {
+    run(uR"(window.__scriptLoaded = false;
+(function () {
+  var s = document.createElement("script");
+  s.src = "%1";
+  s.onload = function () { window.__scriptLoaded = true; };
+  document.head.appendChild(s);
+})();)"_s.arg(address));
+    return waitFor(u"window.__scriptLoaded"_s);
 }
 
 QList<QStringList> ScriptedPage::calls() {

@@ -22,6 +22,11 @@ public:
     QVariant evaluate(const QString& script);
     // Runs a script without waiting, as the program's drivers do.
     void run(const QString& script);
+    // Waits until the script expression evaluates to true.
+    bool waitFor(const QString& condition, int timeoutMs = 15000);
+    // Adds a script element for the address, as the program does to inject a library, and
+    // waits until it has run.
+    bool addScript(const QString& address);
 
     QList<QStringList> calls();
     QList<QStringList> calls(const QString& method);

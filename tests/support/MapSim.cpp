@@ -103,10 +103,12 @@ bool MapSim::writeHostsIni(const QString& programFolder) const {
     QFile file(appFolder + QStringLiteral("/hosts.ini"));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         return false;
-    static const char* const keys[] = {"amap_api", "amap_web", "map360",   "baidu",  "sogou",
-                                       "tencent",  "mapbar",   "tianditu", "update", "site"};
+    const QByteArray base = baseUrl().toUtf8();
     QByteArray text = "[hosts]\n";
-    for (const char* key : keys)
-        text += QByteArray(key) + '=' + baseUrl().toUtf8() + '\n';
+    for (const char* key :
+         {"amap_api", "amap_web", "map360", "tencent", "mapbar", "tianditu", "update", "site"})
+        text += QByteArray(key) + '=' + base + '\n';
+    // Both sites have their start page at "/" below their base.
+    text += "baidu=" + base + "/baidu\nsogou=" + base + "/sogou\n";
     return file.write(text) == text.size();
 }

@@ -26,7 +26,8 @@ public:
     QStringList requests() const;
     void clearRequests() const;
 
-    // Writes <programFolder>/app/hosts.ini with every service key pointing at the simulator.
+    // Writes <programFolder>/app/hosts.ini with every service key pointing at the simulator
+    // (baidu at <base>/baidu, sogou at <base>/sogou).
     bool writeHostsIni(const QString& programFolder) const;
 
 private:

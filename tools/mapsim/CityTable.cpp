@@ -36,3 +36,15 @@ std::pair<QString, QString> CityTable::splitDistrictPrefix(const QString& cityNa
     }
     return {QString(), words};
 }
+
+SearchTerms CityTable::splitSearchWords(const QString& text) const {
+    QStringList words = text.split(u' ', Qt::SkipEmptyParts);
+    SearchTerms terms;
+    if (words.isEmpty())
+        return terms;
+    terms.keyword = words.takeLast();
+    if (!words.isEmpty() && city(words.first()))
+        terms.city = words.takeFirst();
+    terms.district = words.join(QString());
+    return terms;
+}

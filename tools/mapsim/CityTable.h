@@ -30,6 +30,13 @@ struct CityInfo {
     const DistrictInfo* district(const QString& districtName) const;
 };
 
+// Search words split into a city, a district and the keyword.
+struct SearchTerms {
+    QString city;
+    QString district;
+    QString keyword;
+};
+
 // The cities the simulator knows, with real names from the national division list.
 class CityTable {
 public:
@@ -44,6 +51,11 @@ public:
     // Splits Mapbar-style search words ("天河区餐饮") into a district of the city and the rest.
     std::pair<QString, QString> splitDistrictPrefix(const QString& cityName,
                                                     const QString& words) const;
+
+    // Splits blank-separated search words: the first word when it is a known city, the last
+    // word as keyword, anything between as district ("北京市  餐饮 " -> 北京市 / 餐饮,
+    // "广州市 天河区 餐饮" also names a district).
+    SearchTerms splitSearchWords(const QString& words) const;
 
 private:
     QList<CityInfo> m_cities;

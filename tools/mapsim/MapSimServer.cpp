@@ -3,8 +3,12 @@
 #include "AmapDistrictSearch.h"
 #include "AmapLoader.h"
 #include "AmapPlaceSearch.h"
+#include "BaiduSearch.h"
 #include "ConnectionDropper.h"
+#include "Map360Search.h"
 #include "MapbarSearch.h"
+#include "SimAssets.h"
+#include "SogouSearch.h"
 #include "TencentPlaceSearch.h"
 #include "TiandituPoiQuery.h"
 
@@ -50,8 +54,14 @@ MapSimServer::MapSimServer(FaultMode initialFault) : m_state(initialFault) {
     addService("/v3/place/around", &AmapPlaceSearch::aroundSearch);
     addService("/v3/config/district", &AmapDistrictSearch::answer);
     addService("/search/", &MapbarSearch::page);
-    addService("/search/js/jquery\\.js", &MapbarSearch::scriptLibrary);
     addService("/search/api", &MapbarSearch::list);
+    addService("/(?:search|old|sogou)/js/jquery\\.js", &SimAssets::jquery);
+    addService("/old", &Map360Search::page);
+    addService("/old/api", &Map360Search::list);
+    addService("/baidu/", &BaiduSearch::answer);
+    addService("/sogou/", &SogouSearch::page);
+    addService("/sogou-plain/", &SogouSearch::plainPage);
+    addService("/sogou/api", &SogouSearch::search);
     addControlEndpoints();
 }
 

@@ -27,11 +27,7 @@ QJsonObject poiJson(const Poi& p) {
 } // namespace
 
 SimReply MapbarSearch::page(const ServiceRequest&) {
-    return SimReply::html(SimAssets::read(u"mapbar_search.html"_s));
-}
-
-SimReply MapbarSearch::scriptLibrary(const ServiceRequest&) {
-    return SimReply::javascript(SimAssets::read(u"jquery.js"_s));
+    return SimReply::html(SimAssets::page(u"mapbar_search.html"_s));
 }
 
 SimReply MapbarSearch::list(const ServiceRequest& request) {

@@ -4,11 +4,10 @@
 #include "SimReply.h"
 
 // The Mapbar search page at /search/ (routed by its hash address #c=..&k=..&pn=..&rn=..),
-// the site's own script library, and the list the page fetches for one result page:
+// and the list the page fetches for one result page:
 //   /search/api?c=<city>&k=[<district>]<keyword>&pn=<page from 1>&rn=<rows>
 class MapbarSearch {
 public:
     static SimReply page(const ServiceRequest& request);
-    static SimReply scriptLibrary(const ServiceRequest& request);
     static SimReply list(const ServiceRequest& request);
 };

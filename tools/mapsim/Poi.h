@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonValue>
 #include <QString>
 
 // How the POI query service writes a point's "lonlat" text. The older service separates the
@@ -21,6 +22,10 @@ struct Poi {
     // Services that tolerate it put non-object elements (null, a number) into their
     // result array right before this point, so clients prove they skip them.
     bool junkBefore = false;
+    // Baidu Mercator x and y (metres x 100) served as they are instead of the ones computed
+    // from lng/lat: a pinned pair the clients must convert back exactly, or an empty text.
+    QJsonValue baiduX;
+    QJsonValue baiduY;
 
     QString fullAddress() const { return city + district + street; }
 };

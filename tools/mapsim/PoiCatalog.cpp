@@ -39,6 +39,12 @@ QList<const Poi*> PoiCatalog::find(const QString& city, const QString& district,
     return found;
 }
 
+QList<const Poi*> PoiCatalog::findInCity(const SearchTerms& terms) const {
+    if (terms.city.isEmpty())
+        return {};
+    return find(terms.city, terms.district, terms.keyword);
+}
+
 QList<const Poi*> PoiCatalog::findNear(const QString& keyword, double lng, double lat,
                                        double radiusMetres) const {
     QList<std::pair<double, const Poi*>> near;

@@ -20,6 +20,9 @@ public:
     QList<const Poi*> find(const QString& city, const QString& district,
                            const QString& keyword) const;
 
+    // Points of split search words; nothing when the words name no known city.
+    QList<const Poi*> findInCity(const SearchTerms& terms) const;
+
     // Points with this keyword within the radius of a centre, nearest first, of any city.
     QList<const Poi*> findNear(const QString& keyword, double lng, double lat,
                                double radiusMetres) const;

@@ -128,6 +128,31 @@ void addTrickyKeywordShops(QList<Poi>& out) {
     out << guangzhou << xuchang;
 }
 
+// 北京市 咖啡: one page for the Baidu answer, with a point whose Mercator pair is pinned
+// (116.391759, 39.965401 when converted back) and one whose x is an empty text.
+void addBeijingCafes(QList<Poi>& out) {
+    const QString hd = u"海淀区"_s;
+    const QString dc = u"东城区"_s;
+    QList<Poi> cafes;
+    auto add = [&](int serial, const QString& name, const QString& district, const QString& tel,
+                   const QString& street, double lng, double lat) {
+        Poi p = handPoi(serial, name, district, tel, street, lng, lat);
+        p.city = u"北京市"_s;
+        p.keyword = u"咖啡"_s;
+        cafes << p;
+    };
+    add(5001, u"星河咖啡(北辰店)"_s, hd, u"010-64801234"_s, u"北辰西路8号"_s, 116.391759,
+        39.965401);
+    add(5002, u"胡同咖啡馆"_s, dc, u"010-64012345,13911112222"_s, u"南锣鼓巷56号"_s, 116.4031,
+        39.9378);
+    add(5003, u"书香咖啡"_s, hd, QString(), u"中关村大街27号"_s, 116.3163, 39.9836);
+    add(5004, u"无坐标咖啡"_s, dc, u"13800001111"_s, u"东直门内大街9号"_s, 116.4273, 39.9405);
+    cafes[0].baiduX = 1295681234;
+    cafes[0].baiduY = 483321234;
+    cafes[3].baiduX = QString();
+    out << cafes;
+}
+
 struct Spot {
     QString district;
     QString area;
@@ -223,6 +248,7 @@ QList<Poi> samplePois() {
     addGuangzhouRestaurants(pois);
     addTrickyKeywordShops(pois);
     addXuchangSupermarkets(pois);
+    addBeijingCafes(pois);
     addGenerated(
         pois, 1001, 245, u"北京市"_s, u"酒店"_s,
         {u"如家快捷酒店"_s, u"汉庭酒店"_s, u"锦江之星"_s, u"7天连锁酒店"_s, u"格林豪泰酒店"_s},

@@ -14,25 +14,6 @@ namespace {
 
 constexpr int kMaxCount = 300;
 
-struct Terms {
-    QString city;
-    QString district;
-    QString keyword;
-};
-
-// "北京市  餐饮 " -> city 北京市, keyword 餐饮; "广州市 天河区 餐饮" also names a district.
-Terms splitKeyWord(const QString& keyWord, const CityTable& cities) {
-    QStringList words = keyWord.split(u' ', Qt::SkipEmptyParts);
-    Terms terms;
-    if (words.isEmpty())
-        return terms;
-    terms.keyword = words.takeLast();
-    if (!words.isEmpty() && cities.city(words.first()))
-        terms.city = words.takeFirst();
-    terms.district = words.join(QString());
-    return terms;
-}
-
 QString lonLatText(const Poi& p) {
     const QString lng = QString::number(p.lng, 'g', 15);
     const QString lat = QString::number(p.lat, 'g', 15);
@@ -76,7 +57,7 @@ SimReply TiandituPoiQuery::answer(const ServiceRequest& request) {
     const QJsonObject query = post.object();
     const QString keyWord = query.value(u"keyWord"_s).toString();
     const PoiCatalog& catalog = PoiCatalog::instance();
-    const Terms terms = splitKeyWord(keyWord, catalog.cities());
+    const SearchTerms terms = catalog.cities().splitSearchWords(keyWord);
     const QList<const Poi*> points = catalog.find(terms.city, terms.district, terms.keyword);
 
     const int start = std::max(0, query.value(u"start"_s).toInt(0));

@@ -7,7 +7,9 @@ set -euo pipefail
 
 BUILD="$(cd "${1:?usage: demo.sh <builddir>}" && pwd)"
 DEMO="$BUILD/demo"
-KEYS=(amap_api amap_web map360 baidu sogou tencent mapbar tianditu update site)
+# Keys whose service lives at the simulator's root; baidu and sogou get a path of their own
+# because both sites' start pages are "/" below their base.
+KEYS=(amap_api amap_web map360 tencent mapbar tianditu update site)
 
 for f in dozevevaza mapsim libs; do
   [ -e "$BUILD/$f" ] || { echo "demo: $BUILD/$f is missing; build first" >&2; exit 1; }
@@ -42,6 +44,8 @@ BASE="http://127.0.0.1:${line##*:}"
 {
   echo "[hosts]"
   for key in "${KEYS[@]}"; do echo "$key=$BASE"; done
+  echo "baidu=$BASE/baidu"
+  echo "sogou=$BASE/sogou"
 } >"$DEMO/app/hosts.ini"
 echo "demo: map simulator at $BASE; try 广州市 or 上海市 with 餐饮, 北京市 with 酒店, 许昌市 with 超市" >&2
 
