@@ -20,7 +20,9 @@ dvz_add_test(source_driver_tests SOURCES
 set(DVZ_SIM_BROWSER_RUN ${DVZ_SIM_RUN} support/SimBrowserRun.h browser/BrowserWindows.cpp browser/BrowserWindows.h browser/EventLoopWait.h)
 dvz_add_test(source_browser_run_tests BROWSER SOURCES
     sources/AmapRunTest.cpp
+    sources/BaiduRunTest.cpp
     sources/MapbarRunTest.cpp
+    sources/TwoSlotRunTest.cpp
     ${DVZ_SIM_BROWSER_RUN})
 add_dependencies(source_browser_run_tests mapsim)
 

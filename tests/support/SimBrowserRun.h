@@ -4,12 +4,21 @@
 #include "browser/EventLoopWait.h"
 #include "support/SimRun.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <functional>
 
-// A run against the simulator in the real hidden browser windows. The pace leaves each page's
-// answer time to arrive before the next tick acts on it.
+// A run against the simulator in the real hidden browser windows, with the script library in
+// the working folder. The pace leaves each page's answer time to arrive before the next tick
+// acts on it.
 struct SimBrowserRun : SimRun {
-    explicit SimBrowserRun(double timerScale) { core().setTimerScale(timerScale); }
+    explicit SimBrowserRun(double timerScale) {
+        core().setTimerScale(timerScale);
+        QDir(folder()).mkpath(QStringLiteral("libs"));
+        QFile::copy(QStringLiteral(DVZ_SOURCE_DIR "/resources/jqlite"),
+                    folder() + QStringLiteral("/libs/jqlite"));
+    }
 
     // Presses start and runs the event loop until the run has ended by itself; `each` is called
     // every few milliseconds meanwhile (to watch the slots).
@@ -25,5 +34,20 @@ struct SimBrowserRun : SimRun {
             timeoutMs);
     }
 
+    // Runs like runInBrowser and notes every job each slot worked on ("city district"), in order.
+    bool runWatchingSlots(SourceId source, const QString& cities, const QString& keywords) {
+        const auto note = [](QStringList& jobs, const Job& job) {
+            const QString text = QString(job.city + u' ' + job.district).trimmed();
+            if (!job.city.isEmpty() && (jobs.isEmpty() || jobs.last() != text))
+                jobs << text;
+        };
+        return runInBrowser(source, cities, keywords, [&] {
+            note(primaryJobs, primarySlot().job);
+            note(secondaryJobs, secondarySlot().job);
+        });
+    }
+
+    QStringList primaryJobs;
+    QStringList secondaryJobs;
     BrowserWindows windows{core()};
 };
