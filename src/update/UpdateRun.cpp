@@ -53,11 +53,10 @@ QString failedCopy(const QString& tempFullName) {
 UpdateRun::UpdateRun(const QString& programFolder, const QString& ownExecutable, UpdateUi& ui)
     : m_programFolder(programFolder.endsWith(u'/') ? programFolder : programFolder + u'/'),
       m_ownExecutable(ownExecutable), m_ui(ui) {
-    const auto progress = [this](qint64, qint64) {
+    m_http.setProgress([this](qint64, qint64) {
         m_ui.processEvents();
-        return !m_abort;
-    };
-    m_http.setProgress(progress);
+        return !(m_abort && m_downloading);
+    });
     m_ftp.setProgress([this](qint64 done, qint64) {
         m_ui.setProgressPosition(done);
         m_ui.processEvents();
@@ -260,12 +259,16 @@ void UpdateRun::startListedPrograms() {
 
 UpdateRun::Download UpdateRun::downloadFile(const QString& url, const QString& destination) {
     const QString lower = url.toLower();
+    Download download;
+    m_downloading = true;
     if (lower.startsWith(u"http"))
-        return httpDownload(url, destination);
-    if (lower.startsWith(u"ftp"))
-        return {ftpDownload(url, destination), false};
-    m_ui.showMessage(QStringLiteral("不可识别的地址"), UpdateUi::Icon::Error);
-    return {};
+        download = httpDownload(url, destination);
+    else if (lower.startsWith(u"ftp"))
+        download = {ftpDownload(url, destination), false};
+    else
+        m_ui.showMessage(QStringLiteral("不可识别的地址"), UpdateUi::Icon::Error);
+    m_downloading = false;
+    return download;
 }
 
 UpdateRun::Download UpdateRun::httpDownload(const QString& url, const QString& destination) {

@@ -78,6 +78,8 @@ private:
     DownloadClient m_http;
     DownloadClient m_ftp;
     std::atomic<bool> m_abort{false};
+    // The abort flag stops file transfers only; the manifest is still read.
+    bool m_downloading = false;
     bool m_running = false;
     bool m_ownExecutableStaged = false;
     QList<UpdateEntry> m_entries;
