@@ -15,10 +15,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Options that take a value and may be given only once.
-const QStringList kSingleValueOptions = {u"source"_s, u"exclude-title"_s, u"exclude-address"_s,
-                                         u"dedup"_s,  u"key"_s,           u"hosts"_s,
-                                         u"out"_s,    u"rows-per-file"_s, u"title-prefix"_s,
-                                         u"check-update"_s, u"update"_s, u"program-folder"_s};
+const QStringList kSingleValueOptions = {
+    u"source"_s, u"exclude-title"_s, u"exclude-address"_s, u"dedup"_s,        u"key"_s,
+    u"hosts"_s,  u"out"_s,           u"rows-per-file"_s,   u"title-prefix"_s, u"check-update"_s,
+    u"update"_s, u"program-folder"_s};
 
 struct Refusal {
     QString message;
@@ -56,7 +56,6 @@ void addOptions(QCommandLineParser& parser) {
     value(u"program-folder"_s, u"--update 升级的程序文件夹（默认：已安装程序的文件夹）"_s,
           u"文件夹"_s);
 }
-
 
 bool isValueOption(const QString& name) {
     return kSingleValueOptions.contains(name) || name == u"city" || name == u"keyword";
@@ -183,7 +182,8 @@ std::optional<CliParseResult> updateMode(const QCommandLineParser& parser,
     if (update && parser.isSet(u"program-folder"_s)) {
         result.options.programFolder =
             absolutePath(singleValue(parser, u"program-folder"_s), currentFolder);
-        if (result.options.programFolder.isEmpty() || !QFileInfo(result.options.programFolder).isDir())
+        if (result.options.programFolder.isEmpty() ||
+            !QFileInfo(result.options.programFolder).isDir())
             throw Refusal{u"程序文件夹不存在："_s + singleValue(parser, u"program-folder"_s)};
     }
     result.outcome = check ? CliParseResult::Outcome::CheckUpdate : CliParseResult::Outcome::Update;

@@ -59,6 +59,7 @@ int runUpdateCommand(const QString& manifestUrl, const QString& programFolder) {
     run.setManifestUrl(manifestUrl);
     const UpdateRun::Result result = run.run();
     if (run.ownExecutableStaged())
-        printErr(QStringLiteral("新的程序已放在 %1，请在程序结束后替换").arg(run.stagedExecutable()));
+        printErr(
+            QStringLiteral("新的程序已放在 %1，请在程序结束后替换").arg(run.stagedExecutable()));
     return result == UpdateRun::Result::Updated || result == UpdateRun::Result::NothingToDo ? 0 : 1;
 }

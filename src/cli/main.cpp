@@ -2,8 +2,8 @@
 #include "browser/BrowserRuntime.h"
 #include "cli/CliOptions.h"
 #include "cli/CliRun.h"
-#include "cli/Console.h"
 #include "cli/CliUpdate.h"
+#include "cli/Console.h"
 
 #include <QApplication>
 #include <QDir>

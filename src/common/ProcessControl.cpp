@@ -25,7 +25,8 @@ QStringList processNames(const QString& procDir) {
     if (cmdline.open(QIODevice::ReadOnly)) {
         const QByteArray first = cmdline.readAll().split('\0').value(0);
         if (!first.isEmpty())
-            names << QString::fromLocal8Bit(first) << QFileInfo(QString::fromLocal8Bit(first)).fileName();
+            names << QString::fromLocal8Bit(first)
+                  << QFileInfo(QString::fromLocal8Bit(first)).fileName();
     }
     QFile comm(procDir + u"/comm");
     if (comm.open(QIODevice::ReadOnly))

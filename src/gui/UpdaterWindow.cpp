@@ -112,8 +112,8 @@ void UpdaterWindow::buildControls() {
     connect(btnExit, &QPushButton::clicked, this, &UpdaterWindow::btnExitClick);
 }
 
-bool UpdaterWindow::askYesNo(QWidget* parent, const QString& title, const QString& text,
-                             bool error, bool stayOnTop) {
+bool UpdaterWindow::askYesNo(QWidget* parent, const QString& title, const QString& text, bool error,
+                             bool stayOnTop) {
     QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Question, title, text,
                     QMessageBox::Yes | QMessageBox::No, parent);
     if (stayOnTop)

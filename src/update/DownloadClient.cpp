@@ -139,9 +139,11 @@ TransferReply DownloadClient::perform(TransferReply reply) {
     h.buffer = nullptr;
     h.file = nullptr;
     if (result != CURLE_OK) {
-        reply.error = h.aborted      ? QStringLiteral("下载已被用户中断")
-                      : h.writeFailed ? QStringLiteral("无法写入下载文件")
-                      : QString::fromUtf8(h.errorText[0] ? h.errorText : curl_easy_strerror(result));
+        reply.error =
+            h.aborted ? QStringLiteral("下载已被用户中断")
+            : h.writeFailed
+                ? QStringLiteral("无法写入下载文件")
+                : QString::fromUtf8(h.errorText[0] ? h.errorText : curl_easy_strerror(result));
     } else if (reply.status >= 400) {
         reply.error = QStringLiteral("HTTP 状态 %1").arg(reply.status);
     } else {
@@ -161,7 +163,8 @@ void setHttpOptions(CURL* curl, curl_slist* headers, const QByteArray& userAgent
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.isEmpty() ? nullptr : userAgent.constData());
+    curl_easy_setopt(curl, CURLOPT_USERAGENT,
+                     userAgent.isEmpty() ? nullptr : userAgent.constData());
 }
 
 } // namespace

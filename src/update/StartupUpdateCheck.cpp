@@ -4,8 +4,7 @@
 
 #include <QThread>
 
-StartupUpdateCheck::StartupUpdateCheck(QString manifestUrl, QString currentVersion,
-                                       QObject* parent)
+StartupUpdateCheck::StartupUpdateCheck(QString manifestUrl, QString currentVersion, QObject* parent)
     : QObject(parent), m_manifestUrl(std::move(manifestUrl)),
       m_currentVersion(std::move(currentVersion)) {
     m_delay.setSingleShot(true);
@@ -27,8 +26,7 @@ bool StartupUpdateCheck::start(int delayMs) {
 
 void StartupUpdateCheck::runWorker() {
     m_worker.reset(QThread::create([this] {
-        const UpdateCheckResult result =
-            checkForUpdate(m_manifestUrl, m_currentVersion, &m_abort);
+        const UpdateCheckResult result = checkForUpdate(m_manifestUrl, m_currentVersion, &m_abort);
         if (result.newer && !m_abort) {
             // Queued to this object: dropped if it is gone before the main thread gets to it.
             QMetaObject::invokeMethod(

@@ -359,7 +359,8 @@ bool UpdateRun::ftpDownload(const QString& url, const QString& destination) {
         address.password = m_ui.askFtpPassword();
     const auto failed = [&](const QString& why) {
         // The address without its user information: passwords never reach the log.
-        writeErrorLog(QStringLiteral("FTP 下载 %1 失败：%2").arg(address.withoutCredentials(), why));
+        writeErrorLog(
+            QStringLiteral("FTP 下载 %1 失败：%2").arg(address.withoutCredentials(), why));
         return false;
     };
     const TransferReply size = m_ftp.ftpSize(address);

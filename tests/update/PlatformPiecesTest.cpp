@@ -57,7 +57,8 @@ TEST(PlatformPieces, ShellScriptWaitsReplacesRestartsAndCleansUp) {
                                       QFileInfo::exists(script) || QFileInfo::exists(newExe)))
         QThread::msleep(50);
     EXPECT_EQ(readAll(oldExe), newProgram);
-    EXPECT_EQ(readAll(folder + u"/ran.txt"_s).trimmed(), folder.toUtf8()); // restarted in its folder
+    EXPECT_EQ(readAll(folder + u"/ran.txt"_s).trimmed(),
+              folder.toUtf8()); // restarted in its folder
     EXPECT_FALSE(QFileInfo::exists(newExe));
     EXPECT_FALSE(QFileInfo::exists(script));
 }

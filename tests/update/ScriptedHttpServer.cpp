@@ -122,7 +122,8 @@ void ScriptedHttpServer::answer(int socket) {
     } else if (!request.range.empty() && route.mode != Mode::IgnoreRanges) {
         const qint64 first = std::stoll(request.range.substr(0, request.range.find('-')));
         const std::string lastText = request.range.substr(request.range.find('-') + 1);
-        qint64 last = lastText.empty() ? size - 1 : std::min<qint64>(std::stoll(lastText), size - 1);
+        qint64 last =
+            lastText.empty() ? size - 1 : std::min<qint64>(std::stoll(lastText), size - 1);
         qint64 from = first;
         if (route.mode == Mode::EmptyChunk)
             last = first - 1;
@@ -147,7 +148,8 @@ void ScriptedHttpServer::answer(int socket) {
         response.append(body.constData(), size_t(body.size()));
     size_t sent = 0;
     while (sent < response.size()) {
-        const ssize_t put = ::send(socket, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
+        const ssize_t put =
+            ::send(socket, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
         if (put <= 0)
             return;
         sent += size_t(put);

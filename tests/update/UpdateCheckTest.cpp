@@ -1,9 +1,9 @@
 // The update check: the manifest's version against the program's, and the start-up check that
 // only the main edition makes.
+#include "update/UpdateCheck.h"
 #include "common/ProductInfo.h"
 #include "update/ScriptedHttpServer.h"
 #include "update/StartupUpdateCheck.h"
-#include "update/UpdateCheck.h"
 
 #include <QDeadlineTimer>
 #include <QSignalSpy>

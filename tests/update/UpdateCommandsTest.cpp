@@ -68,15 +68,18 @@ TEST(UpdateCommands, UpdateRunsAgainstTheManifestForAFolder) {
     ScriptedHttpServer server;
     QTemporaryDir folder;
     const QByteArray body(25000, 'z');
-    const QString md5 = QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Md5).toHex());
+    const QString md5 =
+        QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Md5).toHex());
     server.serveFile("/f.bin", body);
     server.serveStatus("/broken.bin", 500);
-    const QString entry = u"<FileList><File><FileName>f.bin</FileName><DownLoadUrl>%1</DownLoadUrl>"
-                          u"<CheckCode>%2</CheckCode><InstallPath>lib</InstallPath></File></FileList>"_s;
+    const QString entry =
+        u"<FileList><File><FileName>f.bin</FileName><DownLoadUrl>%1</DownLoadUrl>"
+        u"<CheckCode>%2</CheckCode><InstallPath>lib</InstallPath></File></FileList>"_s;
     server.serveFile("/m.xml", manifest("5.0.0.3", entry.arg(server.url("/f.bin"), md5)));
     server.serveFile("/bad.xml", manifest("5.0.0.3", entry.arg(server.url("/broken.bin"), md5)));
 
-    Outcome outcome = runTool({u"--update"_s, server.url("/m.xml"), u"--program-folder"_s, folder.path()});
+    Outcome outcome =
+        runTool({u"--update"_s, server.url("/m.xml"), u"--program-folder"_s, folder.path()});
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
     EXPECT_TRUE(outcome.err.contains(u"正在升级中，请勿使用软件。。。\n"_s));
     EXPECT_TRUE(outcome.err.contains(u"正在更新f.bin文件，请稍候。。。\n"_s));
@@ -90,7 +93,8 @@ TEST(UpdateCommands, UpdateRunsAgainstTheManifestForAFolder) {
     EXPECT_TRUE(outcome.err.endsWith(u"当前系统及文件都是最新的，无需更新！\n"_s));
 
     QFile::remove(folder.filePath(u"lib/f.bin"_s));
-    outcome = runTool({u"--update"_s, server.url("/bad.xml"), u"--program-folder"_s, folder.path()});
+    outcome =
+        runTool({u"--update"_s, server.url("/bad.xml"), u"--program-folder"_s, folder.path()});
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_TRUE(outcome.err.contains(u"是否继续下载？\n否\n"_s)) << outcome.err.toStdString();
     EXPECT_TRUE(QFileInfo::exists(folder.filePath(u"Error.Log"_s)));

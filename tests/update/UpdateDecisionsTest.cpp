@@ -35,10 +35,10 @@ TEST(UpdateDecisions, PublishedVersionAgainstTheProgramsVersion) {
         bool newer;
     };
     // Numbers, not text: "5.0.0.10" is after "5.0.0.2".
-    const Row rows[] = {{"5.0.0.3", true},   {"5.1", true},        {"6", true},
-                        {"5.0.0.10", true},  {"10.0.0.0", true},   {"5.0.0.2", false},
+    const Row rows[] = {{"5.0.0.3", true},    {"5.1", true},        {"6", true},
+                        {"5.0.0.10", true},   {"10.0.0.0", true},   {"5.0.0.2", false},
                         {" 5.0.0.2 ", false}, {"5.0.0.2.0", false}, {"5.0", false},
-                        {"5.0.0.1", false},  {"", false},          {"   ", false}};
+                        {"5.0.0.1", false},   {"", false},          {"   ", false}};
     for (const Row& row : rows)
         EXPECT_EQ(isNewerVersion(QString::fromUtf8(row.published), u"5.0.0.2"_s), row.newer)
             << row.published;
@@ -94,10 +94,10 @@ TEST(UpdateDecisions, InstallAndStagingPaths) {
         const char* installPath;
         const char* expected;
     };
-    for (const Install& row : {Install{"", "/opt/dvz/a.dll"}, Install{".", "/opt/dvz/a.dll"},
-                               Install{"sub", "/opt/dvz/sub/a.dll"},
-                               Install{".\\sub", "/opt/dvz//sub/a.dll"},
-                               Install{"plugins\\x", "/opt/dvz/plugins/x/a.dll"}})
+    for (const Install& row :
+         {Install{"", "/opt/dvz/a.dll"}, Install{".", "/opt/dvz/a.dll"},
+          Install{"sub", "/opt/dvz/sub/a.dll"}, Install{".\\sub", "/opt/dvz//sub/a.dll"},
+          Install{"plugins\\x", "/opt/dvz/plugins/x/a.dll"}})
         EXPECT_EQ(installedFullName(program, QString::fromUtf8(row.installPath), u"a.dll"_s),
                   QString::fromUtf8(row.expected))
             << row.installPath;
@@ -176,7 +176,8 @@ TEST(UpdateDecisions, FtpAddressParts) {
         bool askPassword;
     };
     const Row rows[] = {
-        {"ftp://user:pw@host:2121/pub/app/f.zip", "user", "pw", "host", "2121", "/pub/app", "f.zip", false},
+        {"ftp://user:pw@host:2121/pub/app/f.zip", "user", "pw", "host", "2121", "/pub/app", "f.zip",
+         false},
         {"ftp://host/f.zip", "anonymous", kAnonymousFtpPassword, "host", "21", "/", "f.zip", false},
         {"ftp://user@host/f.zip", "user", "", "host", "21", "/", "f.zip", true},
         {"FTP://u:p:q@h:x1/a/f.zip", "u", "p:q", "h", "x1", "/a", "f.zip", false},
@@ -202,8 +203,8 @@ TEST(UpdateDecisions, ArchivesThatLeaveTheTargetFolderAreRefusedWhole) {
                                 "sub/../../x.txt", "sub\\..\\..\\x.txt", ".."}) {
         const QString archive = dir.filePath(u"hostile.zip"_s);
         // A harmless member first: nothing of a refused archive is written.
-        ASSERT_TRUE(writeZipArchive(archive, {{u"first.txt"_s, "first"},
-                                              {QString::fromUtf8(hostile), "evil"}}));
+        ASSERT_TRUE(writeZipArchive(
+            archive, {{u"first.txt"_s, "first"}, {QString::fromUtf8(hostile), "evil"}}));
         QString error;
         EXPECT_FALSE(extractZipArchive(archive, target, &error)) << hostile;
         EXPECT_TRUE(error.contains(u"拒绝"_s)) << hostile;
@@ -211,7 +212,8 @@ TEST(UpdateDecisions, ArchivesThatLeaveTheTargetFolderAreRefusedWhole) {
         EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"x.txt"_s))) << hostile;
     }
     const QString good = dir.filePath(u"good.zip"_s);
-    ASSERT_TRUE(writeZipArchive(good, {{u"top.txt"_s, "top"}, {u"inner/deep.txt"_s, "deep"},
+    ASSERT_TRUE(writeZipArchive(good, {{u"top.txt"_s, "top"},
+                                       {u"inner/deep.txt"_s, "deep"},
                                        {u"a..b.txt"_s, "dots in a name are fine"}}));
     writeFile(target + u"/top.txt"_s, "old");
     QString error;
@@ -228,20 +230,19 @@ TEST(UpdateDecisions, ArchivesThatLeaveTheTargetFolderAreRefusedWhole) {
 }
 
 TEST(UpdateDecisions, ReplacementBatchTextIsExact) {
-    const QString expected =
-        u"if not exist \"C:\\App\\Temp\\dvz.exe\" goto Exit\r\n"
-        u":DelOld \r\n"
-        u"del \"C:\\App\\dvz.exe\" \r\n"
-        u"if exist \"C:\\App\\dvz.exe\" goto DelOld\r\n"
-        u"copy \"C:\\App\\Temp\\dvz.exe\" \"C:\\App\\dvz.exe\"\r\n"
-        u"start \"\" \"C:\\App\\dvz.exe\"\r\n"
-        u":DelNew\r\n"
-        u"del \"C:\\App\\Temp\\dvz.exe\" \r\n"
-        u"if exist \"C:\\App\\Temp\\dvz.exe\" goto DelNew\r\n"
-        u":Exit\r\n"
-        u"del %0\r\n"
-        u"cls\r\n"
-        u"exit\r\n"_s;
+    const QString expected = u"if not exist \"C:\\App\\Temp\\dvz.exe\" goto Exit\r\n"
+                             u":DelOld \r\n"
+                             u"del \"C:\\App\\dvz.exe\" \r\n"
+                             u"if exist \"C:\\App\\dvz.exe\" goto DelOld\r\n"
+                             u"copy \"C:\\App\\Temp\\dvz.exe\" \"C:\\App\\dvz.exe\"\r\n"
+                             u"start \"\" \"C:\\App\\dvz.exe\"\r\n"
+                             u":DelNew\r\n"
+                             u"del \"C:\\App\\Temp\\dvz.exe\" \r\n"
+                             u"if exist \"C:\\App\\Temp\\dvz.exe\" goto DelNew\r\n"
+                             u":Exit\r\n"
+                             u"del %0\r\n"
+                             u"cls\r\n"
+                             u"exit\r\n"_s;
     EXPECT_EQ(replaceBatchText(u"C:\\App\\dvz.exe"_s, u"C:\\App\\Temp\\dvz.exe"_s), expected);
     EXPECT_EQ(expected.count(u"\r\n"_s), 13);
 }

@@ -1,10 +1,10 @@
 // Update runs against a scripted HTTP server and a real FTP server on loopback.
+#include "update/UpdateRun.h"
 #include "update/FileFreshness.h"
 #include "update/FtpTestServer.h"
 #include "update/RecordingUpdateUi.h"
 #include "update/ScriptedHttpServer.h"
 #include "update/TestArchives.h"
-#include "update/UpdateRun.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -31,7 +31,8 @@ struct FileSpec {
 
 QByteArray manifestXml(const QList<FileSpec>& files, const QStringList& kill = {},
                        const QStringList& startUp = {}) {
-    QString xml = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><UpdateInfo><AppVersion>5.0.0.3</AppVersion>"_s;
+    QString xml =
+        u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><UpdateInfo><AppVersion>5.0.0.3</AppVersion>"_s;
     xml += u"<StartUpList>"_s;
     for (const QString& name : startUp)
         xml += u"<AppName>"_s + name + u"</AppName>"_s;
@@ -42,7 +43,8 @@ QByteArray manifestXml(const QList<FileSpec>& files, const QStringList& kill = {
     if (!files.isEmpty()) {
         xml += u"<FileList>"_s;
         for (const FileSpec& file : files)
-            xml += u"<File><FileName>%1</FileName><DownLoadUrl>%2</DownLoadUrl><CheckCode>%3</CheckCode>"
+            xml += u"<File><FileName>%1</FileName><DownLoadUrl>%2</DownLoadUrl><CheckCode>%3</"
+                   u"CheckCode>"
                    u"<InstallPath>%4</InstallPath><UpdateMode></UpdateMode></File>"_s.arg(
                        file.name, file.url.toHtmlEscaped(), file.checkCode, file.installPath);
         xml += u"</FileList>"_s;
@@ -58,7 +60,8 @@ QByteArray patternBytes(int size, char seed = 0) {
 }
 
 QString md5Of(const QByteArray& bytes) {
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toUpper());
+    return QString::fromLatin1(
+        QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toUpper());
 }
 
 QByteArray readAll(const QString& path) {
@@ -247,8 +250,9 @@ TEST_F(UpdateRunTest, ArchivesAreUnpackedIntoTheTargetFolderOrRefused) {
     server.serveFile("/dozevevaza.zip", readAll(self));
 
     UpdateRun run(program, program + u"dozevevaza"_s, ui);
-    EXPECT_EQ(runWith(manifestXml({{u"data.db"_s, server.url("/data.zip"), md5Of(readAll(good)), u"sub"_s},
-                                   {u"dozevevaza"_s, server.url("/dozevevaza.zip"), {}}}),
+    EXPECT_EQ(runWith(manifestXml(
+                          {{u"data.db"_s, server.url("/data.zip"), md5Of(readAll(good)), u"sub"_s},
+                           {u"dozevevaza"_s, server.url("/dozevevaza.zip"), {}}}),
                       &run),
               UpdateRun::Result::Updated);
     EXPECT_EQ(readAll(program + u"sub/data.db"_s), "database");
@@ -299,9 +303,10 @@ TEST_F(UpdateRunTest, AddressesByTheirSchemeAbortAndStartUpList) {
     server.serveFile("/f.bin", body);
     writeFile(program + u"tool.sh"_s, "#!/bin/sh\n");
     const QString upper = server.url("/f.bin").replace(u"http://"_s, u"HTTP://"_s);
-    EXPECT_EQ(runWith(manifestXml({{u"f.bin"_s, upper, {}}, {u"g.bin"_s, u"file:///c:/a.zip"_s, {}}},
-                                  {}, {u"tool.sh"_s, u"missing.exe"_s})),
-              UpdateRun::Result::Failed);
+    EXPECT_EQ(
+        runWith(manifestXml({{u"f.bin"_s, upper, {}}, {u"g.bin"_s, u"file:///c:/a.zip"_s, {}}}, {},
+                            {u"tool.sh"_s, u"missing.exe"_s})),
+        UpdateRun::Result::Failed);
     EXPECT_EQ(ui.messages, QStringList{u"不可识别的地址"_s});
     EXPECT_EQ(readAll(program + u"f.bin"_s), body);
     EXPECT_TRUE(ui.openedPrograms.isEmpty()); // only a complete update starts programs
@@ -334,9 +339,10 @@ TEST_F(UpdateRunTest, FtpWithUserAnonymousAndResume) {
     const QString host = u"127.0.0.1:%1"_s.arg(ftp.port());
     writeFile(program + u"Temp/h.bin"_s, body.left(20480));
     ui.ftpPassword = u"pw"_s;
-    EXPECT_EQ(runWith(manifestXml({{u"f.bin"_s, u"ftp://user:pw@%1/pub/app/f.bin"_s.arg(host), md5Of(body)},
-                                   {u"g.bin"_s, u"ftp://%1/g.bin"_s.arg(host), {}},
-                                   {u"h.bin"_s, u"ftp://user@%1/pub/app/f.bin"_s.arg(host), md5Of(body)}})),
+    EXPECT_EQ(runWith(manifestXml(
+                  {{u"f.bin"_s, u"ftp://user:pw@%1/pub/app/f.bin"_s.arg(host), md5Of(body)},
+                   {u"g.bin"_s, u"ftp://%1/g.bin"_s.arg(host), {}},
+                   {u"h.bin"_s, u"ftp://user@%1/pub/app/f.bin"_s.arg(host), md5Of(body)}})),
               UpdateRun::Result::Updated);
     EXPECT_EQ(ui.passwordQuestions, 1);
     EXPECT_EQ(readAll(program + u"f.bin"_s), body);
@@ -360,7 +366,9 @@ TEST_F(UpdateRunTest, FtpFailuresKeepCredentialsOutOfTheLog) {
     EXPECT_FALSE(errorLog().contains(u"secretword"_s));
 
     ui = RecordingUpdateUi();
-    EXPECT_EQ(runWith(manifestXml({{u"f.bin"_s, u"ftp://user:pw@127.0.0.1:%1/f.bin"_s.arg(ftp.port()), md5Of(body)}})),
-              UpdateRun::Result::Updated);
+    EXPECT_EQ(
+        runWith(manifestXml(
+            {{u"f.bin"_s, u"ftp://user:pw@127.0.0.1:%1/f.bin"_s.arg(ftp.port()), md5Of(body)}})),
+        UpdateRun::Result::Updated);
     EXPECT_EQ(readAll(program + u"f.bin"_s), body);
 }
