@@ -229,36 +229,34 @@ void setFtpOptions(CURL* curl, const FtpAddress& address) {
 
 } // namespace
 
-TransferReply DownloadClient::ftpSize(const FtpAddress& address) {
-    Handle& h = *m_handle;
+bool DownloadClient::prepareFtp(const FtpAddress& address, TransferReply* refusal) {
     bool valid = false;
-    h.url = ftpUrl(address, valid);
+    m_handle->url = ftpUrl(address, valid);
     if (!valid) {
-        TransferReply reply;
-        reply.error = QStringLiteral("FTP 地址有误：") + address.withoutCredentials();
-        return reply;
+        refusal->error = QStringLiteral("FTP 地址有误：") + address.withoutCredentials();
+        return false;
     }
-    setFtpOptions(h.curl, address);
-    curl_easy_setopt(h.curl, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(h.curl, CURLOPT_RESUME_FROM_LARGE, curl_off_t(0));
-    h.buffer = nullptr;
+    setFtpOptions(m_handle->curl, address);
+    return true;
+}
+
+TransferReply DownloadClient::ftpSize(const FtpAddress& address) {
+    TransferReply refusal;
+    if (!prepareFtp(address, &refusal))
+        return refusal;
+    curl_easy_setopt(m_handle->curl, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(m_handle->curl, CURLOPT_RESUME_FROM_LARGE, curl_off_t(0));
     return perform({});
 }
 
 TransferReply DownloadClient::ftpRetrieve(const FtpAddress& address, QFile& destination,
                                           qint64 offset) {
-    Handle& h = *m_handle;
-    bool valid = false;
-    h.url = ftpUrl(address, valid);
-    if (!valid) {
-        TransferReply reply;
-        reply.error = QStringLiteral("FTP 地址有误：") + address.withoutCredentials();
-        return reply;
-    }
-    setFtpOptions(h.curl, address);
-    curl_easy_setopt(h.curl, CURLOPT_NOBODY, 0L);
-    curl_easy_setopt(h.curl, CURLOPT_HTTPGET, 0L);
-    curl_easy_setopt(h.curl, CURLOPT_RESUME_FROM_LARGE, curl_off_t(offset));
-    h.file = &destination;
+    TransferReply refusal;
+    if (!prepareFtp(address, &refusal))
+        return refusal;
+    curl_easy_setopt(m_handle->curl, CURLOPT_NOBODY, 0L);
+    curl_easy_setopt(m_handle->curl, CURLOPT_HTTPGET, 0L);
+    curl_easy_setopt(m_handle->curl, CURLOPT_RESUME_FROM_LARGE, curl_off_t(offset));
+    m_handle->file = &destination;
     return perform({});
 }

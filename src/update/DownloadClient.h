@@ -57,6 +57,8 @@ public:
 private:
     void renew();
     void prepareHttp(const QString& url);
+    // False, with the reason in *refusal, when the address cannot be used.
+    bool prepareFtp(const FtpAddress& address, TransferReply* refusal);
     TransferReply perform(TransferReply reply);
 
     std::unique_ptr<Handle> m_handle;

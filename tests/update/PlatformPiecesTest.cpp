@@ -2,6 +2,7 @@
 // finding and ending processes by executable name.
 #include "common/ProcessControl.h"
 #include "common/ReplaceScript.h"
+#include "update/UpdateTestFiles.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -13,29 +14,15 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-void writeProgram(const QString& path, const QByteArray& text) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    file.setPermissions(file.permissions() | QFile::ExeOwner);
-}
-} // namespace
-
 TEST(PlatformPieces, ShellScriptWaitsReplacesRestartsAndCleansUp) {
     QTemporaryDir base;
     // Blanks and a quote in the folder name must not break the script.
     const QString folder = base.filePath(u"my 'app' folder"_s);
     const QString oldExe = folder + u"/dozevevaza"_s;
     const QString newExe = folder + u"/Temp/dozevevaza"_s;
-    writeProgram(oldExe, "#!/bin/sh\necho old > ran.txt\n");
+    ASSERT_TRUE(writeFileBytes(oldExe, "#!/bin/sh\necho old > ran.txt\n", true));
     const QByteArray newProgram = "#!/bin/sh\npwd > ran.txt\n";
-    writeProgram(newExe, newProgram);
+    ASSERT_TRUE(writeFileBytes(newExe, newProgram, true));
 
     QProcess running; // stands for the program that is ending
     running.start(u"/bin/sleep"_s, {u"1"_s});
@@ -49,15 +36,15 @@ TEST(PlatformPieces, ShellScriptWaitsReplacesRestartsAndCleansUp) {
     ASSERT_TRUE(QProcess::startDetached(u"/bin/sh"_s, {script}));
 
     QThread::msleep(300);
-    EXPECT_EQ(readAll(oldExe), "#!/bin/sh\necho old > ran.txt\n"); // still waiting
+    EXPECT_EQ(readFileBytes(oldExe), "#!/bin/sh\necho old > ran.txt\n"); // still waiting
     ASSERT_TRUE(running.waitForFinished(5000));
 
     const QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired() && (readAll(folder + u"/ran.txt"_s).isEmpty() ||
+    while (!deadline.hasExpired() && (readFileBytes(folder + u"/ran.txt"_s).isEmpty() ||
                                       QFileInfo::exists(script) || QFileInfo::exists(newExe)))
         QThread::msleep(50);
-    EXPECT_EQ(readAll(oldExe), newProgram);
-    EXPECT_EQ(readAll(folder + u"/ran.txt"_s).trimmed(),
+    EXPECT_EQ(readFileBytes(oldExe), newProgram);
+    EXPECT_EQ(readFileBytes(folder + u"/ran.txt"_s).trimmed(),
               folder.toUtf8()); // restarted in its folder
     EXPECT_FALSE(QFileInfo::exists(newExe));
     EXPECT_FALSE(QFileInfo::exists(script));

@@ -4,6 +4,7 @@
 #include "common/ProductInfo.h"
 #include "update/ScriptedHttpServer.h"
 #include "update/StartupUpdateCheck.h"
+#include "update/UpdateTestFiles.h"
 
 #include <QDeadlineTimer>
 #include <QSignalSpy>
@@ -12,17 +13,10 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-QByteArray manifest(const char* version) {
-    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><UpdateInfo><AppVersion>") +
-           version + "</AppVersion><UpdateMsg> 新版说明 </UpdateMsg></UpdateInfo>";
-}
-} // namespace
-
 TEST(UpdateCheck, ComparesThePublishedVersionAndFailsQuietly) {
     ScriptedHttpServer server;
-    server.serveFile("/new.xml", manifest("5.0.0.10"));
-    server.serveFile("/same.xml", manifest(" 5.0.0.2 "));
+    server.serveFile("/new.xml", versionManifest("5.0.0.10", u" 新版说明 "_s));
+    server.serveFile("/same.xml", versionManifest(" 5.0.0.2 ", u" 新版说明 "_s));
     server.serveFile("/broken.xml", "<UpdateInfo><AppVersion>6");
     server.serveRedirect("/moved.xml", "/new.xml");
 
@@ -44,7 +38,8 @@ TEST(UpdateCheck, ComparesThePublishedVersionAndFailsQuietly) {
 // Built twice: once into the build's own edition and once into the other one.
 TEST(UpdateCheck, OnlyTheMainEditionChecksAtStart) {
     ScriptedHttpServer server;
-    server.serveFile("/update/dozevevaza/s/UpdateInfo.xml", manifest("5.0.1.0"));
+    server.serveFile("/update/dozevevaza/s/UpdateInfo.xml",
+                     versionManifest("5.0.1.0", u" 新版说明 "_s));
     const QString url = server.url("/update/dozevevaza/s/UpdateInfo.xml");
     StartupUpdateCheck check(url, u"5.0.0.2"_s);
     QSignalSpy found(&check, &StartupUpdateCheck::newerVersionPublished);

@@ -1,5 +1,6 @@
 // The command-line tool's --check-update and --update against loopback servers.
 #include "update/ScriptedHttpServer.h"
+#include "update/UpdateTestFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -33,18 +34,12 @@ Outcome runTool(const QStringList& arguments) {
             QString::fromUtf8(tool.readAllStandardError())};
 }
 
-QByteArray manifest(const char* version, const QString& files = {}) {
-    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><UpdateInfo><AppVersion>") +
-           version + "</AppVersion><UpdateMsg>修复了导出</UpdateMsg>" + files.toUtf8() +
-           "</UpdateInfo>";
-}
-
 } // namespace
 
 TEST(UpdateCommands, CheckUpdatePrintsTheVersionOrWhy) {
     ScriptedHttpServer server;
-    server.serveFile("/new.xml", manifest("5.0.0.10"));
-    server.serveFile("/same.xml", manifest("5.0.0.2"));
+    server.serveFile("/new.xml", versionManifest("5.0.0.10", u"修复了导出"_s));
+    server.serveFile("/same.xml", versionManifest("5.0.0.2", u"修复了导出"_s));
     server.serveFile("/html.xml", "<html><body>");
 
     Outcome outcome = runTool({u"--check-update"_s, server.url("/new.xml")});
@@ -75,8 +70,10 @@ TEST(UpdateCommands, UpdateRunsAgainstTheManifestForAFolder) {
     const QString entry =
         u"<FileList><File><FileName>f.bin</FileName><DownLoadUrl>%1</DownLoadUrl>"
         u"<CheckCode>%2</CheckCode><InstallPath>lib</InstallPath></File></FileList>"_s;
-    server.serveFile("/m.xml", manifest("5.0.0.3", entry.arg(server.url("/f.bin"), md5)));
-    server.serveFile("/bad.xml", manifest("5.0.0.3", entry.arg(server.url("/broken.bin"), md5)));
+    server.serveFile("/m.xml", versionManifest("5.0.0.3", u"修复了导出"_s,
+                                               entry.arg(server.url("/f.bin"), md5)));
+    server.serveFile("/bad.xml", versionManifest("5.0.0.3", u"修复了导出"_s,
+                                                 entry.arg(server.url("/broken.bin"), md5)));
 
     Outcome outcome =
         runTool({u"--update"_s, server.url("/m.xml"), u"--program-folder"_s, folder.path()});

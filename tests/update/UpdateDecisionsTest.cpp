@@ -5,9 +5,9 @@
 #include "update/ArchiveExtractor.h"
 #include "update/FileFreshness.h"
 #include "update/FtpAddress.h"
-#include "update/TestArchives.h"
 #include "update/UpdateManifest.h"
 #include "update/UpdatePaths.h"
+#include "update/UpdateTestFiles.h"
 #include "update/VersionCompare.h"
 
 #include <QDateTime>
@@ -18,16 +18,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-void writeFile(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(UpdateDecisions, PublishedVersionAgainstTheProgramsVersion) {
     struct Row {
@@ -125,8 +116,8 @@ TEST(UpdateDecisions, OutOfDateByChecksumVersionOrTime) {
     QTemporaryDir dir;
     const QString plain = dir.filePath(u"plain.bin"_s);
     const QString versioned = dir.filePath(u"versioned.exe"_s);
-    writeFile(plain, "content");
-    writeFile(versioned, versionResourceBytes(5, 0, 0, 2));
+    writeFileBytes(plain, "content");
+    writeFileBytes(versioned, versionResourceBytes(5, 0, 0, 2));
     const QDateTime written(QDate(2019, 3, 15), QTime(10, 0, 0));
     for (const QString& path : {plain, versioned}) {
         QFile file(path);
@@ -215,7 +206,7 @@ TEST(UpdateDecisions, ArchivesThatLeaveTheTargetFolderAreRefusedWhole) {
     ASSERT_TRUE(writeZipArchive(good, {{u"top.txt"_s, "top"},
                                        {u"inner/deep.txt"_s, "deep"},
                                        {u"a..b.txt"_s, "dots in a name are fine"}}));
-    writeFile(target + u"/top.txt"_s, "old");
+    writeFileBytes(target + u"/top.txt"_s, "old");
     QString error;
     ASSERT_TRUE(extractZipArchive(good, target, &error)) << error.toStdString();
     QFile top(target + u"/top.txt"_s);
@@ -224,7 +215,7 @@ TEST(UpdateDecisions, ArchivesThatLeaveTheTargetFolderAreRefusedWhole) {
     EXPECT_TRUE(QFileInfo::exists(target + u"/inner/deep.txt"_s));
 
     const QString notZip = dir.filePath(u"plain.zip"_s);
-    writeFile(notZip, "not an archive");
+    writeFileBytes(notZip, "not an archive");
     EXPECT_FALSE(extractZipArchive(notZip, target, &error));
     EXPECT_FALSE(error.isEmpty());
 }

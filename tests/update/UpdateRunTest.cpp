@@ -4,7 +4,7 @@
 #include "update/FtpTestServer.h"
 #include "update/RecordingUpdateUi.h"
 #include "update/ScriptedHttpServer.h"
-#include "update/TestArchives.h"
+#include "update/UpdateTestFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -64,18 +64,6 @@ QString md5Of(const QByteArray& bytes) {
         QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toUpper());
 }
 
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
 // "HEAD" or "GET 0-10239" for every request after the manifest's.
 std::vector<std::string> transferLog(const ScriptedHttpServer& server) {
     std::vector<std::string> log;
@@ -102,7 +90,7 @@ protected:
         used.setManifestUrl(server.url("/manifest.xml"));
         return used.run();
     }
-    QString errorLog() { return QString::fromUtf8(readAll(program + u"Error.Log"_s)); }
+    QString errorLog() { return QString::fromUtf8(readFileBytes(program + u"Error.Log"_s)); }
 };
 
 } // namespace
@@ -123,13 +111,13 @@ TEST_F(UpdateRunTest, HttpDownloadsInRangesAndResumes) {
         QDir(program).removeRecursively();
         QDir().mkpath(program);
         if (row.alreadyStaged > 0)
-            writeFile(program + u"Temp/f.bin"_s, body.left(row.alreadyStaged));
+            writeFileBytes(program + u"Temp/f.bin"_s, body.left(row.alreadyStaged));
         server.clearRequests();
         ui = RecordingUpdateUi();
         const auto result = runWith(manifestXml({{u"f.bin"_s, server.url("/f.bin"), md5Of(body)}}));
         EXPECT_EQ(result, UpdateRun::Result::Updated) << row.name;
         EXPECT_EQ(transferLog(server), row.requests) << row.name;
-        EXPECT_EQ(readAll(program + u"f.bin"_s), body) << row.name;
+        EXPECT_EQ(readFileBytes(program + u"f.bin"_s), body) << row.name;
         EXPECT_FALSE(QFileInfo::exists(program + u"Temp/f.bin"_s)) << row.name;
         EXPECT_EQ(ui.maximum, 25000) << row.name;
         EXPECT_EQ(ui.highestPosition, 25000) << row.name;
@@ -144,12 +132,12 @@ TEST_F(UpdateRunTest, ServerIgnoringRangesRestartsTheFileInsteadOfCorruptingIt) 
         QDir(program + u"Temp"_s).removeRecursively();
         QFile::remove(program + u"f.bin"_s);
         if (staged > 0)
-            writeFile(program + u"Temp/f.bin"_s, patternBytes(staged, 3));
+            writeFileBytes(program + u"Temp/f.bin"_s, patternBytes(staged, 3));
         server.clearRequests();
         const auto result = runWith(manifestXml({{u"f.bin"_s, server.url("/f.bin"), md5Of(body)}}));
         EXPECT_EQ(result, UpdateRun::Result::Updated) << staged;
         EXPECT_EQ(transferLog(server).size(), 2u) << staged; // HEAD and one GET
-        EXPECT_EQ(readAll(program + u"f.bin"_s), body) << staged;
+        EXPECT_EQ(readFileBytes(program + u"f.bin"_s), body) << staged;
     }
 }
 
@@ -161,7 +149,7 @@ TEST_F(UpdateRunTest, RedirectsAreFollowedForTheManifestAndTheFile) {
     UpdateRun run(program, program + u"dozevevaza"_s, ui);
     run.setManifestUrl(server.url("/manifest-moved.xml"));
     EXPECT_EQ(run.run(), UpdateRun::Result::Updated);
-    EXPECT_EQ(readAll(program + u"f.bin"_s), body);
+    EXPECT_EQ(readFileBytes(program + u"f.bin"_s), body);
     // The chunks go straight to the address the HEAD ended at.
     for (const auto& request : server.requests()) {
         if (request.method == "GET" && !request.range.empty()) {
@@ -225,7 +213,7 @@ TEST_F(UpdateRunTest, ChecksumsAreCaseFreeAndFailuresAreCollected) {
     ui = RecordingUpdateUi();
     EXPECT_EQ(runWith(manifestXml({{u"a.bin"_s, server.url("/a.bin"), md5Of(body).toLower()}})),
               UpdateRun::Result::Updated);
-    EXPECT_EQ(readAll(program + u"a.bin"_s), body);
+    EXPECT_EQ(readFileBytes(program + u"a.bin"_s), body);
 }
 
 TEST_F(UpdateRunTest, AFileThatCannotBePutInPlaceIsNotASuccess) {
@@ -245,21 +233,21 @@ TEST_F(UpdateRunTest, ArchivesAreUnpackedIntoTheTargetFolderOrRefused) {
     ASSERT_TRUE(writeZipArchive(evil, {{u"ok.txt"_s, "ok"}, {u"..\\escaped.txt"_s, "evil"}}));
     const QString self = zipDir.filePath(u"dozevevaza.zip"_s);
     ASSERT_TRUE(writeZipArchive(self, {{u"dozevevaza"_s, "new program"}}));
-    server.serveFile("/data.zip", readAll(good));
-    server.serveFile("/evil.zip", readAll(evil));
-    server.serveFile("/dozevevaza.zip", readAll(self));
+    server.serveFile("/data.zip", readFileBytes(good));
+    server.serveFile("/evil.zip", readFileBytes(evil));
+    server.serveFile("/dozevevaza.zip", readFileBytes(self));
 
     UpdateRun run(program, program + u"dozevevaza"_s, ui);
-    EXPECT_EQ(runWith(manifestXml(
-                          {{u"data.db"_s, server.url("/data.zip"), md5Of(readAll(good)), u"sub"_s},
-                           {u"dozevevaza"_s, server.url("/dozevevaza.zip"), {}}}),
+    EXPECT_EQ(runWith(manifestXml({{u"data.db"_s, server.url("/data.zip"),
+                                    md5Of(readFileBytes(good)), u"sub"_s},
+                                   {u"dozevevaza"_s, server.url("/dozevevaza.zip"), {}}}),
                       &run),
               UpdateRun::Result::Updated);
-    EXPECT_EQ(readAll(program + u"sub/data.db"_s), "database");
+    EXPECT_EQ(readFileBytes(program + u"sub/data.db"_s), "database");
     EXPECT_TRUE(QFileInfo::exists(program + u"sub/inner/x.txt"_s));
     EXPECT_FALSE(QFileInfo::exists(program + u"Temp/data.zip"_s));
     EXPECT_TRUE(run.ownExecutableStaged());
-    EXPECT_EQ(readAll(program + u"Temp/dozevevaza"_s), "new program");
+    EXPECT_EQ(readFileBytes(program + u"Temp/dozevevaza"_s), "new program");
     EXPECT_FALSE(QFileInfo::exists(program + u"dozevevaza"_s));
 
     ui = RecordingUpdateUi();
@@ -301,14 +289,14 @@ TEST_F(UpdateRunTest, ManifestFailuresPromptAndNothingToDoStillEndsListedTasks) 
 
 TEST_F(UpdateRunTest, AddressesByTheirSchemeAbortAndStartUpList) {
     server.serveFile("/f.bin", body);
-    writeFile(program + u"tool.sh"_s, "#!/bin/sh\n");
+    writeFileBytes(program + u"tool.sh"_s, "#!/bin/sh\n");
     const QString upper = server.url("/f.bin").replace(u"http://"_s, u"HTTP://"_s);
     EXPECT_EQ(
         runWith(manifestXml({{u"f.bin"_s, upper, {}}, {u"g.bin"_s, u"file:///c:/a.zip"_s, {}}}, {},
                             {u"tool.sh"_s, u"missing.exe"_s})),
         UpdateRun::Result::Failed);
     EXPECT_EQ(ui.messages, QStringList{u"不可识别的地址"_s});
-    EXPECT_EQ(readAll(program + u"f.bin"_s), body);
+    EXPECT_EQ(readFileBytes(program + u"f.bin"_s), body);
     EXPECT_TRUE(ui.openedPrograms.isEmpty()); // only a complete update starts programs
 
     ui = RecordingUpdateUi();
@@ -332,12 +320,12 @@ TEST_F(UpdateRunTest, AddressesByTheirSchemeAbortAndStartUpList) {
 
 TEST_F(UpdateRunTest, FtpWithUserAnonymousAndResume) {
     QTemporaryDir served;
-    writeFile(served.filePath(u"pub/app/f.bin"_s), body);
-    writeFile(served.filePath(u"g.bin"_s), patternBytes(5000, 1));
+    writeFileBytes(served.filePath(u"pub/app/f.bin"_s), body);
+    writeFileBytes(served.filePath(u"g.bin"_s), patternBytes(5000, 1));
     FtpTestServer ftp(served.path());
     ASSERT_TRUE(ftp.started());
     const QString host = u"127.0.0.1:%1"_s.arg(ftp.port());
-    writeFile(program + u"Temp/h.bin"_s, body.left(20480));
+    writeFileBytes(program + u"Temp/h.bin"_s, body.left(20480));
     ui.ftpPassword = u"pw"_s;
     EXPECT_EQ(runWith(manifestXml(
                   {{u"f.bin"_s, u"ftp://user:pw@%1/pub/app/f.bin"_s.arg(host), md5Of(body)},
@@ -345,9 +333,9 @@ TEST_F(UpdateRunTest, FtpWithUserAnonymousAndResume) {
                    {u"h.bin"_s, u"ftp://user@%1/pub/app/f.bin"_s.arg(host), md5Of(body)}})),
               UpdateRun::Result::Updated);
     EXPECT_EQ(ui.passwordQuestions, 1);
-    EXPECT_EQ(readAll(program + u"f.bin"_s), body);
-    EXPECT_EQ(readAll(program + u"h.bin"_s), body);
-    EXPECT_EQ(readAll(program + u"g.bin"_s), patternBytes(5000, 1));
+    EXPECT_EQ(readFileBytes(program + u"f.bin"_s), body);
+    EXPECT_EQ(readFileBytes(program + u"h.bin"_s), body);
+    EXPECT_EQ(readFileBytes(program + u"g.bin"_s), patternBytes(5000, 1));
     EXPECT_TRUE(ui.prompts.isEmpty());
     // The staged h.bin was resumed: only the missing 4520 bytes crossed the wire.
     EXPECT_TRUE(ftp.log().contains(u"bytes=4520"_s)) << ftp.log().toStdString();
@@ -355,7 +343,7 @@ TEST_F(UpdateRunTest, FtpWithUserAnonymousAndResume) {
 
 TEST_F(UpdateRunTest, FtpFailuresKeepCredentialsOutOfTheLog) {
     QTemporaryDir served;
-    writeFile(served.filePath(u"f.bin"_s), body);
+    writeFileBytes(served.filePath(u"f.bin"_s), body);
     FtpTestServer ftp(served.path());
     ASSERT_TRUE(ftp.started());
     const QString url = u"ftp://user:secretword@127.0.0.1:%1/f.bin"_s.arg(ftp.port());
@@ -370,5 +358,5 @@ TEST_F(UpdateRunTest, FtpFailuresKeepCredentialsOutOfTheLog) {
         runWith(manifestXml(
             {{u"f.bin"_s, u"ftp://user:pw@127.0.0.1:%1/f.bin"_s.arg(ftp.port()), md5Of(body)}})),
         UpdateRun::Result::Updated);
-    EXPECT_EQ(readAll(program + u"f.bin"_s), body);
+    EXPECT_EQ(readFileBytes(program + u"f.bin"_s), body);
 }

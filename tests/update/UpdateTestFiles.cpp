@@ -1,6 +1,8 @@
-#include "update/TestArchives.h"
+#include "update/UpdateTestFiles.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <zip.h>
@@ -33,4 +35,23 @@ QByteArray versionResourceBytes(quint16 major, quint16 minor, quint16 release, q
     qToLittleEndian<quint32>(quint32(release) << 16 | build, info + 12);
     bytes.append(reinterpret_cast<const char*>(info), sizeof info);
     return bytes + QByteArray(16, 'y');
+}
+
+QByteArray versionManifest(const char* version, const QString& message, const QString& inner) {
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><UpdateInfo><AppVersion>") +
+           version + "</AppVersion><UpdateMsg>" + message.toUtf8() + "</UpdateMsg>" +
+           inner.toUtf8() + "</UpdateInfo>";
+}
+
+QByteArray readFileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFileBytes(const QString& path, const QByteArray& content, bool executable) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return false;
+    return !executable || file.setPermissions(file.permissions() | QFile::ExeOwner);
 }
