@@ -1,13 +1,17 @@
 // The updater window: its controls, a run shown in it, and closing it in the middle of a run.
 #include "gui/UpdaterWindow.h"
+#include "common/BrowserUserAgent.h"
 #include "update/ScriptedHttpServer.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -86,4 +90,38 @@ TEST(UpdaterWindow, ClosingDuringARunAbortsTheTransferFirst) {
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"f.bin"_s)));
     // What arrived stays staged for the next run to resume.
     EXPECT_EQ(QFileInfo(dir.filePath(u"Temp/f.bin"_s)).size() % 10240, 0);
+}
+
+TEST(UpdaterWindow, ConfigurationButtonKeepsTheManifestAddressInUpdateIni) {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(u"Update.ini"_s);
+    QSettings(ini, QSettings::IniFormat)
+        .setValue(u"Web/UpdateInfoUrl"_s, u"http://old/UpdateInfo.xml"_s);
+    UpdaterWindow window(dir.path(), dir.filePath(u"dozevevaza"_s));
+    struct Answer {
+        const char* typed;
+        bool accept;
+        const char* stored;
+    };
+    for (const Answer& answer :
+         {Answer{"  http://new/UpdateInfo.xml  ", true, "http://new/UpdateInfo.xml"},
+          Answer{"http://ignored", false, "http://new/UpdateInfo.xml"}}) {
+        QString shownDefault;
+        QString caption;
+        QTimer::singleShot(100, [&] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            shownDefault = dialog->textValue();
+            caption = dialog->windowTitle();
+            dialog->setTextValue(QString::fromUtf8(answer.typed));
+            answer.accept ? dialog->accept() : dialog->reject();
+        });
+        window.btnConfigClick();
+        EXPECT_EQ(caption, u"请输入UpdateInfo.xml的下载路径");
+        EXPECT_EQ(QSettings(ini, QSettings::IniFormat).value(u"Web/UpdateInfoUrl"_s).toString(),
+                  QString::fromUtf8(answer.stored));
+        EXPECT_FALSE(shownDefault.isEmpty());
+    }
+    // The embedded browser's user agent goes with the updater's requests.
+    EXPECT_TRUE(systemBrowserUserAgent().startsWith(u"Mozilla/"_s));
 }
