@@ -19,8 +19,8 @@ using Mode = ScriptedHttpServer::Mode;
 
 namespace {
 
-struct FileSpec {
-    FileSpec(QString name, QString url, QString checkCode = {}, QString installPath = {})
+struct ListedFile {
+    ListedFile(QString name, QString url, QString checkCode = {}, QString installPath = {})
         : name(std::move(name)), url(std::move(url)), checkCode(std::move(checkCode)),
           installPath(std::move(installPath)) {}
     QString name;
@@ -29,7 +29,7 @@ struct FileSpec {
     QString installPath;
 };
 
-QByteArray manifestXml(const QList<FileSpec>& files, const QStringList& kill = {},
+QByteArray manifestXml(const QList<ListedFile>& files, const QStringList& kill = {},
                        const QStringList& startUp = {}) {
     QString xml =
         u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><UpdateInfo><AppVersion>5.0.0.3</AppVersion>"_s;
@@ -42,7 +42,7 @@ QByteArray manifestXml(const QList<FileSpec>& files, const QStringList& kill = {
     xml += u"</KillTaskList>"_s;
     if (!files.isEmpty()) {
         xml += u"<FileList>"_s;
-        for (const FileSpec& file : files)
+        for (const ListedFile& file : files)
             xml += u"<File><FileName>%1</FileName><DownLoadUrl>%2</DownLoadUrl><CheckCode>%3</"
                    u"CheckCode>"
                    u"<InstallPath>%4</InstallPath><UpdateMode></UpdateMode></File>"_s.arg(
