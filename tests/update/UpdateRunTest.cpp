@@ -13,6 +13,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using Mode = ScriptedHttpServer::Mode;
@@ -359,4 +363,25 @@ TEST_F(UpdateRunTest, FtpFailuresKeepCredentialsOutOfTheLog) {
             {{u"f.bin"_s, u"ftp://user:pw@127.0.0.1:%1/f.bin"_s.arg(ftp.port()), md5Of(body)}})),
         UpdateRun::Result::Updated);
     EXPECT_EQ(readFileBytes(program + u"f.bin"_s), body);
+}
+
+TEST_F(UpdateRunTest, HttpsNeedsACertificateItCanVerify) {
+    const std::string fixtures = DVZ_SOURCE_DIR "/tests/net/fixtures/";
+    httplib::SSLServer https((fixtures + "loopback-cert.pem").c_str(),
+                             (fixtures + "loopback-key.pem").c_str());
+    std::atomic<int> hits = 0;
+    https.Get("/manifest.xml", [&](const httplib::Request&, httplib::Response& response) {
+        ++hits;
+        response.set_content(manifestXml({}).toStdString(), "text/xml");
+    });
+    const int port = https.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { https.listen_after_bind(); });
+    UpdateRun run(program, program + u"dozevevaza"_s, ui);
+    run.setManifestUrl(u"https://127.0.0.1:%1/manifest.xml"_s.arg(port));
+    EXPECT_EQ(run.run(), UpdateRun::Result::Failed);
+    https.stop();
+    serving.join();
+    ASSERT_EQ(ui.prompts.size(), 1);
+    EXPECT_TRUE(ui.prompts[0].contains(u"certificate"_s)) << ui.prompts[0].toStdString();
+    EXPECT_EQ(hits, 0);
 }

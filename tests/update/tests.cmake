@@ -7,7 +7,8 @@ dvz_add_test(update_decisions_test SOURCES update/UpdateDecisionsTest.cpp ${DVZ_
 
 dvz_add_test(update_run_test SOURCES
     update/UpdateRunTest.cpp update/RecordingUpdateUi.h update/FtpTestServer.cpp
-    update/FtpTestServer.h ${DVZ_UPDATE_SERVER} ${DVZ_UPDATE_FILES})
+    update/FtpTestServer.h ${DVZ_UPDATE_SERVER} ${DVZ_UPDATE_FILES}
+    LIBS PkgConfig::NET_TEST_HTTPLIB Threads::Threads)
 
 dvz_add_test(update_platform_test SOURCES update/PlatformPiecesTest.cpp ${DVZ_UPDATE_FILES})
 
