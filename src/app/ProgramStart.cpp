@@ -6,13 +6,17 @@
 #include "common/Platform.h"
 #include "core/CollectorCore.h"
 #include "core/RunController.h"
+#include "core/StartupChecks.h"
 #include "gui/CityPickerDialog.h"
 #include "gui/ExportDialog.h"
 #include "gui/MainWindow.h"
 #include "gui/OffscreenBrowserView.h"
 #include "gui/SettingsDialog.h"
+#include "gui/UpdaterWindow.h"
 #include "settings/AppSettings.h"
 #include "store/RecordArchive.h"
+#include "update/StartupUpdateCheck.h"
+#include "update/UpdateCheck.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,6 +60,7 @@ int runWindows(QApplication& app) {
     settings.load(core.paths().workingFolder);
     SettingsDialog settingsForm(settings, core.hosts().base(QStringLiteral("site")));
     CityPickerDialog cityPicker(core.cityAreaFile());
+    UpdaterWindow updater(executableFolder(), QCoreApplication::applicationFilePath());
 
     RunController& control = core.control();
     control.setPickerSelection(
@@ -66,6 +71,19 @@ int runWindows(QApplication& app) {
     QObject::connect(&control, &RunController::cityPickerRequested, &cityPicker, &QWidget::show);
 
     mainWindow.show();
+    // Shortly after the main window shows, the main edition asks whether a newer version is out.
+    StartupUpdateCheck updateCheck(updateManifestUrl(core.hosts()),
+                                   QString::fromUtf16(StartupChecks::VersionText));
+    QObject::connect(&updateCheck, &StartupUpdateCheck::newerVersionPublished, &mainWindow,
+                     [&](const QString& manifestUrl, const QString& message) {
+                         if (!UpdaterWindow::askYesNo(&mainWindow,
+                                                      QStringLiteral("服务器有新版软件,是否更新？"),
+                                                      message, false, true))
+                             return;
+                         updater.setUpdateInfoUrl(manifestUrl);
+                         updater.show();
+                     });
+    updateCheck.start();
     const int result = app.exec();
     if (core.panel().running())
         core.control().stop();

@@ -8,14 +8,17 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 // Options that take a value and may be given only once.
-const QStringList kSingleValueOptions = {u"source"_s, u"exclude-title"_s, u"exclude-address"_s,
-                                         u"dedup"_s,  u"key"_s,           u"hosts"_s,
-                                         u"out"_s,    u"rows-per-file"_s, u"title-prefix"_s};
+const QStringList kSingleValueOptions = {
+    u"source"_s, u"exclude-title"_s, u"exclude-address"_s, u"dedup"_s,        u"key"_s,
+    u"hosts"_s,  u"out"_s,           u"rows-per-file"_s,   u"title-prefix"_s, u"check-update"_s,
+    u"update"_s, u"program-folder"_s};
 
 struct Refusal {
     QString message;
@@ -47,6 +50,11 @@ void addOptions(QCommandLineParser& parser) {
     value(u"rows-per-file"_s, u"每个文件的数据条数（默认 20000）"_s, u"N"_s);
     value(u"title-prefix"_s, u"标题加个前缀"_s, u"文字"_s);
     flag(u"dry-run"_s, u"只列出当前任务和排队的全部任务，每行一个，然后退出"_s);
+    value(u"check-update"_s, u"检查该地址的升级信息（UpdateInfo.xml）是否有新版本，然后退出"_s,
+          u"URL"_s);
+    value(u"update"_s, u"按该地址的升级信息升级程序文件，然后退出"_s, u"URL"_s);
+    value(u"program-folder"_s, u"--update 升级的程序文件夹（默认：已安装程序的文件夹）"_s,
+          u"文件夹"_s);
 }
 
 bool isValueOption(const QString& name) {
@@ -155,6 +163,33 @@ CliOptions readOptions(const QCommandLineParser& parser, const QString& currentF
     return options;
 }
 
+// --check-update URL and --update URL [--program-folder DIR] stand alone.
+std::optional<CliParseResult> updateMode(const QCommandLineParser& parser,
+                                         const QString& currentFolder) {
+    const bool check = parser.isSet(u"check-update"_s);
+    const bool update = parser.isSet(u"update"_s);
+    if (!check && !update)
+        return std::nullopt;
+    CliParseResult result;
+    if (check && update)
+        throw Refusal{u"--check-update 和 --update 不能同时使用"_s};
+    if (parser.isSet(u"program-folder"_s) && !update)
+        throw Refusal{u"--program-folder 只能和 --update 一起使用"_s};
+    const QString name = check ? u"check-update"_s : u"update"_s;
+    result.options.updateUrl = singleValue(parser, name).trimmed();
+    if (result.options.updateUrl.isEmpty())
+        throw Refusal{u"选项 --"_s + name + u" 缺少地址"_s};
+    if (update && parser.isSet(u"program-folder"_s)) {
+        result.options.programFolder =
+            absolutePath(singleValue(parser, u"program-folder"_s), currentFolder);
+        if (result.options.programFolder.isEmpty() ||
+            !QFileInfo(result.options.programFolder).isDir())
+            throw Refusal{u"程序文件夹不存在："_s + singleValue(parser, u"program-folder"_s)};
+    }
+    result.outcome = check ? CliParseResult::Outcome::CheckUpdate : CliParseResult::Outcome::Update;
+    return result;
+}
+
 } // namespace
 
 QStringList cliSourceNames() {
@@ -178,6 +213,8 @@ CliParseResult parseCliArguments(const QStringList& arguments, const QString& cu
         return result;
     }
     try {
+        if (std::optional<CliParseResult> update = updateMode(parser, currentFolder))
+            return *update;
         result.options = readOptions(parser, currentFolder);
         result.outcome = CliParseResult::Outcome::Run;
     } catch (const Refusal& refusal) {

@@ -23,10 +23,12 @@ struct CliOptions {
     QString outFile;   // absolute; empty for no export
     ExportOptions exportOptions;
     bool dryRun = false;
+    QString updateUrl;     // --check-update / --update: the manifest address
+    QString programFolder; // --update: absolute; empty for the installed program's folder
 };
 
 struct CliParseResult {
-    enum class Outcome { Run, Help, Refused };
+    enum class Outcome { Run, Help, Refused, CheckUpdate, Update };
     Outcome outcome = Outcome::Refused;
     CliOptions options;
     QString message; // the refusal, or the help text

@@ -2,6 +2,7 @@
 #include "browser/BrowserRuntime.h"
 #include "cli/CliOptions.h"
 #include "cli/CliRun.h"
+#include "cli/CliUpdate.h"
 #include "cli/Console.h"
 
 #include <QApplication>
@@ -27,6 +28,10 @@ int main(int argc, char** argv) {
     case CliParseResult::Outcome::Refused:
         printErr(parsed.message);
         return CliExit::Refused;
+    case CliParseResult::Outcome::CheckUpdate:
+        return runUpdateCheckCommand(parsed.options.updateUrl);
+    case CliParseResult::Outcome::Update:
+        return runUpdateCommand(parsed.options.updateUrl, parsed.options.programFolder);
     case CliParseResult::Outcome::Run:
         break;
     }

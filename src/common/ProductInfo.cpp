@@ -1,7 +1,12 @@
 #include "common/ProductInfo.h"
 
+// The build chooses the edition (DOZEVEVAZA_EDITION); only this file sees it.
+#ifndef DVZ_EDITION_ID
+#define DVZ_EDITION_ID "tavelle"
+#endif
+
 QString editionId() {
-    return QStringLiteral("tavelle");
+    return QStringLiteral(DVZ_EDITION_ID);
 }
 
 QString productDisplayName() {

@@ -1,14 +1,22 @@
 list(APPEND DVZ_CORE_SOURCES
+    src/common/BrowserUserAgent.cpp
+    src/common/BrowserUserAgent.h
     src/common/EditionCaptions.cpp
     src/common/EditionCaptions.h
     src/common/FileHelpers.cpp
     src/common/FileHelpers.h
+    src/common/FileVersion.cpp
+    src/common/FileVersion.h
     src/common/JsonText.cpp
     src/common/JsonText.h
     src/common/Platform.cpp
     src/common/Platform.h
+    src/common/ProcessControl.cpp
+    src/common/ProcessControl.h
     src/common/ProductInfo.cpp
     src/common/ProductInfo.h
+    src/common/ReplaceScript.cpp
+    src/common/ReplaceScript.h
     src/common/TextHelpers.cpp
     src/common/TextHelpers.h
     src/common/TextSplit.cpp

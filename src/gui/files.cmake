@@ -9,6 +9,8 @@ list(APPEND DVZ_GUI_SOURCES
     src/gui/MainWindow.h
     src/gui/SettingsDialog.cpp
     src/gui/SettingsDialog.h
+    src/gui/UpdaterWindow.cpp
+    src/gui/UpdaterWindow.h
     src/gui/widgets/CheckClickTreeWidget.cpp
     src/gui/widgets/CheckClickTreeWidget.h
     src/gui/widgets/LinkLabel.cpp

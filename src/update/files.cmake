@@ -1,1 +1,24 @@
-list(APPEND DVZ_CORE_SOURCES)
+list(APPEND DVZ_CORE_SOURCES
+    src/update/ArchiveExtractor.cpp
+    src/update/ArchiveExtractor.h
+    src/update/DownloadClient.cpp
+    src/update/DownloadClient.h
+    src/update/FileFreshness.cpp
+    src/update/FileFreshness.h
+    src/update/FtpAddress.cpp
+    src/update/FtpAddress.h
+    src/update/StartupUpdateCheck.cpp
+    src/update/StartupUpdateCheck.h
+    src/update/UpdateCheck.cpp
+    src/update/UpdateCheck.h
+    src/update/UpdateEntry.h
+    src/update/UpdateManifest.cpp
+    src/update/UpdateManifest.h
+    src/update/UpdatePaths.cpp
+    src/update/UpdatePaths.h
+    src/update/UpdateRun.cpp
+    src/update/UpdateRun.h
+    src/update/UpdateUi.h
+    src/update/VersionCompare.cpp
+    src/update/VersionCompare.h
+)

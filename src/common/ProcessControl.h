@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// Running processes by executable name, for the updater's kill list. A process matches when the
+// file name of its executable, or its whole recorded executable path, equals exeName without
+// regard to case. The calling process itself never matches: ending the updater in the middle of
+// its own run would leave the update half done.
+bool isTaskRunning(const QString& exeName);
+// Asks every matching process to end and forces the ones still running after a short grace.
+void killTask(const QString& exeName);

@@ -1,0 +1,33 @@
+#include "update/UpdatePaths.h"
+
+namespace {
+
+QString withSlashes(QString path) {
+    return path.replace(u'\\', u'/');
+}
+
+// The text from the last dot after the last separator, or "" when there is none.
+QString extensionOf(const QString& name) {
+    const qsizetype separator =
+        qMax(qMax(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')), name.lastIndexOf(u':'));
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > separator ? name.mid(dot) : QString();
+}
+
+} // namespace
+
+QString installedFullName(const QString& programFolder, const QString& installPath,
+                          const QString& fileName) {
+    if (installPath.isEmpty() || installPath == u".")
+        return programFolder + fileName;
+    if (installPath.startsWith(u'.'))
+        return programFolder + withSlashes(installPath.mid(1)) + u'/' + fileName;
+    return programFolder + withSlashes(installPath) + u'/' + fileName;
+}
+
+QString stagedFullName(const QString& tempFolder, const QString& fileName,
+                       const QString& downLoadUrl) {
+    const QString oldExtension = extensionOf(fileName);
+    const QString base = fileName.left(fileName.size() - oldExtension.size());
+    return tempFolder + base + extensionOf(downLoadUrl);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Where a manifest entry is installed and staged. programFolder and tempFolder end in "/".
+// Backslashes in manifest paths are folder separators on every platform.
+
+// InstallPath "" or "." means the program folder; a leading "." is dropped (".\sub" gives the
+// folder of "sub" through a doubled separator, which the file system accepts).
+QString installedFullName(const QString& programFolder, const QString& installPath,
+                          const QString& fileName);
+
+// The staged download: tempFolder + fileName with its extension replaced by the download
+// address's extension (the text from the last dot after the last slash, backslash or colon).
+QString stagedFullName(const QString& tempFolder, const QString& fileName,
+                       const QString& downLoadUrl);

@@ -1,0 +1,102 @@
+// The command-line tool's --check-update and --update against loopback servers.
+#include "update/ScriptedHttpServer.h"
+#include "update/UpdateTestFiles.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Outcome runTool(const QStringList& arguments) {
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(DVZ_BUILD_DIR "/dozevevaza-cli"), arguments);
+    if (!tool.waitForFinished(60000)) {
+        tool.kill();
+        tool.waitForFinished();
+    }
+    return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
+            QString::fromUtf8(tool.readAllStandardOutput()),
+            QString::fromUtf8(tool.readAllStandardError())};
+}
+
+} // namespace
+
+TEST(UpdateCommands, CheckUpdatePrintsTheVersionOrWhy) {
+    ScriptedHttpServer server;
+    server.serveFile("/new.xml", versionManifest("5.0.0.10", u"修复了导出"_s));
+    server.serveFile("/same.xml", versionManifest("5.0.0.2", u"修复了导出"_s));
+    server.serveFile("/html.xml", "<html><body>");
+
+    Outcome outcome = runTool({u"--check-update"_s, server.url("/new.xml")});
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.out, u"有新版本 5.0.0.10\n修复了导出\n");
+    outcome = runTool({u"--check-update"_s, server.url("/same.xml")});
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.out, u"已是最新版本\n");
+    for (const QString& url : {server.url("/html.xml"), server.url("/missing.xml")}) {
+        outcome = runTool({u"--check-update"_s, url});
+        EXPECT_EQ(outcome.exitCode, 1) << url.toStdString();
+        EXPECT_TRUE(outcome.out.isEmpty());
+        EXPECT_FALSE(outcome.err.isEmpty());
+    }
+    const QString help = runTool({u"--help"_s}).out;
+    EXPECT_TRUE(help.contains(u"--check-update"_s) && help.contains(u"--update"_s) &&
+                help.contains(u"--program-folder"_s));
+}
+
+TEST(UpdateCommands, UpdateRunsAgainstTheManifestForAFolder) {
+    ScriptedHttpServer server;
+    QTemporaryDir folder;
+    const QByteArray body(25000, 'z');
+    const QString md5 =
+        QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Md5).toHex());
+    server.serveFile("/f.bin", body);
+    server.serveStatus("/broken.bin", 500);
+    const QString entry =
+        u"<FileList><File><FileName>f.bin</FileName><DownLoadUrl>%1</DownLoadUrl>"
+        u"<CheckCode>%2</CheckCode><InstallPath>lib</InstallPath></File></FileList>"_s;
+    server.serveFile("/m.xml", versionManifest("5.0.0.3", u"修复了导出"_s,
+                                               entry.arg(server.url("/f.bin"), md5)));
+    server.serveFile("/bad.xml", versionManifest("5.0.0.3", u"修复了导出"_s,
+                                                 entry.arg(server.url("/broken.bin"), md5)));
+
+    Outcome outcome =
+        runTool({u"--update"_s, server.url("/m.xml"), u"--program-folder"_s, folder.path()});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains(u"正在升级中，请勿使用软件。。。\n"_s));
+    EXPECT_TRUE(outcome.err.contains(u"正在更新f.bin文件，请稍候。。。\n"_s));
+    EXPECT_TRUE(outcome.err.endsWith(u"恭喜您，程序已经升级到最新版本！\n"_s));
+    QFile installed(folder.filePath(u"lib/f.bin"_s));
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(installed.readAll(), body);
+
+    outcome = runTool({u"--update"_s, server.url("/m.xml"), u"--program-folder"_s, folder.path()});
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_TRUE(outcome.err.endsWith(u"当前系统及文件都是最新的，无需更新！\n"_s));
+
+    QFile::remove(folder.filePath(u"lib/f.bin"_s));
+    outcome =
+        runTool({u"--update"_s, server.url("/bad.xml"), u"--program-folder"_s, folder.path()});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_TRUE(outcome.err.contains(u"是否继续下载？\n否\n"_s)) << outcome.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath(u"Error.Log"_s)));
+
+    outcome = runTool({u"--update"_s, server.url("/m.xml"), u"--program-folder"_s,
+                       folder.filePath(u"nowhere"_s)});
+    EXPECT_EQ(outcome.exitCode, 2);
+}
