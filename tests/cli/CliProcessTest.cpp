@@ -330,3 +330,71 @@ TEST(CliCollect, MapbarRunExportsTheRecordsOfTheSearchPages) {
     }
     EXPECT_EQ(fileText(run.path(u"mapbar.csv"_s)), csvText(rows));
 }
+
+// The three sources that drive their sites' pages through both or one browser window: the tool
+// runs them like the others and exports every shop once. Two slots deliver in no fixed order,
+// so the rows are compared without their numbers, sorted.
+TEST(CliCollect, PageDrivenSourcesExportEveryShopOnce) {
+    const struct {
+        const char* source;
+        QString label;
+        bool coordinates;
+    } cases[] = {{"360", u"360"_s, false}, {"sogou", u"搜狗"_s, false}, {"baidu", u"百度"_s, true}};
+    for (const auto& c : cases) {
+        SimulatorRun run;
+        ASSERT_TRUE(run.ready()) << run.sim.errorString().toStdString();
+        const QString out = QString::fromUtf8(c.source) + u".csv"_s;
+        const CliOutcome outcome =
+            CliProcess::run(run.folder.path(),
+                            args({"--source", c.source, "--city", "许昌市", "--keyword", "超市",
+                                  "--no-county-level", "--out"}) +
+                                QStringList{out} + run.hosts(),
+                            kRunTimeoutMs);
+        ASSERT_TRUE(outcome.finished) << c.source;
+        EXPECT_EQ(outcome.exitCode, 0) << c.source << outcome.err.toStdString();
+        QStringList lines = fileText(run.path(out)).split(u"\r\n"_s);
+        ASSERT_GE(lines.size(), 2) << c.source;
+        EXPECT_EQ(lines.takeFirst(), csvText({}).chopped(2)) << c.source;
+        EXPECT_EQ(lines.takeLast(), QString()) << c.source;
+        QStringList rows;
+        for (const QString& line : lines) {
+            QStringList cells = line.split(u',');
+            cells.removeFirst();                   // the running number
+            if (c.coordinates && cells.size() > 8) // "lng,lat" spreads over two cells here
+                cells = cells.mid(0, 7) + QStringList{u"<place>"_s};
+            rows << cells.join(u',');
+        }
+        rows.sort();
+        QStringList expected;
+        for (int n = 1; n <= 23; ++n) {
+            const XuchangShop shop(n);
+            expected << shop.title + u',' + shop.mobile + u',' + shop.landline + u',' +
+                            shop.address + u",许昌市,超市 ,"_s + c.label +
+                            (c.coordinates ? u",<place>"_s : u",,"_s);
+        }
+        expected.sort();
+        EXPECT_EQ(rows.join(u'\n'), expected.join(u'\n')) << c.source;
+    }
+}
+
+// 北京市 咖啡 through Baidu: the pinned Mercator pair reaches the export as 116.391759, 39.965401.
+TEST(CliCollect, BaiduExportsConvertedCoordinates) {
+    SimulatorRun run;
+    ASSERT_TRUE(run.ready()) << run.sim.errorString().toStdString();
+    const CliOutcome outcome =
+        CliProcess::run(run.folder.path(),
+                        args({"--source", "baidu", "--city", "北京市", "--keyword", "咖啡",
+                              "--no-county-level", "--out", "cafes.csv"}) +
+                            run.hosts(),
+                        kRunTimeoutMs);
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    const QString text = fileText(run.path(u"cafes.csv"_s));
+    EXPECT_TRUE(
+        text.contains(u",星河咖啡(北辰店),,010-64801234,北京市海淀区北辰西路8号,北京市,咖啡 ,"
+                      "百度,\"116.391759,39.965401\",\r\n"_s))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(u",无坐标咖啡,13800001111,,北京市东城区东直门内大街9号,北京市,咖啡 ,"
+                              "百度,,\r\n"_s))
+        << text.toStdString();
+}

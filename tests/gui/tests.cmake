@@ -5,5 +5,7 @@ dvz_add_test(gui_dialogs_test GUI SOURCES
     ${DVZ_EXPORT_SUPPORT})
 dvz_add_test(startup_tests GUI SOURCES gui/StartupTest.cpp)
 add_dependencies(startup_tests dozevevaza)
-dvz_add_test(window_run_tests GUI SOURCES gui/MainWindowRunTest.cpp ${DVZ_MAPSIM_SUPPORT})
+dvz_add_test(window_run_tests GUI BROWSER SOURCES gui/MainWindowRunTest.cpp
+    gui/MainWindowSourceRunTest.cpp browser/BrowserWindows.cpp browser/BrowserWindows.h
+    browser/EventLoopWait.h ${DVZ_MAPSIM_SUPPORT})
 add_dependencies(window_run_tests mapsim)
