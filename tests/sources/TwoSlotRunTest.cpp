@@ -85,9 +85,23 @@ TEST(SogouRun, TheLibraryIsInjectedOnlyIntoAPageWithoutIt) {
         f.core().setLogSink([&log](const QString& line) { log << line; });
         ASSERT_TRUE(f.runInBrowser(SourceId::Sogou, u"广州市"_s, u"餐饮"_s)) << ownJQuery;
         EXPECT_EQ(log.contains(u"sogou step:20"_s), !ownJQuery) << ownJQuery;
+        // 越秀区's five results fit one page: no next or previous page, so the watchdog ends
+        // that job at step 4.
+        EXPECT_TRUE(log.contains(u"find it dead step=4"_s) || log.contains(u"stepDeadDetect_=10"_s))
+            << ownJQuery;
         EXPECT_EQ(f.gridRows().size(), 10)
             << ownJQuery << lines(f.gridRows()); // two have no telephone
     }
+}
+
+// A 360 item without a telephone paragraph arrives with an empty phone text.
+TEST(Map360Run, AnItemWithoutTelephoneArrivesWithoutPhone) {
+    SimBrowserRun f(0.3);
+    f.core().panel().countyLevel = false;
+    f.core().panel().dropWithoutContact = false;
+    ASSERT_TRUE(f.runInBrowser(SourceId::Map360, u"广州市"_s, u"餐饮"_s));
+    EXPECT_EQ(f.gridRows().size(), 12) << lines(f.gridRows());
+    EXPECT_EQ(f.gridRows().filter(u"惠食佳(越秀店)||"_s).size(), 1) << lines(f.gridRows());
 }
 
 // A city the site does not know never shows in the page's city box: the job ends by its watchdog.
