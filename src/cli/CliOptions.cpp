@@ -15,7 +15,8 @@ namespace {
 // Options that take a value and may be given only once.
 const QStringList kSingleValueOptions = {u"source"_s, u"exclude-title"_s, u"exclude-address"_s,
                                          u"dedup"_s,  u"key"_s,           u"hosts"_s,
-                                         u"out"_s,    u"rows-per-file"_s, u"title-prefix"_s};
+                                         u"out"_s,    u"rows-per-file"_s, u"title-prefix"_s,
+                                         u"export-from"_s};
 
 struct Refusal {
     QString message;
@@ -47,6 +48,8 @@ void addOptions(QCommandLineParser& parser) {
     value(u"rows-per-file"_s, u"每个文件的数据条数（默认 20000）"_s, u"N"_s);
     value(u"title-prefix"_s, u"标题加个前缀"_s, u"文字"_s);
     flag(u"dry-run"_s, u"只列出当前任务和排队的全部任务，每行一个，然后退出"_s);
+    value(u"export-from"_s, u"不采集，把导出失败时保留的数据库（dwz.db）再次导出到 --out"_s,
+          u"文件"_s);
 }
 
 bool isValueOption(const QString& name) {
@@ -130,7 +133,15 @@ CliOptions readOptions(const QCommandLineParser& parser, const QString& currentF
     if (!parser.positionalArguments().isEmpty())
         throw Refusal{u"多余的参数："_s + parser.positionalArguments().join(u' ')};
     CliOptions options;
-    options.source = chosenSource(parser);
+    options.exportFrom = absolutePath(singleValue(parser, u"export-from"_s), currentFolder);
+    if (parser.isSet(u"export-from"_s)) {
+        if (options.exportFrom.isEmpty())
+            throw Refusal{u"选项 --export-from 缺少文件名"_s};
+        if (!parser.isSet(u"out"_s))
+            throw Refusal{u"选项 --export-from 需要同时指定 --out"_s};
+    } else {
+        options.source = chosenSource(parser);
+    }
     options.cities = parser.values(u"city"_s);
     options.keywords = parser.values(u"keyword"_s);
     options.countyLevel = !parser.isSet(u"no-county-level"_s);

@@ -23,6 +23,7 @@ struct CliOptions {
     QString outFile;   // absolute; empty for no export
     ExportOptions exportOptions;
     bool dryRun = false;
+    QString exportFrom; // absolute; a kept dwz.db to export instead of running
 };
 
 struct CliParseResult {
