@@ -63,7 +63,9 @@ QStringList ExportJob::run(const QString& targetPath) const {
         } catch (const ExportError& error) {
             throw ExportError(u"写入文件 %1 失败：%2"_s.arg(shownPath, error.message()));
         }
-        if (!file.commit())
+        // The device buffers writes; on a full disk only the flush fails, and commit() would
+        // still put an empty or cut file in place and report success.
+        if (!file.flush() || !file.commit())
             throw ExportError(u"保存文件 %1 失败：%2"_s.arg(shownPath, file.errorString()));
     }
     return paths;

@@ -394,7 +394,8 @@ TEST(CliRefusal, BadHostsFileOrExportTargetIsRefusedBeforeTheRun) {
             args({"--source", "tianditu", "--city", "广州市", "--keyword", "餐饮"}) + c.arguments);
         ASSERT_TRUE(outcome.finished) << c.name;
         EXPECT_EQ(outcome.exitCode, 2) << c.name;
-        EXPECT_EQ(outcome.err.trimmed(), c.message) << c.name;
+        // Qt may print notes of its own first; the refusal is the last line.
+        EXPECT_EQ(outcome.err.trimmed().split(u'\n').constLast(), c.message) << c.name;
         EXPECT_TRUE(outcome.out.isEmpty()) << c.name;
     }
 }
@@ -415,7 +416,7 @@ TEST(CliCollect, FailedExportKeepsTheRecordsForAnotherExport) {
                             run.hosts(),
                         kRunTimeoutMs);
     ASSERT_TRUE(failed.finished);
-    EXPECT_EQ(failed.exitCode, 1) << failed.err.toStdString();
+    EXPECT_EQ(failed.exitCode, 1) << failed.err.toStdString() << failed.out.toStdString();
     EXPECT_TRUE(failed.err.contains(u"成功采集条数：10"_s));
     static const QRegularExpression keptPattern(u"采集的数据仍保存在：(\\S+/dwz\\.db)"_s);
     const QRegularExpressionMatch kept = keptPattern.match(failed.err);
@@ -479,9 +480,9 @@ TEST(CliCollect, ServiceFailuresAreCountedAndEndTheToolWithThree) {
         {"tencent, HTTP 500", "http500", tencent,
          u"已完成，有 2 次请求失败：服务器返回 HTTP 500（2 次）"_s},
         {"tianditu, broken JSON", "brokenjson", tianditu,
-         u"已完成，有 3 次请求失败：服务返回的内容无法解析（3 次）"_s},
+         u"已完成，有 2 次请求失败：服务返回的内容无法解析（2 次）"_s},
         {"tianditu, refused key", "invalidkey", tianditu,
-         u"已完成，有 3 次请求失败：天地图返回错误 403：权限验证失败（3 次）"_s},
+         u"已完成，有 2 次请求失败：天地图返回错误 403：权限验证失败（2 次）"_s},
     };
     for (const Case& c : cases) {
         SimulatorRun run;

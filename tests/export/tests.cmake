@@ -3,4 +3,4 @@ dvz_add_test(export_writers_test
     SOURCES export/CsvWriterTest.cpp export/VCardWriterTest.cpp export/MobileTxtWriterTest.cpp
             export/ExcelWriterTest.cpp export/ExportJobTest.cpp export/RowsPerFileTest.cpp
             export/UnwritableCharactersTest.cpp
-            ${DVZ_EXPORT_SUPPORT})
+            ${DVZ_EXPORT_SUPPORT} ${DVZ_SMALL_DISK})
