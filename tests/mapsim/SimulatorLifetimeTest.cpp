@@ -9,6 +9,9 @@
 
 #include <cstdlib>
 
+#include <csignal>
+#include <fcntl.h>
+
 namespace {
 
 // Alive and not a zombie waiting for its parent.
@@ -26,25 +29,34 @@ bool processAlive(qint64 pid) {
 // A test that aborts never runs MapSim's destructor; the simulator must still end, or it keeps
 // ctest's output pipe open and ctest waits for its time-out.
 TEST(SimulatorLifetime, EndsWhenTheTestProcessAborts) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Forked, not re-run: the child must see the folder this test made.
+    GTEST_FLAG_SET(death_test_style, "fast");
     QTemporaryDir folder;
     const QString pidFile = folder.filePath(QStringLiteral("mapsim.pid"));
     EXPECT_DEATH(
         {
+            // The simulator must not inherit the death test's pipe: without the fix it would
+            // hold it open and this test would hang instead of failing.
+            for (int fd = 3; fd < 1024; ++fd)
+                ::fcntl(fd, F_SETFD, FD_CLOEXEC);
             MapSim sim;
             QFile file(pidFile);
-            if (sim.isRunning() && file.open(QIODevice::WriteOnly))
-                file.write(QByteArray::number(sim.processId()));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(sim.isRunning() ? QByteArray::number(sim.processId())
+                                           : sim.errorString().toUtf8());
             file.close();
             std::abort();
         },
         "");
     QFile file(pidFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the simulator did not start";
-    const qint64 pid = file.readAll().toLongLong();
-    ASSERT_GT(pid, 0);
+    const QByteArray written = file.readAll();
+    const qint64 pid = written.toLongLong();
+    ASSERT_GT(pid, 0) << written.toStdString();
     const QDeadlineTimer deadline(10000);
     while (processAlive(pid) && !deadline.hasExpired())
         QThread::msleep(20);
     EXPECT_FALSE(processAlive(pid)) << "mapsim " << pid << " outlived the aborted test";
+    if (processAlive(pid))
+        ::kill(pid_t(pid), SIGKILL);
 }
