@@ -384,7 +384,7 @@ TEST(CliRefusal, BadHostsFileOrExportTargetIsRefusedBeforeTheRun) {
          u"服务地址文件有误："_s + path + u"nosection.ini（没有 [hosts] 段）"_s},
         {"hosts file with a bad value and an unknown key", {u"--hosts"_s, u"badvalue.ini"_s},
          u"服务地址文件有误："_s + path +
-             u"badvalue.ini（tianditu 的值不是 http(s) 地址：127.0.0.1:1；未知的键：tencnet）"_s},
+             u"badvalue.ini（未知的键：tencnet；tianditu 的值不是 http(s) 地址：127.0.0.1:1）"_s},
         {"export target is a folder", {u"--out"_s, u"folder.csv"_s},
          u"导出文件是一个文件夹："_s + path + u"folder.csv"_s},
     };
