@@ -14,6 +14,7 @@
 #include "gui/SettingsDialog.h"
 #include "gui/UpdaterWindow.h"
 #include "settings/AppSettings.h"
+#include "store/DbError.h"
 #include "store/RecordArchive.h"
 #include "update/StartupUpdateCheck.h"
 #include "update/UpdateCheck.h"
@@ -38,6 +39,13 @@ CollectorCore::Paths programPaths() {
 }
 
 int runWindows(QApplication& app) {
+    const std::unique_ptr<QLockFile> instanceLock =
+        StartupChecks::lockProgramFolder(executableFolder());
+    if (!instanceLock) {
+        QMessageBox::information(nullptr, QStringLiteral("提示"),
+                                 QString::fromUtf16(StartupChecks::AlreadyRunningMessage));
+        return 0;
+    }
     AppSettings settings;
     CollectorCore core(programPaths(), settings);
 
@@ -97,11 +105,32 @@ int runProgram(int argc, char** argv) {
     BrowserRuntime::prepareBeforeApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("提示"));
-    try {
-        return runWindows(app);
-    } catch (const std::exception& e) {
-        // A database that cannot be opened or created stops the start with SQLite's own words.
-        QMessageBox::critical(nullptr, QStringLiteral("提示"), QString::fromUtf8(e.what()));
-        return 1;
+    for (;;) {
+        try {
+            return runWindows(app);
+        } catch (const DbError& e) {
+            const QString database = programPaths().databaseFile;
+            const QString reason = QString::fromUtf8(e.what());
+            if (!e.isDamagedFile()) {
+                QMessageBox::critical(nullptr, QStringLiteral("提示"),
+                                      QStringLiteral("无法打开数据库文件：%1（%2）")
+                                          .arg(QDir::toNativeSeparators(database), reason));
+                return 1;
+            }
+            // A damaged dwz.db is kept for the user, never deleted; a new one lets the program run.
+            if (QMessageBox::question(nullptr, QStringLiteral("提示"),
+                                      StartupChecks::damagedDatabaseQuestion(database, reason)) !=
+                QMessageBox::Yes)
+                return 1;
+            if (StartupChecks::setDamagedDatabaseAside(database).isEmpty()) {
+                QMessageBox::critical(nullptr, QStringLiteral("提示"),
+                                      QStringLiteral("无法改名损坏的数据库文件：") +
+                                          QDir::toNativeSeparators(database));
+                return 1;
+            }
+        } catch (const std::exception& e) {
+            QMessageBox::critical(nullptr, QStringLiteral("提示"), QString::fromUtf8(e.what()));
+            return 1;
+        }
     }
 }

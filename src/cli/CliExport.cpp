@@ -5,6 +5,8 @@
 #include "export/ExportJob.h"
 #include "store/RecordArchive.h"
 
+#include <QDir>
+
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -22,7 +24,12 @@ bool exportCollected(RecordArchive& archive, const QString& targetPath,
             printErr(u"没有可以导出的手机号"_s);
             return true;
         }
+        // Nobody is asked on the command line; the user is told what stays beside the new files.
+        const QStringList leftBeside = job.overlapWithExisting(targetPath).leftBeside;
         const QStringList paths = job.run(targetPath);
+        if (!leftBeside.isEmpty())
+            printErr(u"注意：以前导出的这些文件不属于这次导出，留在原处："_s +
+                     QDir::toNativeSeparators(leftBeside.join(u' ')));
         const QString what =
             options.format == ExportFormat::MobileTxt ? u"个手机号"_s : u"条数据"_s;
         printErr(u"已导出 %1 %2，共 %3 个文件"_s.arg(job.entryCount()).arg(what).arg(paths.size()));

@@ -18,7 +18,7 @@ namespace {
 const QStringList kSingleValueOptions = {
     u"source"_s, u"exclude-title"_s, u"exclude-address"_s, u"dedup"_s,        u"key"_s,
     u"hosts"_s,  u"out"_s,           u"rows-per-file"_s,   u"title-prefix"_s, u"check-update"_s,
-    u"update"_s, u"program-folder"_s};
+    u"update"_s, u"program-folder"_s, u"export-from"_s};
 
 struct Refusal {
     QString message;
@@ -55,6 +55,8 @@ void addOptions(QCommandLineParser& parser) {
     value(u"update"_s, u"按该地址的升级信息升级程序文件，然后退出"_s, u"URL"_s);
     value(u"program-folder"_s, u"--update 升级的程序文件夹（默认：已安装程序的文件夹）"_s,
           u"文件夹"_s);
+    value(u"export-from"_s, u"不采集，把导出失败时保留的数据库（dwz.db）再次导出到 --out"_s,
+          u"文件"_s);
 }
 
 bool isValueOption(const QString& name) {
@@ -138,7 +140,15 @@ CliOptions readOptions(const QCommandLineParser& parser, const QString& currentF
     if (!parser.positionalArguments().isEmpty())
         throw Refusal{u"多余的参数："_s + parser.positionalArguments().join(u' ')};
     CliOptions options;
-    options.source = chosenSource(parser);
+    options.exportFrom = absolutePath(singleValue(parser, u"export-from"_s), currentFolder);
+    if (parser.isSet(u"export-from"_s)) {
+        if (options.exportFrom.isEmpty())
+            throw Refusal{u"选项 --export-from 缺少文件名"_s};
+        if (!parser.isSet(u"out"_s))
+            throw Refusal{u"选项 --export-from 需要同时指定 --out"_s};
+    } else {
+        options.source = chosenSource(parser);
+    }
     options.cities = parser.values(u"city"_s);
     options.keywords = parser.values(u"keyword"_s);
     options.countyLevel = !parser.isSet(u"no-county-level"_s);

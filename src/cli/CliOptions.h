@@ -25,6 +25,7 @@ struct CliOptions {
     bool dryRun = false;
     QString updateUrl;     // --check-update / --update: the manifest address
     QString programFolder; // --update: absolute; empty for the installed program's folder
+    QString exportFrom; // absolute; a kept dwz.db to export instead of running
 };
 
 struct CliParseResult {

@@ -27,9 +27,11 @@ using namespace Qt::StringLiterals;
 int CliRun::exec() {
     if (!checkFiles())
         return CliExit::Refused;
+    if (!m_options.exportFrom.isEmpty())
+        return exportAgain();
     // Installed first, so Ctrl-C during the set-up already ends the tool in an orderly way.
     InterruptWatcher interrupts;
-    const CliWorkspace workspace;
+    CliWorkspace workspace;
     if (!workspace.isReady()) {
         printErr(workspace.errorString());
         return CliExit::Failed;
@@ -50,12 +52,15 @@ int CliRun::exec() {
         if (m_options.dryRun)
             return dryRun(core);
         QObject::connect(&interrupts, &InterruptWatcher::interrupted, &core,
-                         [this] { m_interrupted = true; });
+                         [this](int signalNumber) {
+                             if (m_signal == 0)
+                                 m_signal = signalNumber;
+                         });
         const CliBrowsers browsers(core, workspace.cacheFolder());
         QCoreApplication::processEvents(); // a Ctrl-C while the browsers started
-        if (m_interrupted)
-            return CliExit::Interrupted;
-        return collect(core, interrupts);
+        if (m_signal != 0)
+            return CliExit::forSignal(m_signal);
+        return collect(core, interrupts, workspace);
     } catch (const std::exception& error) {
         // The run's own queue database failed (SQLite's own words), or its set-up did.
         printErr(QString::fromUtf8(error.what()));
@@ -64,15 +69,38 @@ int CliRun::exec() {
 }
 
 bool CliRun::checkFiles() const {
+    const QString hostsFile = QDir::toNativeSeparators(m_options.hostsFile);
     if (!m_options.hostsFile.isEmpty() && !QFileInfo(m_options.hostsFile).isFile()) {
-        printErr(u"找不到服务地址文件："_s + QDir::toNativeSeparators(m_options.hostsFile));
+        printErr(u"找不到服务地址文件："_s + hostsFile);
+        return false;
+    }
+    // A faulty file would send the run to the public services instead.
+    if (const QStringList problems = m_options.hostsFile.isEmpty()
+                                         ? QStringList()
+                                         : ServiceHosts::problemsIn(m_options.hostsFile);
+        !problems.isEmpty()) {
+        printErr(u"服务地址文件有误："_s + hostsFile + u"（"_s + problems.join(u"；"_s) + u"）"_s);
+        return false;
+    }
+    if (!m_options.exportFrom.isEmpty() && !QFileInfo(m_options.exportFrom).isFile()) {
+        printErr(u"找不到数据库文件："_s + QDir::toNativeSeparators(m_options.exportFrom));
         return false;
     }
     if (!m_options.outFile.isEmpty()) {
-        const QFileInfo folder(QFileInfo(m_options.outFile).absolutePath());
+        const QFileInfo target(m_options.outFile);
+        const QFileInfo folder(target.absolutePath());
+        const QString targetText = QDir::toNativeSeparators(target.filePath());
         if (!folder.isDir() || !folder.isWritable()) {
             printErr(u"导出文件夹不存在或不能写入："_s +
                      QDir::toNativeSeparators(folder.filePath()));
+            return false;
+        }
+        if (target.isDir()) {
+            printErr(u"导出文件是一个文件夹："_s + targetText);
+            return false;
+        }
+        if (target.exists() && !target.isWritable()) {
+            printErr(u"导出文件不能写入："_s + targetText);
             return false;
         }
     }
@@ -103,7 +131,7 @@ int CliRun::dryRun(CollectorCore& core) const {
         core.control().stop();
     core.setBrowsers(nullptr, nullptr);
     if (!started)
-        return CliExit::Refused;
+        return core.control().runError().isEmpty() ? CliExit::Refused : CliExit::Failed;
     const Job& job = core.slot(SlotRole::Primary).job;
     printOut(jobText(job.city, job.district, job.keyword));
     while (const std::optional<QStringList> queued = core.db().takeJob())
@@ -111,30 +139,59 @@ int CliRun::dryRun(CollectorCore& core) const {
     return CliExit::Done;
 }
 
-int CliRun::collect(CollectorCore& core, InterruptWatcher& interrupts) {
+int CliRun::collect(CollectorCore& core, InterruptWatcher& interrupts, CliWorkspace& workspace) {
     RunController& control = core.control();
     control.start();
     if (!core.panel().running())
-        return CliExit::Refused;
+        return control.runError().isEmpty() ? CliExit::Refused : CliExit::Failed;
 
     ProgressPrinter progress(core.panel());
     progress.printChanges();
     QEventLoop loop;
-    QObject::connect(&control, &RunController::runStopped, &loop, [this, &loop] {
-        loop.exit(m_interrupted ? CliExit::Interrupted : CliExit::Done);
-    });
-    // Ctrl-C is the stop button: the run ends as usual and what came is exported.
+    QObject::connect(&control, &RunController::runStopped, &loop, [&loop] { loop.exit(); });
+    // Ctrl-C, SIGTERM and SIGHUP are the stop button: the run ends as usual and what came is
+    // exported.
     QObject::connect(&interrupts, &InterruptWatcher::interrupted, &loop, [&core, &control] {
         if (core.panel().running())
             control.stop();
     });
-    int code = loop.exec();
+    loop.exec();
+    int code = runOutcome(core);
 
     if (m_options.outFile.isEmpty()) {
         printErr(u"没有指定导出文件（--out），采集的数据没有保存"_s);
         return code;
     }
-    if (!exportCollected(core.archive(), m_options.outFile, m_options.exportOptions))
+    if (!exportCollected(core.archive(), m_options.outFile, m_options.exportOptions)) {
+        // The records are not lost with the export: the workspace stays for another try.
+        workspace.keep();
+        const QString database = QDir::toNativeSeparators(workspace.paths().databaseFile);
+        printErr(u"采集的数据仍保存在："_s + database);
+        printErr(u"可以这样再次导出：dozevevaza-cli --export-from "_s + database +
+                 u" --out <导出文件>"_s);
         code = CliExit::Failed;
+    }
     return code;
+}
+
+int CliRun::runOutcome(CollectorCore& core) const {
+    if (m_signal != 0)
+        return CliExit::forSignal(m_signal);
+    if (!core.control().runError().isEmpty())
+        return CliExit::Failed;
+    if (core.panel().recordCount == 0 && core.requestFailures().count() > 0)
+        return CliExit::RequestsFailed;
+    return CliExit::Done;
+}
+
+int CliRun::exportAgain() const {
+    try {
+        RecordArchive archive(m_options.exportFrom);
+        return exportCollected(archive, m_options.outFile, m_options.exportOptions)
+                   ? CliExit::Done
+                   : CliExit::Failed;
+    } catch (const std::exception& error) {
+        printErr(QString::fromUtf8(error.what()));
+        return CliExit::Failed;
+    }
 }

@@ -5,11 +5,17 @@
 // Exit codes of the command-line tool.
 namespace CliExit {
 inline constexpr int Done = 0;
-inline constexpr int Failed = 1;        // the export or the run's own folder could not be written
-inline constexpr int Refused = 2;       // bad options, or the start was refused
-inline constexpr int Interrupted = 130; // Ctrl-C: the run was stopped and exported
+inline constexpr int Failed = 1;  // the export, the run's database or its own folder failed
+inline constexpr int Refused = 2; // bad options, or the start was refused
+inline constexpr int RequestsFailed = 3; // nothing collected, and service requests failed
+inline constexpr int Interrupted = 130;  // Ctrl-C: the run was stopped and exported
+// SIGINT, SIGTERM, SIGHUP: the run was stopped and exported; 128 + the signal's number.
+inline constexpr int forSignal(int signalNumber) {
+    return 128 + signalNumber;
+}
 } // namespace CliExit
 
+class CliWorkspace;
 class InterruptWatcher;
 class CollectorCore;
 
@@ -28,8 +34,11 @@ private:
     bool checkFiles() const;
     void fillForm(CollectorCore& core) const;
     int dryRun(CollectorCore& core) const;
-    int collect(CollectorCore& core, InterruptWatcher& interrupts);
+    int collect(CollectorCore& core, InterruptWatcher& interrupts, CliWorkspace& workspace);
+    // The exit code of a run that has ended, before its export.
+    int runOutcome(CollectorCore& core) const;
+    int exportAgain() const;
 
     CliOptions m_options;
-    bool m_interrupted = false;
+    int m_signal = 0; // the first stop signal received; 0 for none
 };

@@ -16,7 +16,7 @@ CliWorkspace::CliWorkspace() : m_dir(QDir::tempPath() + u"/dozevevaza-cli-XXXXXX
     }
     const CollectorCore::Paths folders = paths();
     StartupChecks::prepareDataFolder(folders.dataFolder);
-    StartupChecks::writeDivisionListIfMissing(folders.dataFolder);
+    StartupChecks::writeDivisionListIfUnusable(folders.dataFolder);
     if (!QFileInfo::exists(QDir(folders.dataFolder).filePath(u"cityarea.txt"_s)))
         m_error = u"无法写入城市列表文件："_s + folders.dataFolder;
     copyScriptLibrary();

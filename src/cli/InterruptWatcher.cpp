@@ -12,10 +12,12 @@ namespace {
 
 std::atomic<int> g_writeEnd{-1};
 
-void onInterrupt(int) {
+constexpr int kWatchedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void onInterrupt(int signalNumber) {
     const int fd = g_writeEnd.load();
     if (fd >= 0) {
-        const char byte = 1;
+        const char byte = char(signalNumber);
         // Nothing useful can be done about a full pipe: one pending byte is enough anyway.
         [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
     }
@@ -33,13 +35,15 @@ InterruptWatcher::InterruptWatcher(QObject* parent) : QObject(parent) {
     action.sa_handler = &onInterrupt;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &action, nullptr);
+    for (const int signalNumber : kWatchedSignals)
+        ::sigaction(signalNumber, &action, nullptr);
 }
 
 InterruptWatcher::~InterruptWatcher() {
     if (m_pipe[0] < 0)
         return;
-    ::signal(SIGINT, SIG_DFL);
+    for (const int signalNumber : kWatchedSignals)
+        ::signal(signalNumber, SIG_DFL);
     g_writeEnd.store(-1);
     delete m_notifier;
     ::close(m_pipe[0]);
@@ -48,7 +52,10 @@ InterruptWatcher::~InterruptWatcher() {
 
 void InterruptWatcher::drain() {
     char bytes[16];
-    while (::read(m_pipe[0], bytes, sizeof bytes) > 0) {
-    }
-    emit interrupted();
+    int first = 0;
+    for (ssize_t n; (n = ::read(m_pipe[0], bytes, sizeof bytes)) > 0;)
+        if (first == 0)
+            first = bytes[0];
+    if (first != 0)
+        emit interrupted(first);
 }

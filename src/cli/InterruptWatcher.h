@@ -4,8 +4,9 @@
 
 class QSocketNotifier;
 
-// Turns Ctrl-C (SIGINT) into a signal on the main thread. The handler only writes one byte to
-// a pipe; a socket notifier reads it inside the event loop, where stopping a run is safe.
+// Turns Ctrl-C (SIGINT), SIGTERM and SIGHUP (terminal closed) into a signal on the main thread.
+// The handler only writes the signal's number to a pipe; a socket notifier reads it inside the
+// event loop, where stopping a run is safe.
 // One instance at a time; the default handling comes back when it is destroyed.
 class InterruptWatcher : public QObject {
     Q_OBJECT
@@ -16,7 +17,8 @@ public:
     bool isInstalled() const { return m_notifier != nullptr; }
 
 signals:
-    void interrupted();
+    // signalNumber: SIGINT, SIGTERM or SIGHUP, the first one received.
+    void interrupted(int signalNumber);
 
 private:
     void drain();

@@ -81,6 +81,11 @@ void CollectorCore::offerRecord(const Job& job, const PointRecord& record) {
                     job.keyword + QStringLiteral(" "), record.x, record.y, record.url);
 }
 
+void CollectorCore::requestFailed(const QString& reason) {
+    log(QStringLiteral("request failed: ") + reason);
+    m_requestFailures.add(reason);
+}
+
 QString CollectorCore::serviceKey() const {
     return m_settings.trimmedKey();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ControlPanelState.h"
+#include "core/RequestFailureTally.h"
 #include "core/RunInputs.h"
 #include "net/ServiceHosts.h"
 #include "sources/DriverContext.h"
@@ -46,6 +47,7 @@ public:
     RunController& control() { return *m_control; }
     ActiveSource& source() { return *m_source; }
     QTimer& runTimer() { return m_runTimer; }
+    RequestFailureTally& requestFailures() { return m_requestFailures; }
 
     // The grid's source label of the run.
     const QString& sourceLabel() const { return m_sourceLabel; }
@@ -81,6 +83,7 @@ public:
     void showStatus(const QString& text) override;
     void showMessage(const QString& text) override;
     void log(const QString& text) override;
+    void requestFailed(const QString& reason) override;
 
 signals:
     // A user message to show modally (caption "提示"); the CLI prints it.
@@ -92,6 +95,7 @@ private:
     ServiceHosts m_hosts;
     ControlPanelState m_panel;
     RunInputs m_inputs;
+    RequestFailureTally m_requestFailures;
     JobSlot m_primarySlot;
     JobSlot m_secondarySlot;
     QString m_sourceLabel;

@@ -3,6 +3,7 @@
 #include "common/EditionCaptions.h"
 #include "common/TextHelpers.h"
 #include "core/CollectorCore.h"
+#include "core/RunController.h"
 #include "records/RecordGridModel.h"
 #include "settings/AppSettings.h"
 #include "sources/ActiveSource.h"
@@ -91,6 +92,9 @@ void RecordIntake::accept(const Candidate& candidate, int count, const QString& 
         Y.clear();
         url.clear();
     }
+    // A record counts once it is kept: the archive feeds the export, the grid forgets at its cap.
+    if (!archive(candidate, zone, industry, X, Y, url))
+        return;
     RecordGridModel& records = m_core.records();
     records.clearIfFull();
     const int row = records.rowCounter() + 1;
@@ -103,13 +107,12 @@ void RecordIntake::accept(const Candidate& candidate, int count, const QString& 
                     candidate.phones.mobile, candidate.phones.landline, candidate.addressTrimmed,
                     zone, industry, m_core.sourceLabel(), coordinates, url});
     m_core.panel().recordCount = count + 1;
-    archive(candidate, zone, industry, X, Y, url);
     m_core.panel().notify();
 }
 
-// The grid forgets records at its cap; the archive keeps every one for the export. A failure
-// here leaves the grid row in place and is reported, not swallowed.
-void RecordIntake::archive(const Candidate& candidate, const QString& zone, const QString& industry,
+// A store that fails once (disk full, read-only file) fails for the records after it too: the
+// run stops at once instead of collecting what nobody can export.
+bool RecordIntake::archive(const Candidate& candidate, const QString& zone, const QString& industry,
                            const QString& X, const QString& Y, const QString& url) {
     const CollectedRecord record{candidate.titleTrimmed,
                                  candidate.phones.mobile,
@@ -123,11 +126,15 @@ void RecordIntake::archive(const Candidate& candidate, const QString& zone, cons
                                  url};
     try {
         m_core.archive().append(record);
+        return true;
     } catch (const DbError& error) {
-        const QString reason = QString::fromUtf8(error.what());
+        const QString reason = u"数据未能保存到数据库（" + QString::fromUtf8(error.what()) + u"）";
         m_core.log(u"archive failed: " + reason);
-        m_core.panel().detailStatus =
-            u"数据未能保存到数据库（" + reason + u"）：" + candidate.titleTrimmed;
+        if (m_core.panel().running())
+            m_core.control().stopWithError(reason);
+        else
+            showStatus(reason + u"：" + candidate.titleTrimmed);
+        return false;
     }
 }
 

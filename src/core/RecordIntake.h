@@ -37,7 +37,7 @@ private:
     bool isExcluded(const Candidate& candidate);
     void accept(const Candidate& candidate, int count, const QString& zone, const QString& industry,
                 QString X, QString Y, QString url);
-    void archive(const Candidate& candidate, const QString& zone, const QString& industry,
+    bool archive(const Candidate& candidate, const QString& zone, const QString& industry,
                  const QString& X, const QString& Y, const QString& url);
     void showStatus(const QString& text);
 

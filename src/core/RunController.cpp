@@ -6,6 +6,7 @@
 #include "core/CollectorCore.h"
 #include "core/JobQueueBuilder.h"
 #include "core/RecordIntake.h"
+#include "core/RequestFailureTally.h"
 #include "records/RecordGridModel.h"
 #include "settings/AppSettings.h"
 #include "settings/DivisionList.h"
@@ -154,6 +155,8 @@ void RunController::start() {
     if (form.startCaption != QStringLiteral("开始采集"))
         return;
 
+    m_runError.clear();
+    m_core.requestFailures().clear();
     m_core.runTimer().start();
     form.startCaption = QStringLiteral("正在采集");
     form.status = QStringLiteral("正在采集");
@@ -170,19 +173,33 @@ void RunController::start() {
     m_loadsStartPage = false;
     selectSource();
 
-    QString queueError;
     try {
         queueJobs();
     } catch (const std::exception& e) {
-        // The run goes on with its first job; the user learns why nothing else was queued.
-        queueError = QString::fromUtf8(e.what());
+        // A run with an incomplete queue would end early and look complete: nothing starts.
+        return refuseWithError(QString::fromUtf8(e.what()));
     }
     const Job& job = m_core.slot(SlotRole::Primary).job;
     form.status = QStringLiteral("正在采集：") + job.city + QStringLiteral(" ") + job.keyword;
     form.notify();
     loadStartPage();
-    if (!queueError.isEmpty())
-        m_core.showMessage(queueError);
+}
+
+void RunController::refuseWithError(const QString& reason) {
+    m_runError = reason;
+    try {
+        m_core.db().clearQueue(); // what was queued before the failure must not run later
+    } catch (const std::exception& e) {
+        m_core.log(QStringLiteral("queue not cleared: ") + QString::fromUtf8(e.what()));
+    }
+    ControlPanelState& form = m_core.panel();
+    m_core.runTimer().stop();
+    form.setRunning(false);
+    form.startEnabled = true;
+    form.startCaption = QStringLiteral("开始采集");
+    form.status = QStringLiteral("无法开始采集：") + reason;
+    form.notify();
+    m_core.showMessage(form.status);
 }
 
 void RunController::selectSource() {
@@ -244,14 +261,28 @@ void RunController::runTick() {
         // A failing queue database must not end the program: stop the run and say why.
         m_inTick = false;
         m_core.log(QStringLiteral("tick failed: ") + QString::fromUtf8(e.what()));
-        stop();
-        m_core.showMessage(QStringLiteral("采集出错，已停止：") + QString::fromUtf8(e.what()));
+        stopWithError(QString::fromUtf8(e.what()));
         return;
     }
     m_inTick = false;
 }
 
 void RunController::stop() {
+    const RequestFailureTally& failures = m_core.requestFailures();
+    end(failures.count() > 0 ? QStringLiteral("已完成，") + failures.summary()
+                             : QStringLiteral("已完成"));
+}
+
+void RunController::stopWithError(const QString& reason) {
+    if (!m_core.panel().running())
+        return;
+    m_runError = reason;
+    const QString status = QStringLiteral("采集出错，已停止：") + reason;
+    end(status);
+    m_core.showMessage(status);
+}
+
+void RunController::end(const QString& status) {
     ControlPanelState& form = m_core.panel();
     m_core.runTimer().stop();
     JobSlot& primary = m_core.slot(SlotRole::Primary);
@@ -260,7 +291,7 @@ void RunController::stop() {
     form.setRunning(false);
     form.startEnabled = true;
     form.startCaption = QStringLiteral("开始采集");
-    form.status = QStringLiteral("已完成");
+    form.status = status;
     form.detailStatus.clear();
     form.notify();
     blankBrowserWindows();

@@ -25,6 +25,10 @@ public:
     void resetRunItems();
     void runTick();
     void stop();
+    // Ends the run because something it cannot go on without failed (the database, the disk):
+    // the status says why, the user is told, and runError() keeps the reason until the next start.
+    void stopWithError(const QString& reason);
+    QString runError() const { return m_runError; }
     void clearRecords();
     void requestExport();
     void openSettings();
@@ -46,9 +50,12 @@ private:
     void queueJobs();
     void loadStartPage();
     void blankBrowserWindows();
+    void end(const QString& status);
+    void refuseWithError(const QString& reason);
 
     CollectorCore& m_core;
     std::function<QStringList(bool)> m_pickerSelection;
     bool m_loadsStartPage = false;
     bool m_inTick = false;
+    QString m_runError;
 };

@@ -2,8 +2,11 @@
 
 #include "common/FileHelpers.h"
 #include "common/ProductInfo.h"
+#include "settings/DivisionList.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace StartupChecks {
@@ -20,10 +23,36 @@ bool prepareDataFolder(const QString& dataFolder) {
     return QFileInfo(dataFolder).isDir();
 }
 
-void writeDivisionListIfMissing(const QString& dataFolder) {
+void writeDivisionListIfUnusable(const QString& dataFolder) {
     const QString path = QDir(dataFolder).filePath(QStringLiteral("cityarea.txt"));
-    if (!QFileInfo::exists(path))
+    if (!QFileInfo::exists(path) || !isUsableDivisionList(path))
         saveResourceToFile(QStringLiteral("cityarea"), QStringLiteral("prd"), path);
+}
+
+std::unique_ptr<QLockFile> lockProgramFolder(const QString& programFolder) {
+    auto lock = std::make_unique<QLockFile>(QDir(programFolder).filePath(QStringLiteral("dwz.lock")));
+    // The lock of an instance that crashed is stale (its process is gone) and is taken over.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return nullptr;
+    return lock;
+}
+
+QString damagedDatabaseQuestion(const QString& databaseFile, const QString& reason) {
+    return QStringLiteral("数据库文件已损坏，无法打开：%1（%2）\n\n是否把损坏的文件改名保留，"
+                          "并新建一个空的数据库继续？")
+        .arg(QDir::toNativeSeparators(databaseFile), reason);
+}
+
+QString setDamagedDatabaseAside(const QString& databaseFile) {
+    const QString aside = databaseFile + QStringLiteral(".damaged-") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    if (!QFile::rename(databaseFile, aside))
+        return {};
+    const QString journal = databaseFile + QStringLiteral("-journal");
+    if (QFileInfo::exists(journal))
+        QFile::rename(journal, aside + QStringLiteral("-journal"));
+    return aside;
 }
 
 bool workingFolderHoldsDatabase(const QString& workingFolder) {

@@ -6,6 +6,8 @@ list(APPEND DVZ_CORE_SOURCES
     src/core/JobQueueBuilder.h
     src/core/RecordIntake.cpp
     src/core/RecordIntake.h
+    src/core/RequestFailureTally.cpp
+    src/core/RequestFailureTally.h
     src/core/RunController.cpp
     src/core/RunController.h
     src/core/RunInputs.h

@@ -2,6 +2,7 @@
 
 #include "export/ExportColumns.h"
 #include "export/ExportOutput.h"
+#include "export/UnwritableCharacters.h"
 
 using namespace Qt::StringLiterals;
 
@@ -11,7 +12,7 @@ QByteArray csvLine(const QStringList& cells) {
     QStringList fields;
     fields.reserve(cells.size());
     for (const QString& cell : cells)
-        fields << CsvWriter::quoteField(cell);
+        fields << CsvWriter::quoteField(CsvWriter::formulaSafeText(withoutNulCharacters(cell)));
     return (fields.join(u',') + u"\r\n"_s).toUtf8();
 }
 
@@ -25,6 +26,13 @@ QString CsvWriter::quoteField(const QString& field) {
     QString doubled = field;
     doubled.replace(u'"', u"\"\""_s);
     return u'"' + doubled + u'"';
+}
+
+QString CsvWriter::formulaSafeText(const QString& field) {
+    static const QString formulaStarts = u"=+-@\t\r"_s;
+    if (field.isEmpty() || !formulaStarts.contains(field.front()))
+        return field;
+    return u'\'' + field;
 }
 
 void CsvWriter::write(QIODevice& out, const ExportSlice& slice) {

@@ -3,6 +3,7 @@
 #include "export/ExportColumns.h"
 #include "export/ExportError.h"
 #include "export/ExportOutput.h"
+#include "export/UnwritableCharacters.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,7 +20,9 @@ constexpr double kColumnWidths[] = {8, 30, 26, 20, 40, 12, 12, 8, 24, 40};
 // A cell holds at most 32767 characters; longer text would be refused and the cell lost.
 constexpr qsizetype kMaxCellChars = 32767;
 
-QByteArray cellText(const QString& text) {
+// The library takes C strings: a NUL would end the cell early, so forbidden characters go first.
+QByteArray cellText(const QString& original) {
+    const QString text = withoutXmlForbiddenCharacters(original);
     if (text.size() <= kMaxCellChars)
         return text.toUtf8();
     qsizetype length = kMaxCellChars;

@@ -1,6 +1,8 @@
 #include "export/ExportFileNames.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -30,6 +32,21 @@ QStringList splitPaths(const QString& targetPath, qsizetype count, qsizetype per
     for (qsizetype i = 1; i <= fileCount; ++i)
         paths << stem + u'_' + QString::number(i) + extension;
     return paths;
+}
+
+QStringList existingParts(const QString& targetPath) {
+    const QFileInfo info(targetPath);
+    const QString suffix = info.suffix();
+    const QString base = suffix.isEmpty() ? info.fileName() : info.completeBaseName();
+    const QString extension = suffix.isEmpty() ? QString() : u'.' + suffix;
+    const QRegularExpression partName(u"^"_s + QRegularExpression::escape(base) + u"(_\\d+)?"_s +
+                                      QRegularExpression::escape(extension) + u"$"_s);
+    const QDir folder = info.absoluteDir();
+    QStringList parts;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name))
+        if (partName.match(name).hasMatch())
+            parts << folder.filePath(name);
+    return parts;
 }
 
 } // namespace ExportFileNames

@@ -17,4 +17,8 @@ QString withSuffix(const QString& path, ExportFormat format);
 // The paths for count entries written at most perFile to a file; none for no entries.
 QStringList splitPaths(const QString& targetPath, qsizetype count, qsizetype perFile);
 
+// The files already on disk that an export to targetPath could have written: the plain name and
+// its numbered parts ("客户.xlsx", "客户_1.xlsx", ...), sorted by name.
+QStringList existingParts(const QString& targetPath);
+
 } // namespace ExportFileNames

@@ -34,10 +34,24 @@ qsizetype ExportJob::entriesPerFile() const {
     return chosen;
 }
 
+QStringList ExportJob::plannedPaths(const QString& targetPath) const {
+    return ExportFileNames::splitPaths(ExportFileNames::withSuffix(targetPath, m_options.format),
+                                       entryCount(), entriesPerFile());
+}
+
+ExportJob::Overlap ExportJob::overlapWithExisting(const QString& targetPath) const {
+    const QStringList planned = plannedPaths(targetPath);
+    Overlap overlap;
+    const QStringList existing =
+        ExportFileNames::existingParts(ExportFileNames::withSuffix(targetPath, m_options.format));
+    for (const QString& path : existing)
+        (planned.contains(path) ? overlap.replaced : overlap.leftBeside) << path;
+    return overlap;
+}
+
 QStringList ExportJob::run(const QString& targetPath) const {
     const qsizetype perFile = entriesPerFile();
-    const QStringList paths = ExportFileNames::splitPaths(
-        ExportFileNames::withSuffix(targetPath, m_options.format), entryCount(), perFile);
+    const QStringList paths = plannedPaths(targetPath);
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const QString shownPath = QDir::toNativeSeparators(paths[i]);
         QSaveFile file(paths[i]);
@@ -49,7 +63,9 @@ QStringList ExportJob::run(const QString& targetPath) const {
         } catch (const ExportError& error) {
             throw ExportError(u"写入文件 %1 失败：%2"_s.arg(shownPath, error.message()));
         }
-        if (!file.commit())
+        // The device buffers writes; on a full disk only the flush fails, and commit() would
+        // still put an empty or cut file in place and report success.
+        if (!file.flush() || !file.commit())
             throw ExportError(u"保存文件 %1 失败：%2"_s.arg(shownPath, file.errorString()));
     }
     return paths;

@@ -22,6 +22,16 @@ public:
     // The records per file, lowered to what one file of the format can hold.
     qsizetype entriesPerFile() const;
 
+    // The files run(targetPath) would write, in order.
+    QStringList plannedPaths(const QString& targetPath) const;
+    // Files of an earlier export to the same name that this one would replace, and those it
+    // would leave beside its own (a split into more parts before); both empty when none exist.
+    struct Overlap {
+        QStringList replaced;
+        QStringList leftBeside;
+    };
+    Overlap overlapWithExisting(const QString& targetPath) const;
+
     // Writes the files and returns their paths in order; nothing to write writes no file.
     // Throws ExportError naming the file when one cannot be written.
     QStringList run(const QString& targetPath) const;

@@ -2,6 +2,7 @@
 
 #include "export/ExportColumns.h"
 #include "export/ExportOutput.h"
+#include "export/UnwritableCharacters.h"
 
 using namespace Qt::StringLiterals;
 
@@ -9,7 +10,8 @@ namespace {
 
 constexpr qsizetype kMaxLineOctets = 75;
 
-QString escapeText(const QString& text) {
+QString escapeText(const QString& original) {
+    const QString text = withoutNulCharacters(original);
     QString escaped;
     escaped.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -64,7 +66,7 @@ QString noteText(const CollectedRecord& record) {
 // A URL value is not text: it keeps its commas and semicolons, but a line break would end the
 // card's line, so it is dropped.
 QString urlValue(const QString& url) {
-    QString value = url.trimmed();
+    QString value = withoutNulCharacters(url.trimmed());
     value.remove(u'\r');
     value.remove(u'\n');
     return value;

@@ -19,6 +19,8 @@ list(APPEND DVZ_CORE_SOURCES
     src/export/MobileTxtWriter.h
     src/export/RowsPerFile.cpp
     src/export/RowsPerFile.h
+    src/export/UnwritableCharacters.cpp
+    src/export/UnwritableCharacters.h
     src/export/VCardWriter.cpp
     src/export/VCardWriter.h
 )

@@ -44,7 +44,12 @@ ExportDialog::ExportDialog(RecordProvider provider, QWidget* parent)
     : QDialog(parent), m_provider(std::move(provider)) {
     m_showMessage = [this](const QString& msg) { QMessageBox::information(this, u"提示"_s, msg); };
     m_askSavePath = [this](const QString& filter) {
-        return QFileDialog::getSaveFileName(this, u"保存导出文件"_s, QString(), filter);
+        // The parts of a split export differ from the chosen name: exportAs asks about them all.
+        return QFileDialog::getSaveFileName(this, u"保存导出文件"_s, QString(), filter, nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+    };
+    m_askYesNo = [this](const QString& question) {
+        return QMessageBox::question(this, u"提示"_s, question) == QMessageBox::Yes;
     };
     buildControls();
     setWindowTitle(u"导出数据向导"_s);
@@ -141,6 +146,23 @@ void ExportDialog::exportPhoneToTxt() {
     exportAs(ExportFormat::MobileTxt);
 }
 
+bool ExportDialog::confirmOverlap(const QStringList& replaced, const QStringList& leftBeside) {
+    if (replaced.isEmpty() && leftBeside.isEmpty())
+        return true;
+    const auto listed = [](const QStringList& paths) {
+        QStringList shown;
+        for (const QString& path : paths)
+            shown << QDir::toNativeSeparators(path);
+        return shown.join(u'\n');
+    };
+    QStringList parts;
+    if (!replaced.isEmpty())
+        parts << u"这些文件已经存在，将被替换：\n"_s + listed(replaced);
+    if (!leftBeside.isEmpty())
+        parts << u"这些以前导出的文件不属于这次导出，会留在原处：\n"_s + listed(leftBeside);
+    return m_askYesNo(parts.join(u"\n\n"_s) + u"\n\n是否继续导出？"_s);
+}
+
 void ExportDialog::exportAs(ExportFormat format) {
     QList<CollectedRecord> records;
     try {
@@ -162,6 +184,9 @@ void ExportDialog::exportAs(ExportFormat format) {
         }
         const QString target = m_askSavePath(exportFileFilter(format));
         if (target.isEmpty())
+            return;
+        const ExportJob::Overlap overlap = job.overlapWithExisting(target);
+        if (!confirmOverlap(overlap.replaced, overlap.leftBeside))
             return;
         const QStringList paths = job.run(target);
         m_showMessage(doneMessage(format, job.entryCount(), paths));

@@ -28,6 +28,9 @@ public:
 
     void setMessageHook(MessageHook hook) { m_showMessage = std::move(hook); }
     void setSavePathHook(SavePathHook hook) { m_askSavePath = std::move(hook); }
+    // A yes/no question; true for yes.
+    using QuestionHook = std::function<bool(const QString&)>;
+    void setQuestionHook(QuestionHook hook) { m_askYesNo = std::move(hook); }
 
     // Records per file as the last initUserInput set them.
     int rowsPerFile() const { return m_rowsPerFile; }
@@ -46,10 +49,12 @@ private:
     void buildControls();
     void exportAs(ExportFormat format);
     QString askSavePath(const QString& filter);
+    bool confirmOverlap(const QStringList& replaced, const QStringList& leftBeside);
 
     RecordProvider m_provider;
     MessageHook m_showMessage;
     SavePathHook m_askSavePath;
+    QuestionHook m_askYesNo;
     int m_rowsPerFile = 20000;
 
     QLabel* m_formatLabel = nullptr;

@@ -7,6 +7,7 @@
 #include "core/RecordIntake.h"
 #include "core/RunController.h"
 #include "core/StartupChecks.h"
+#include "net/ServiceHosts.h"
 #include "gui/InfoTabs.h"
 #include "records/RecordGridModel.h"
 #include "store/JobQueueDb.h"
@@ -22,6 +23,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -239,7 +241,7 @@ bool MainWindow::prepare() {
     m_core.panel().keywordMemo.clear();
     m_core.records().setRowCounter(0);
     StartupChecks::prepareDataFolder(m_core.paths().dataFolder);
-    StartupChecks::writeDivisionListIfMissing(m_core.paths().dataFolder);
+    StartupChecks::writeDivisionListIfUnusable(m_core.paths().dataFolder);
     applyEditionRule();
     if (manualLink)
         manualLink->setVisible(currentEditionCaptions().manualLinkVisible);
@@ -248,9 +250,22 @@ bool MainWindow::prepare() {
         showMessage(QString::fromUtf16(StartupChecks::WorkingFolderMessage));
         return false;
     }
+    warnAboutHostsFile();
     m_core.intake().reportArchivedRecords();
     refreshFromCore();
     return true;
+}
+
+// The window still uses the good entries of a faulty file, but the user must know that the
+// others point at the public services.
+void MainWindow::warnAboutHostsFile() {
+    const QString hostsIni = ServiceHosts::iniPathIn(m_core.paths().workingFolder);
+    if (!QFileInfo::exists(hostsIni))
+        return;
+    const QStringList problems = ServiceHosts::problemsIn(hostsIni);
+    if (!problems.isEmpty())
+        showMessage(QStringLiteral("服务地址文件 app/hosts.ini 有误，以下设置没有生效：") +
+                    problems.join(QStringLiteral("；")));
 }
 
 void MainWindow::showMessage(const QString& msg) {

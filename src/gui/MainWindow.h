@@ -23,6 +23,7 @@ public:
 
     // Creation steps of the window; false when the program must end (wrong working folder).
     bool prepare();
+    void warnAboutHostsFile();
     void initGrid();
     void showMessage(const QString& msg);
 

@@ -2,13 +2,25 @@
 
 #include "net/HttpClient.h"
 
-QString httpGetText(HttpClient& client, const QString& url, int attempts) {
+namespace {
+
+QString failureText(const HttpResponse& response) {
+    if (response.status >= 400)
+        return QStringLiteral("服务器返回 HTTP %1").arg(response.status);
+    return QStringLiteral("网络连接失败（%1）").arg(response.error);
+}
+
+} // namespace
+
+QString httpGetText(HttpClient& client, const QString& url, int attempts, QString* failure) {
     for (int left = qMax(attempts, 1); left > 0; --left) {
         HttpResponse response = client.get(url);
         if (response.ok) {
             client.setReferer(url);
             return QString::fromUtf8(response.body);
         }
+        if (failure)
+            *failure = failureText(response);
         if (response.aborted)
             break;
     }

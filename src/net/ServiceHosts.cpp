@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QSettings>
+#include <QUrl>
 
 #include <array>
 #include <utility>
@@ -25,6 +26,19 @@ constexpr std::array<HostDefault, 10> kDefaults{{
     {u"update", u"https://www.dozevevaza.example"},
     {u"site", u"https://www.dozevevaza.example"},
 }};
+
+// QSettings splits a value at commas; an address with a comma is still one address.
+QString iniText(const QVariant& value) {
+    return value.typeId() == QMetaType::QStringList ? value.toStringList().join(u',')
+                                                    : value.toString();
+}
+
+bool isHttpBase(const QString& text) {
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty() &&
+           !url.hasQuery() && !url.hasFragment() && url.userInfo().isEmpty();
+}
 
 QString withoutTrailingSlashes(QString base) {
     while (base.endsWith(u'/'))
@@ -64,14 +78,34 @@ void ServiceHosts::loadOverrides(const QString& iniPath) {
     QSettings ini(iniPath, QSettings::IniFormat);
     ini.beginGroup(QStringLiteral("hosts"));
     for (const QString& key : keys()) {
-        const QVariant value = ini.value(key);
-        // QSettings splits a value at commas; an address with a comma is still one address.
-        const QString text = value.typeId() == QMetaType::QStringList
-                                 ? value.toStringList().join(u',')
-                                 : value.toString();
+        const QString text = iniText(ini.value(key));
         if (!text.trimmed().isEmpty())
             setBase(key, text.trimmed());
     }
+}
+
+QStringList ServiceHosts::problemsIn(const QString& iniPath) {
+    if (!QFileInfo(iniPath).isFile())
+        return {QStringLiteral("文件不存在")};
+    QSettings ini(iniPath, QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError)
+        return {QStringLiteral("文件无法读取或格式有误")};
+    if (!ini.childGroups().contains(QStringLiteral("hosts")))
+        return {QStringLiteral("没有 [hosts] 段")};
+    ini.beginGroup(QStringLiteral("hosts"));
+    QStringList problems;
+    const QStringList known = keys();
+    for (const QString& key : ini.childKeys()) {
+        if (!known.contains(key)) {
+            problems << QStringLiteral("未知的键：") + key;
+            continue;
+        }
+        // An empty value keeps the public address.
+        const QString text = iniText(ini.value(key)).trimmed();
+        if (!text.isEmpty() && !isHttpBase(text))
+            problems << key + QStringLiteral(" 的值不是 http(s) 地址：") + text;
+    }
+    return problems;
 }
 
 void ServiceHosts::setBase(const QString& key, const QString& base) {

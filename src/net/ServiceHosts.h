@@ -19,6 +19,9 @@ public:
     // Replaces the base of every known key that the file's [hosts] section sets to a non-empty
     // value; unknown keys and a missing file change nothing.
     void loadOverrides(const QString& iniPath);
+    // What makes a hosts file unusable, one text per fault (no [hosts] section, an unknown key,
+    // a value that is not an http(s) base address); empty for a good file.
+    static QStringList problemsIn(const QString& iniPath);
     void setBase(const QString& key, const QString& base);
 
     // The base for a key, or an empty text for a key that is not in the table.

@@ -72,6 +72,16 @@ QStringList readDivisionLines(const QString& path) {
     return splitLines(gbk.decode(bytes));
 }
 
+bool isUsableDivisionList(const QString& path) {
+    try {
+        for (const QString& line : readDivisionLines(path))
+            if (!divisionCode(line).isEmpty() && !divisionName(line).isEmpty())
+                return true;
+    } catch (const std::runtime_error&) {
+    }
+    return false;
+}
+
 QString divisionCode(const QString& line) {
     static const QRegularExpression sixDigits(u"\\d{6}"_s);
     return sixDigits.match(line).captured();

@@ -10,6 +10,10 @@
 // read.
 QStringList readDivisionLines(const QString& path);
 
+// True when the file reads as a division list: readable, and at least one line is a "code name"
+// line. An empty, truncated-to-nothing or foreign file is not.
+bool isUsableDivisionList(const QString& path);
+
 // The first run of six digits in a line: the division's code; empty when there is none.
 QString divisionCode(const QString& line);
 

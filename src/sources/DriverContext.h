@@ -55,4 +55,7 @@ public:
     // A message box (caption "提示"); the command-line tool prints it.
     virtual void showMessage(const QString& text) = 0;
     virtual void log(const QString& text) = 0;
+    // A service request failed or the service answered with an error of its own; the run goes
+    // on, and its end tells how many failed and why.
+    virtual void requestFailed(const QString& reason) = 0;
 };

@@ -17,10 +17,15 @@ public:
     using SourceDriver::SourceDriver;
 
 protected:
-    // The answer's text, or empty after the last failed attempt (two attempts).
-    static QString fetchPageText(HttpClient& client, const QString& url);
-    // The answer as a JSON object; empty when it is none.
-    static QJsonObject parseAnswer(const QString& text);
+    // The answer's text, or empty after the last failed attempt (two attempts); then *failure
+    // says why.
+    static QString fetchPageText(HttpClient& client, const QString& url,
+                                 QString* failure = nullptr);
+    // The answer as a JSON object; empty when it is none, and then *unreadable is set when the
+    // text was not empty (a broken answer rather than no answer).
+    static QJsonObject parseAnswer(const QString& text, bool* unreadable = nullptr);
+    // The failure reason of an answer that is not the JSON the service sends.
+    static QString unreadableAnswerReason();
     // Hands one record of the job to record intake (main thread).
     void offerPoint(const Job& job, const PointRecord& record);
 };

@@ -4,6 +4,10 @@
 
 #include <sqlite3.h>
 
+namespace {
+constexpr int kBusyTimeoutMs = 5000;
+}
+
 SqliteConnection::SqliteConnection(const QString& path) {
     const int result = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -15,6 +19,9 @@ SqliteConnection::SqliteConnection(const QString& path) {
         throw DbError(result, message);
     }
     sqlite3_extended_result_codes(m_db, 1);
+    // Another connection (the archive, the queue, a second program) may hold a write lock for
+    // a moment: wait for it instead of failing at once with "database is locked".
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
 }
 
 SqliteConnection::~SqliteConnection() {

@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 
 #include <signal.h>
+#include <sys/prctl.h>
 
 QStringList CliOutcome::outLines() const {
     QString text = out;
@@ -14,6 +15,8 @@ QStringList CliOutcome::outLines() const {
 CliProcess::CliProcess(const QString& workingFolder) {
     m_process.setProgram(QStringLiteral(DVZ_BUILD_DIR "/dozevevaza-cli"));
     m_process.setWorkingDirectory(workingFolder);
+    // Ends with the test even when the test aborts.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
 
 CliProcess::~CliProcess() {
@@ -48,7 +51,19 @@ bool CliProcess::waitForErr(const std::function<bool(const QString&)>& condition
 }
 
 void CliProcess::interrupt() {
-    ::kill(pid_t(m_process.processId()), SIGINT);
+    sendSignal(SIGINT);
+}
+
+void CliProcess::sendSignal(int signalNumber) {
+    ::kill(pid_t(m_process.processId()), signalNumber);
+}
+
+void CliProcess::setEnvironmentValue(const QString& name, const QString& value) {
+    QProcessEnvironment environment = m_process.processEnvironment();
+    if (environment.isEmpty())
+        environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(name, value);
+    m_process.setProcessEnvironment(environment);
 }
 
 CliOutcome CliProcess::finish(int timeoutMs) {

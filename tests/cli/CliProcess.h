@@ -23,12 +23,15 @@ public:
     explicit CliProcess(const QString& workingFolder);
     ~CliProcess();
 
+    // An environment variable of the tool on top of the test's own environment.
+    void setEnvironmentValue(const QString& name, const QString& value);
     void start(const QStringList& arguments);
     // Waits until the stderr text so far satisfies the condition; false at the time limit or
     // when the process ended first.
     bool waitForErr(const std::function<bool(const QString&)>& condition, int timeoutMs);
     // Ctrl-C.
     void interrupt();
+    void sendSignal(int signalNumber);
     CliOutcome finish(int timeoutMs);
 
     static CliOutcome run(const QString& workingFolder, const QStringList& arguments,

@@ -1,14 +1,20 @@
 #include "cli/CliProcess.h"
 #include "support/MapSim.h"
+#include "support/SmallDisk.h"
 #include "support/XuchangShops.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <ostream>
+
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 
@@ -247,6 +253,11 @@ TEST(CliCollect, TencentRunPagesEachJobAndEndsByItself) {
     EXPECT_EQ(fileText(run.path(u"tencent.csv"_s)), csvText(rows));
 }
 
+// The mobile numbers of the first Tianditu page of 广州市 餐饮 (ten records).
+const QString kFirstPageMobiles =
+    u"13800138000\r\n13711112222\r\n13833334444\r\n18912345678\r\n13560001111\r\n"
+    "13600002222\r\n"_s;
+
 TEST(CliCollect, CtrlCStopsTheRunAndExportsWhatCame) {
     SimulatorRun run;
     ASSERT_TRUE(run.ready()) << run.sim.errorString().toStdString();
@@ -263,9 +274,7 @@ TEST(CliCollect, CtrlCStopsTheRunAndExportsWhatCame) {
     EXPECT_EQ(outcome.exitCode, 130) << outcome.err.toStdString();
     EXPECT_TRUE(outcome.err.contains(u"已完成"_s));
     EXPECT_FALSE(outcome.err.contains(u"正在采集：许昌市"_s));
-    EXPECT_EQ(fileText(run.path(u"partial.txt"_s)),
-              u"13800138000\r\n13711112222\r\n13833334444\r\n18912345678\r\n13560001111\r\n"
-              "13600002222\r\n"_s);
+    EXPECT_EQ(fileText(run.path(u"partial.txt"_s)), kFirstPageMobiles);
 }
 
 // The browser-driven sources run headless in the tool's own hidden browser windows.
@@ -394,4 +403,162 @@ TEST(CliCollect, BaiduExportsConvertedCoordinates) {
     EXPECT_TRUE(text.contains(u",无坐标咖啡,13800001111,,北京市东城区东直门内大街9号,北京市,咖啡 ,"
                               "百度,,\r\n"_s))
         << text.toStdString();
+}
+
+// Ending the tool from another program or by closing its terminal is the stop button too.
+TEST(CliCollect, TermAndHangupStopTheRunAndExportWhatCame) {
+    for (const int signalNumber : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        SimulatorRun run;
+        ASSERT_TRUE(run.ready()) << run.sim.errorString().toStdString();
+        CliProcess process(run.folder.path());
+        process.start(args({"--source", "tianditu", "--city", "广州市", "--city", "许昌市",
+                            "--keyword", "餐饮", "--keyword", "超市", "--out", "partial.txt"}) +
+                      run.hosts());
+        ASSERT_TRUE(process.waitForErr(
+            [](const QString& err) { return err.contains(u"成功采集条数：10"_s); },
+            kRunTimeoutMs));
+        process.sendSignal(signalNumber);
+        const CliOutcome outcome = process.finish(kRunTimeoutMs);
+        ASSERT_TRUE(outcome.finished);
+        EXPECT_EQ(outcome.exitCode, 128 + signalNumber) << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.err.contains(u"已导出 6 个手机号，共 1 个文件"_s))
+            << outcome.err.toStdString();
+        EXPECT_EQ(fileText(run.path(u"partial.txt"_s)), kFirstPageMobiles);
+    }
+}
+
+// Files that would make the run useless are refused before anything is collected.
+TEST(CliRefusal, BadHostsFileOrExportTargetIsRefusedBeforeTheRun) {
+    QTemporaryDir folder;
+    const auto write = [&folder](const char* name, const QByteArray& text) {
+        QFile file(folder.filePath(QString::fromUtf8(name)));
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    };
+    ASSERT_TRUE(write("nosection.ini", "tencent=http://127.0.0.1:1\n"));
+    ASSERT_TRUE(write("badvalue.ini", "[hosts]\ntianditu=127.0.0.1:1\ntencnet=http://127.0.0.1:1\n"));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(u"folder.csv"_s));
+    const QString path = folder.path() + u'/';
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        QString message;
+    };
+    const Case cases[] = {
+        {"hosts file without a [hosts] section", {u"--hosts"_s, u"nosection.ini"_s},
+         u"服务地址文件有误："_s + path + u"nosection.ini（没有 [hosts] 段）"_s},
+        {"hosts file with a bad value and an unknown key", {u"--hosts"_s, u"badvalue.ini"_s},
+         u"服务地址文件有误："_s + path +
+             u"badvalue.ini（未知的键：tencnet；tianditu 的值不是 http(s) 地址：127.0.0.1:1）"_s},
+        {"export target is a folder", {u"--out"_s, u"folder.csv"_s},
+         u"导出文件是一个文件夹："_s + path + u"folder.csv"_s},
+    };
+    for (const Case& c : cases) {
+        const CliOutcome outcome = CliProcess::run(
+            folder.path(),
+            args({"--source", "tianditu", "--city", "广州市", "--keyword", "餐饮"}) + c.arguments);
+        ASSERT_TRUE(outcome.finished) << c.name;
+        EXPECT_EQ(outcome.exitCode, 2) << c.name;
+        // Qt may print notes of its own first; the refusal is the last line.
+        EXPECT_EQ(outcome.err.trimmed().split(u'\n').constLast(), c.message) << c.name;
+        EXPECT_TRUE(outcome.out.isEmpty()) << c.name;
+    }
+}
+
+// A failed export keeps the collected records and says how to export them again.
+TEST(CliCollect, FailedExportKeepsTheRecordsForAnotherExport) {
+    SmallDisk disk;
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    SimulatorRun run;
+    ASSERT_TRUE(run.ready()) << run.sim.errorString().toStdString();
+    ASSERT_TRUE(disk.fill()) << disk.whyNot().toStdString();
+    const QString out = disk.filePath(u"客户.txt"_s);
+    const CliOutcome failed =
+        CliProcess::run(run.folder.path(),
+                        QStringList{u"--source"_s, u"tianditu"_s, u"--city"_s, u"广州市"_s,
+                                    u"--keyword"_s, u"餐饮"_s, u"--out"_s, out} +
+                            run.hosts(),
+                        kRunTimeoutMs);
+    ASSERT_TRUE(failed.finished);
+    EXPECT_EQ(failed.exitCode, 1) << failed.err.toStdString() << failed.out.toStdString();
+    EXPECT_TRUE(failed.err.contains(u"成功采集条数：10"_s));
+    static const QRegularExpression keptPattern(u"采集的数据仍保存在：(\\S+/dwz\\.db)"_s);
+    const QRegularExpressionMatch kept = keptPattern.match(failed.err);
+    ASSERT_TRUE(kept.hasMatch()) << failed.err.toStdString();
+    const QString database = kept.captured(1);
+    EXPECT_TRUE(failed.err.contains(u"可以这样再次导出：dozevevaza-cli --export-from "_s +
+                                    database + u" --out <导出文件>"_s));
+    ASSERT_TRUE(QFile::exists(database));
+
+    disk.makeRoom();
+    const CliOutcome again = CliProcess::run(
+        run.folder.path(), {u"--export-from"_s, database, u"--out"_s, out}, kRunTimeoutMs);
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_EQ(again.outLines(), QStringList{out});
+    EXPECT_EQ(fileText(out), kFirstPageMobiles);
+    QDir(QFileInfo(database).absolutePath()).removeRecursively();
+}
+
+// The disk fills during the run: the run stops with the reason, the tool fails, and the export
+// holds exactly the records that were counted.
+TEST(CliCollect, FullDiskStopsTheRunAndTheToolFails) {
+    SmallDisk disk(64);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    SimulatorRun run;
+    ASSERT_TRUE(run.ready()) << run.sim.errorString().toStdString();
+    CliProcess process(run.folder.path());
+    process.setEnvironmentValue(u"TMPDIR"_s, disk.path());
+    process.start(args({"--source", "tianditu", "--city", "广州市", "--city", "许昌市", "--keyword",
+                        "餐饮", "--keyword", "超市", "--out", "kept.txt"}) +
+                  run.hosts());
+    ASSERT_TRUE(process.waitForErr(
+        [](const QString& err) { return err.contains(u"成功采集条数：10"_s); }, kRunTimeoutMs));
+    ASSERT_TRUE(disk.fill()) << disk.whyNot().toStdString();
+    const CliOutcome outcome = process.finish(kRunTimeoutMs);
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains(u"采集出错，已停止："_s)) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains(u"database or disk is full"_s));
+    EXPECT_FALSE(outcome.err.contains(u"成功采集条数：11"_s));
+    EXPECT_FALSE(outcome.err.contains(u"已完成"_s));
+    EXPECT_EQ(fileText(run.path(u"kept.txt"_s)), kFirstPageMobiles);
+}
+
+// A service that fails is not "no shops found": the end of the run counts the failed requests
+// with the service's own reason, and the tool ends with its own exit code.
+TEST(CliCollect, ServiceFailuresAreCountedAndEndTheToolWithThree) {
+    struct Case {
+        const char* name;
+        const char* fault;
+        QStringList arguments;
+        QString summary;
+    };
+    const QStringList tencent = args({"--source", "tencent", "--city", "许昌市", "--keyword", "超市",
+                                      "--no-county-level", "--key", "TESTKEY-0123456789"});
+    const QStringList tianditu =
+        args({"--source", "tianditu", "--city", "广州市", "--keyword", "餐饮"});
+    const Case cases[] = {
+        {"tencent, invalid key", "invalidkey", tencent,
+         u"已完成，有 2 次请求失败：腾讯地图返回错误 190：无效的key（2 次）"_s},
+        {"tencent, HTTP 500", "http500", tencent,
+         u"已完成，有 2 次请求失败：服务器返回 HTTP 500（2 次）"_s},
+        {"tianditu, broken JSON", "brokenjson", tianditu,
+         u"已完成，有 2 次请求失败：服务返回的内容无法解析（2 次）"_s},
+        {"tianditu, refused key", "invalidkey", tianditu,
+         u"已完成，有 2 次请求失败：天地图返回错误 403：权限验证失败（2 次）"_s},
+    };
+    for (const Case& c : cases) {
+        SimulatorRun run;
+        ASSERT_TRUE(run.ready()) << run.sim.errorString().toStdString();
+        ASSERT_TRUE(run.sim.setFault(QString::fromUtf8(c.fault))) << c.name;
+        const CliOutcome outcome = CliProcess::run(
+            run.folder.path(), c.arguments + run.hosts() + QStringList{u"--out"_s, u"x.csv"_s},
+            kRunTimeoutMs);
+        ASSERT_TRUE(outcome.finished) << c.name;
+        EXPECT_EQ(outcome.exitCode, 3) << c.name;
+        EXPECT_TRUE(outcome.err.contains(c.summary)) << c.name << "\n" << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.err.contains(u"没有可以导出的数据"_s)) << c.name;
+    }
 }

@@ -354,20 +354,35 @@ TEST(RecordIntake, ClearedGridNoLongerBlocksARecord) {
     EXPECT_EQ(fixture.core().archive().readAll().size(), 1);
 }
 
-TEST(RecordIntake, ArchiveFailureKeepsTheGridRowAndSaysSo) {
-    IntakeCore fixture;
-    QStringList logged;
-    fixture.core().setLogSink([&](const QString& text) { logged << text; });
-    SqliteConnection(fixture.databaseFile()).exec(u"DROP TABLE ditudata"_s);
+// A record counts only once it is kept; a run stops at the first record it cannot keep.
+TEST(RecordIntake, ArchiveFailureDropsTheRecordAndStopsTheRun) {
+    for (const bool running : {true, false}) {
+        SCOPED_TRACE(running ? "during a run" : "outside a run");
+        IntakeCore fixture;
+        QStringList logged;
+        QStringList messages;
+        fixture.core().setLogSink([&](const QString& text) { logged << text; });
+        QObject::connect(&fixture.core(), &CollectorCore::messageRequested,
+                         [&](const QString& text) { messages << text; });
+        fixture.core().panel().setRunning(running);
+        SqliteConnection(fixture.databaseFile()).exec(u"DROP TABLE ditudata"_s);
 
-    fixture.offer(u"甲店"_s, u"13800000000"_s);
-    EXPECT_EQ(fixture.grid().cell(1, GridColumn::Title), u"甲店"_s);
-    EXPECT_EQ(fixture.count(), 1);
-    EXPECT_TRUE(fixture.status().startsWith(u"数据未能保存到数据库"_s))
-        << qPrintable(fixture.status());
-    EXPECT_TRUE(fixture.status().endsWith(u"甲店"_s));
-    ASSERT_EQ(logged.size(), 1);
-    EXPECT_TRUE(logged[0].contains(u"ditudata"_s)) << qPrintable(logged[0]);
+        fixture.offer(u"甲店"_s, u"13800000000"_s);
+        const QString reason = u"数据未能保存到数据库（no such table: ditudata）"_s;
+        EXPECT_EQ(fixture.count(), 0);
+        EXPECT_EQ(fixture.grid().rowCounter(), 0);
+        EXPECT_TRUE(fixture.grid().cell(1, GridColumn::Title).isEmpty());
+        EXPECT_FALSE(fixture.core().panel().running());
+        if (running) {
+            EXPECT_EQ(fixture.core().panel().status, u"采集出错，已停止："_s + reason);
+            EXPECT_EQ(messages, QStringList{u"采集出错，已停止："_s + reason});
+        } else {
+            EXPECT_EQ(fixture.status(), reason + u"：甲店"_s);
+            EXPECT_TRUE(messages.isEmpty());
+        }
+        ASSERT_FALSE(logged.isEmpty());
+        EXPECT_TRUE(logged[0].contains(u"ditudata"_s)) << qPrintable(logged[0]);
+    }
 }
 
 TEST(RecordIntake, StartUpTellsHowManyRecordsWaitForExport) {

@@ -1,4 +1,5 @@
 dvz_add_test(core_test SOURCES
     core/RunControllerTest.cpp
     core/RecordIntakeTest.cpp
-    ${DVZ_CORE_FIXTURE})
+    core/StorageFailureTest.cpp
+    ${DVZ_CORE_FIXTURE} ${DVZ_SMALL_DISK})

@@ -47,3 +47,33 @@ TEST(CsvWriter, QuotesOnlyFieldsThatNeedIt) {
     for (const Case& c : cases)
         EXPECT_EQ(CsvWriter::quoteField(c.field), c.quoted) << c.name;
 }
+
+// Spreadsheets run a cell that starts with = + - @ (or tab / CR) as a formula; the apostrophe
+// makes them show the text instead, and the header and plain cells stay as they were.
+TEST(CsvWriter, WritesFormulaLikeCellsAsText) {
+    struct Case {
+        const char* name;
+        QString title;
+        QString landline;
+        QByteArray row;
+    };
+    const Case cases[] = {
+        {"hyperlink", u"=HYPERLINK(\"http://x\",\"点我\")"_s, {},
+         "1,\"'=HYPERLINK(\"\"http://x\"\",\"\"点我\"\")\",,"},
+        {"plus", u"+SUM(1,2)"_s, {}, "1,\"'+SUM(1,2)\",,"},
+        {"minus with pipe", u"-2+3+cmd|' /C calc'!A0"_s, {}, "1,'-2+3+cmd|' /C calc'!A0,,"},
+        {"at", u"@SUM(A1:A9)"_s, {}, "1,'@SUM(A1:A9),,"},
+        {"tab", u"\t=1"_s, {}, "1,'\t=1,,"},
+        {"carriage return", u"\r=1"_s, {}, "1,\"'\r=1\",,"},
+        {"landline with country code", u"店"_s, u"+86-20-38801234"_s, "1,店,,'+86-20-38801234,"},
+        {"sign inside is plain", u"A=B+C"_s, u"020-1234"_s, "1,A=B+C,,020-1234,"},
+    };
+    for (const Case& c : cases) {
+        const QByteArray bytes = writtenBytes(
+            [&](QIODevice& out) { CsvWriter::write(out, sliceOf({record(c.title, {}, c.landline)})); });
+        const QList<QByteArray> lines = bytes.split('\n');
+        ASSERT_GE(lines.size(), 2) << c.name;
+        EXPECT_TRUE(lines[0].endsWith("坐标,来源网址\r")) << c.name;
+        EXPECT_TRUE(lines[1].startsWith(c.row)) << c.name << "\n" << lines[1].toStdString();
+    }
+}

@@ -6,9 +6,11 @@
 #include "export/ExportFileNames.h"
 #include "export/ExportJob.h"
 #include "export/VCardWriter.h"
+#include "support/SmallDisk.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -104,6 +106,27 @@ TEST(ExportJob, ReportsFailuresInsteadOfSuccess) {
         QBuffer readOnly;
         readOnly.open(QIODevice::ReadOnly);
         EXPECT_THROW(write(readOnly), ExportError) << name;
+    }
+}
+
+// On a full disk the bytes only fail when the file is flushed: that must still be a failure,
+// and no empty or cut file may take the chosen name.
+TEST(ExportJob, AFullDiskFailsTheExportAndLeavesNoFile) {
+    SmallDisk disk;
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    ASSERT_TRUE(disk.fill()) << disk.whyNot().toStdString();
+    for (const ExportFormat format :
+         {ExportFormat::Excel, ExportFormat::Csv, ExportFormat::VCard, ExportFormat::MobileTxt}) {
+        const QString target = disk.filePath(u"客户."_s + exportFileSuffix(format));
+        SCOPED_TRACE(target.toStdString());
+        try {
+            exportRecords(numberedRecords(3), target, {format, 10, {}});
+            ADD_FAILURE() << "the export reported success";
+        } catch (const ExportError& error) {
+            EXPECT_TRUE(error.message().contains(target)) << error.message().toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(target));
     }
 }
 

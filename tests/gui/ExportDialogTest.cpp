@@ -2,6 +2,8 @@
 
 #include "gui/ExportDialog.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -127,4 +129,56 @@ TEST(ExportDialog, CancelledSaveWritesNothingAndSaysNothing) {
     f.click();
     EXPECT_EQ(f.filters.size(), 1);
     EXPECT_TRUE(f.messages.isEmpty());
+}
+
+// Exporting again to the same name asks first, naming the files it would replace and the parts
+// of an earlier, longer split that would stay beside the new files; "no" writes nothing.
+TEST(ExportDialog, AsksBeforeReplacingAndNamesLeftoverParts) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"out"_s);
+    DialogFixture f(numberedRecords(3), target);
+    QStringList questions;
+    bool answer = true;
+    f.form.setQuestionHook([&](const QString& question) {
+        questions << question;
+        return answer;
+    });
+    f.child<QRadioButton>("RadioButton2")->setChecked(true);
+    f.child<QLineEdit>("exportRowEdit")->setText(u"2"_s);
+    f.click();
+    EXPECT_TRUE(questions.isEmpty()) << "nothing existed yet";
+    const QString part1 = QDir::toNativeSeparators(dir.filePath(u"out_1.csv"_s));
+    const QString part2 = QDir::toNativeSeparators(dir.filePath(u"out_2.csv"_s));
+    const QString whole = dir.filePath(u"out.csv"_s);
+
+    struct Step {
+        const char* name;
+        QString rowsPerFile;
+        bool answer;
+        QString question;
+        bool wholeWritten;
+    };
+    const Step steps[] = {
+        {"same split again", u"2"_s, true,
+         u"这些文件已经存在，将被替换：\n"_s + part1 + u'\n' + part2 + u"\n\n是否继续导出？"_s, false},
+        {"one file now, refused", u"20000"_s, false,
+         u"这些以前导出的文件不属于这次导出，会留在原处：\n"_s + part1 + u'\n' + part2 +
+             u"\n\n是否继续导出？"_s,
+         false},
+        {"one file now, accepted", u"20000"_s, true,
+         u"这些以前导出的文件不属于这次导出，会留在原处：\n"_s + part1 + u'\n' + part2 +
+             u"\n\n是否继续导出？"_s,
+         true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        questions.clear();
+        f.messages.clear();
+        answer = s.answer;
+        f.child<QLineEdit>("exportRowEdit")->setText(s.rowsPerFile);
+        f.click();
+        EXPECT_EQ(questions, QStringList{s.question});
+        EXPECT_EQ(QFile::exists(whole), s.wholeWritten);
+        EXPECT_EQ(f.messages.size(), s.answer ? 1 : 0);
+    }
 }

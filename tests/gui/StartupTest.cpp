@@ -2,6 +2,8 @@
 #include "core/StartupChecks.h"
 #include "gui/MainWindow.h"
 #include "settings/AppSettings.h"
+#include "store/DbError.h"
+#include "store/JobQueueDb.h"
 #include "store/SqliteConnection.h"
 #include "store/SqliteStatement.h"
 
@@ -97,6 +99,82 @@ TEST(Startup, WritesTheDivisionListOnceAndCreatesTheDatabase) {
     StartedWindow again(program.path(), program.path(), dataFolder);
     EXPECT_TRUE(again.created);
     EXPECT_EQ(readAll(cityArea), QByteArray("110000 edited\r\n"));
+}
+
+// A list that does not read as one would make every district job vanish: it is written again.
+TEST(Startup, RewritesADivisionListThatDoesNotRead) {
+    const struct {
+        const char* name;
+        QByteArray text;
+    } cases[] = {
+        {"empty", ""},
+        {"lines without codes", "广州市\r\n深圳市\r\n"},
+        {"binary", QByteArray("\x00\x01\x02\xff\xfe", 5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir program;
+        const QString cityArea = QDir(program.path()).filePath(u"cityarea.txt"_s);
+        QFile damaged(cityArea);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(c.text);
+        damaged.close();
+        StartedWindow w(program.path(), program.path(), program.path());
+        EXPECT_TRUE(w.created);
+        EXPECT_EQ(readAll(cityArea), readAll(u":/prd/cityarea"_s));
+    }
+}
+
+// The window starts with a faulty hosts file but says once what in it has no effect.
+TEST(Startup, WarnsOnceAboutAFaultyHostsFile) {
+    QTemporaryDir program;
+    QDir(program.path()).mkpath(u"app"_s);
+    QFile hosts(QDir(program.path()).filePath(u"app/hosts.ini"_s));
+    ASSERT_TRUE(hosts.open(QIODevice::WriteOnly));
+    hosts.write("tencent=http://127.0.0.1:5123\n");
+    hosts.close();
+    StartedWindow w(program.path(), program.path(), program.path());
+    EXPECT_TRUE(w.created);
+    EXPECT_EQ(w.messages,
+              QStringList{u"提示|服务地址文件 app/hosts.ini 有误，以下设置没有生效：没有 [hosts] 段"_s});
+}
+
+// A second instance on the same dwz.db would clear the first one's queue: it must not start.
+TEST(Startup, OneRunningInstancePerProgramFolder) {
+    QTemporaryDir program;
+    std::unique_ptr<QLockFile> first = StartupChecks::lockProgramFolder(program.path());
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(StartupChecks::lockProgramFolder(program.path()));
+    QTemporaryDir otherProgram;
+    EXPECT_TRUE(StartupChecks::lockProgramFolder(otherProgram.path()));
+    first.reset();
+    EXPECT_TRUE(StartupChecks::lockProgramFolder(program.path()));
+}
+
+// A damaged dwz.db is recognised as such, kept aside under a new name, and a new one works.
+TEST(Startup, ADamagedDatabaseIsKeptAsideAndReplaced) {
+    QTemporaryDir program;
+    const QString database = QDir(program.path()).filePath(u"dwz.db"_s);
+    QFile damaged(database);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    const QByteArray garbage = QByteArray("not a database at all ").repeated(200);
+    damaged.write(garbage);
+    damaged.close();
+    try {
+        JobQueueDb(database).createTables();
+        FAIL() << "a damaged file opened as a database";
+    } catch (const DbError& error) {
+        EXPECT_TRUE(error.isDamagedFile()) << error.code();
+        EXPECT_EQ(StartupChecks::damagedDatabaseQuestion(database, u"file is not a database"_s),
+                  u"数据库文件已损坏，无法打开："_s + database +
+                      u"（file is not a database）\n\n是否把损坏的文件改名保留，并新建一个空的数据库继续？"_s);
+    }
+    const QString aside = StartupChecks::setDamagedDatabaseAside(database);
+    ASSERT_FALSE(aside.isEmpty());
+    EXPECT_TRUE(aside.startsWith(database + u".damaged-"_s));
+    EXPECT_EQ(readAll(aside), garbage);
+    JobQueueDb(database).createTables();
+    EXPECT_EQ(schema(database).size(), 3);
 }
 
 TEST(Startup, RefusesToRunOutsideTheProgramFolder) {

@@ -76,3 +76,35 @@ TEST(ServiceHosts, MissingIniKeepsDefaults) {
     EXPECT_EQ(hosts.base(u"mapbar"_s), u"http://www.mapbar.com"_s);
     EXPECT_FALSE(QFile::exists(ServiceHosts::iniPathIn(work.path())));
 }
+
+// A hosts file that points nowhere usable must not quietly leave the public services in force.
+TEST(ServiceHosts, ProblemsNameWhatMakesAHostsFileUnusable) {
+    struct Case {
+        const char* name;
+        QByteArray text;
+        QStringList problems;
+    };
+    const Case cases[] = {
+        {"good file", "[hosts]\ntencent=http://127.0.0.1:5123/\ntianditu=\nsite=https://a.b\n", {}},
+        {"no section", "tencent=http://127.0.0.1:5123\n", {u"没有 [hosts] 段"_s}},
+        {"other section only", "[host]\ntencent=http://127.0.0.1:5123\n",
+         {u"没有 [hosts] 段"_s}},
+        {"empty file", "", {u"没有 [hosts] 段"_s}},
+        {"unknown key and bad values",
+         "[hosts]\ntencnet=http://127.0.0.1:1\nbaidu=127.0.0.1:5123\nsogou=ftp://127.0.0.1\n"
+         "mapbar=http://\namap_api=http://127.0.0.1/?x=1\n",
+         {u"amap_api 的值不是 http(s) 地址：http://127.0.0.1/?x=1"_s,
+          u"baidu 的值不是 http(s) 地址：127.0.0.1:5123"_s,
+          u"mapbar 的值不是 http(s) 地址：http://"_s,
+          u"sogou 的值不是 http(s) 地址：ftp://127.0.0.1"_s, u"未知的键：tencnet"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir work;
+        writeHostsIni(work.path(), c.text);
+        EXPECT_EQ(ServiceHosts::problemsIn(ServiceHosts::iniPathIn(work.path())), c.problems);
+    }
+    QTemporaryDir work;
+    EXPECT_EQ(ServiceHosts::problemsIn(ServiceHosts::iniPathIn(work.path())),
+              QStringList{u"文件不存在"_s});
+}

@@ -8,11 +8,12 @@
 
 #include <QDir>
 
-CoreFixture::CoreFixture() {
-    const QString db = QDir(m_dir.path()).filePath(QStringLiteral("dwz.db"));
+CoreFixture::CoreFixture(const QString& folder)
+    : m_folder(folder.isEmpty() ? m_dir.path() : folder) {
+    const QString db = QDir(m_folder).filePath(QStringLiteral("dwz.db"));
     JobQueueDb(db).createTables();
-    StartupChecks::writeDivisionListIfMissing(m_dir.path());
-    m_core = std::make_unique<CollectorCore>(CollectorCore::Paths{m_dir.path(), db, m_dir.path()},
+    StartupChecks::writeDivisionListIfUnusable(m_folder);
+    m_core = std::make_unique<CollectorCore>(CollectorCore::Paths{m_folder, db, m_folder},
                                              m_settings);
     m_core->setBrowsers(&primary, &secondary);
     QObject::connect(m_core.get(), &CollectorCore::messageRequested,

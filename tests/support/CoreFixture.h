@@ -13,7 +13,8 @@
 // the program's resource, and recording browser windows so every source can be selected.
 class CoreFixture {
 public:
-    CoreFixture();
+    // folder: where dwz.db and cityarea.txt go; a fresh temporary folder when empty.
+    explicit CoreFixture(const QString& folder = {});
     ~CoreFixture();
 
     CollectorCore& core() { return *m_core; }
@@ -22,7 +23,7 @@ public:
     PageMessageRules& pageRules() { return m_core->source().pageRules(); }
     void selectSource(SourceId id) { m_core->source().select(id); }
     AppSettings& settings() { return m_settings; }
-    QString folder() const { return m_dir.path(); }
+    QString folder() const { return m_folder; }
     RecordingBrowser primary;
     RecordingBrowser secondary;
 
@@ -35,6 +36,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QString m_folder;
     AppSettings m_settings;
     std::unique_ptr<CollectorCore> m_core;
 };

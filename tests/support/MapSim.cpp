@@ -8,6 +8,9 @@
 #include <QUrl>
 
 #include <curl/curl.h>
+#include <sys/prctl.h>
+
+#include <csignal>
 
 #include <optional>
 
@@ -46,6 +49,9 @@ std::optional<QByteArray> controlGet(const QString& url) {
 MapSim::MapSim(const QString& faultMode) {
     const QString program = QStringLiteral(DVZ_BUILD_DIR "/mapsim");
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test that aborts skips the destructor; the simulator must not outlive it and keep
+    // ctest waiting on the output pipe it inherited.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_process.start(program, {QStringLiteral("--port"), QStringLiteral("0"),
                               QStringLiteral("--fault"), faultMode});
     if (!m_process.waitForStarted(kStartTimeoutMs)) {

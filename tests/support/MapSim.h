@@ -17,6 +17,7 @@ public:
     bool isRunning() const { return m_port > 0; }
     QString errorString() const { return m_error; }
     int port() const { return m_port; }
+    qint64 processId() const { return m_process.processId(); }
     // "http://127.0.0.1:<port>", without trailing slash.
     QString baseUrl() const;
 

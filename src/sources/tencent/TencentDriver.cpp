@@ -94,10 +94,21 @@ void TencentDriver::fetchPage(const QString& url, const Job& job, int generation
     try {
         HttpClient client;
         client.setAbortFlag(&m_workers.abortFlag());
-        const QString body = fetchPageText(client, url);
+        QString failure;
+        const QString body = fetchPageText(client, url, &failure);
+        bool unreadable = false;
+        const QJsonObject answer = parseAnswer(body, &unreadable);
+        if (body.isEmpty() && !failure.isEmpty())
+            return reportFailure(failure);
+        if (unreadable)
+            return reportFailure(unreadableAnswerReason());
+        // The service's own refusal (key format, quota, ...): status other than 0 with a message.
+        if (const int status = answer.value(u"status").toInt(0); status != 0)
+            return reportFailure(QStringLiteral("腾讯地图返回错误 %1：%2")
+                                     .arg(status)
+                                     .arg(jsonText(answer.value(u"message"))));
         if (!body.contains(QStringLiteral("query ok")))
             return;
-        const QJsonObject answer = parseAnswer(body);
         if (!answer.contains(u"data"))
             return;
         int current = m_total.load();
@@ -124,6 +135,16 @@ void TencentDriver::fetchPage(const QString& url, const Job& job, int generation
     } catch (const std::exception&) {
         // The rest of the page is lost; the watchdog ends a job that stops delivering.
     }
+}
+
+// From a worker: the run's failure count lives on the main thread.
+void TencentDriver::reportFailure(const QString& reason) {
+    if (m_workers.aborted())
+        return;
+    m_workers.runOnMainThread([this, reason] {
+        if (!m_workers.aborted() && m_context.isRunning())
+            m_context.requestFailed(reason);
+    });
 }
 
 // Points are labelled with the job that requested their page, not with whatever job is

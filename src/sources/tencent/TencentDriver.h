@@ -42,6 +42,7 @@ private:
     // Worker side: fetch one page and hand every point over on the main thread.
     void fetchPage(const QString& url, const Job& job, int generation);
     void addRowOnMainThread(const Job& job, const PointRecord& record);
+    void reportFailure(const QString& reason);
 
     int m_pageIndex = 0;
     std::atomic<int> m_total{0};

@@ -63,12 +63,27 @@ void TiandituDriver::tick() {
 void TiandituDriver::fetchPage(const QString& url) {
     try {
         HttpClient client;
-        const QJsonValue pois = parseAnswer(fetchPageText(client, url)).value(u"pois");
+        QString failure;
+        const QString body = fetchPageText(client, url, &failure);
+        if (body.isEmpty() && !failure.isEmpty())
+            return m_context.requestFailed(failure);
+        bool unreadable = false;
+        const QJsonObject answer = parseAnswer(body, &unreadable);
+        if (unreadable)
+            return m_context.requestFailed(unreadableAnswerReason());
+        // The service's own refusal (key, quota) comes with a return code other than 100.
+        if (const QString code = jsonText(answer.value(u"returncode"));
+            !code.isEmpty() && code != u"100")
+            return m_context.requestFailed(QStringLiteral("天地图返回错误 ") + code +
+                                           QStringLiteral("：") + jsonText(answer.value(u"msg")));
+        const QJsonValue pois = answer.value(u"pois");
         if (!pois.isArray() || pois.toArray().isEmpty())
             return;
         const QJsonArray list = pois.toArray();
         m_context.log(QStringLiteral("pois count ") + QString::number(list.size()));
         for (const QJsonValue& element : list) {
+            if (!m_context.isRunning())
+                return; // the run stopped on one of this page's records
             if (!element.isObject())
                 continue;
             const QJsonObject poi = element.toObject();
