@@ -4,8 +4,6 @@
 #include "store/JobQueueDb.h"
 #include "support/CoreFixture.h"
 
-#include <QDir>
-#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -68,11 +66,7 @@ TEST(BaiduDriver, EachStepHasItsAction) {
 
 TEST(BaiduDriver, AMissingLibraryIsInjectedAndTheSearchRetried) {
     BaiduCore f;
-    QDir(f.folder()).mkpath(u"libs"_s);
-    QFile library(f.folder() + u"/libs/jqlite"_s);
-    ASSERT_TRUE(library.open(QIODevice::WriteOnly));
-    library.write("window.lib = 1;\nwindow.more = 2;\n");
-    library.close();
+    f.writeScriptLibrary("window.lib = 1;\nwindow.more = 2;\n");
     f.primarySlot().step = 20;
     f.driver.tick();
     EXPECT_EQ(f.primary.scripts, QStringList{u"window.lib = 1;window.more = 2;"_s});

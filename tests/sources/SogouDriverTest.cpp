@@ -3,8 +3,6 @@
 #include "store/JobQueueDb.h"
 #include "support/CoreFixture.h"
 
-#include <QDir>
-#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -72,11 +70,7 @@ TEST(SogouDriver, EachStepHasItsScriptsAndNextStep) {
 
 TEST(SogouDriver, AMissingLibraryIsInjectedAndTheSearchFollowsOnTheNextTick) {
     SogouCore f;
-    QDir(f.folder()).mkpath(u"libs"_s);
-    QFile library(f.folder() + u"/libs/jqlite"_s);
-    ASSERT_TRUE(library.open(QIODevice::WriteOnly));
-    library.write("window.lib = 1;\n");
-    library.close();
+    f.writeScriptLibrary("window.lib = 1;\n");
     f.secondarySlot().step = 999;
     f.primarySlot().step = 20;
     f.driver.tick();

@@ -7,14 +7,15 @@
 #include "store/SqliteStatement.h"
 
 #include <QDir>
+#include <QFile>
 
 CoreFixture::CoreFixture(const QString& folder)
     : m_folder(folder.isEmpty() ? m_dir.path() : folder) {
     const QString db = QDir(m_folder).filePath(QStringLiteral("dwz.db"));
     JobQueueDb(db).createTables();
     StartupChecks::writeDivisionListIfUnusable(m_folder);
-    m_core = std::make_unique<CollectorCore>(CollectorCore::Paths{m_folder, db, m_folder},
-                                             m_settings);
+    m_core =
+        std::make_unique<CollectorCore>(CollectorCore::Paths{m_folder, db, m_folder}, m_settings);
     m_core->setBrowsers(&primary, &secondary);
     QObject::connect(m_core.get(), &CollectorCore::messageRequested,
                      [this](const QString& msg) { messages << msg; });
@@ -37,4 +38,16 @@ QStringList CoreFixture::queuedJobs() const {
     while (query.step())
         jobs << query.columnText(0);
     return jobs;
+}
+
+void CoreFixture::writeScriptLibrary(const QByteArray& text) {
+    QDir(m_folder).mkpath(QStringLiteral("libs"));
+    const QString path = QDir(m_folder).filePath(QStringLiteral("libs/jqlite"));
+    if (text.isEmpty()) {
+        QFile::copy(QStringLiteral(DVZ_SOURCE_DIR "/resources/jqlite"), path);
+        return;
+    }
+    QFile library(path);
+    if (library.open(QIODevice::WriteOnly))
+        library.write(text);
 }

@@ -24,6 +24,9 @@ public:
     void selectSource(SourceId id) { m_core->source().select(id); }
     AppSettings& settings() { return m_settings; }
     QString folder() const { return m_folder; }
+    // Puts a script library into libs/ of the working folder: the given text, or the one the
+    // program ships when none is given.
+    void writeScriptLibrary(const QByteArray& text = {});
     RecordingBrowser primary;
     RecordingBrowser secondary;
 

@@ -4,9 +4,6 @@
 #include "browser/EventLoopWait.h"
 #include "support/SimRun.h"
 
-#include <QDir>
-#include <QFile>
-
 #include <functional>
 
 // A run against the simulator in the real hidden browser windows, with the script library in
@@ -15,9 +12,7 @@
 struct SimBrowserRun : SimRun {
     explicit SimBrowserRun(double timerScale) {
         core().setTimerScale(timerScale);
-        QDir(folder()).mkpath(QStringLiteral("libs"));
-        QFile::copy(QStringLiteral(DVZ_SOURCE_DIR "/resources/jqlite"),
-                    folder() + QStringLiteral("/libs/jqlite"));
+        writeScriptLibrary();
     }
 
     // Presses start and runs the event loop until the run has ended by itself; `each` is called
