@@ -25,6 +25,7 @@ CollectorCore::CollectorCore(const Paths& paths, AppSettings& settings, QObject*
 
 // Workers of the drivers are stopped and joined before the state they use goes away.
 CollectorCore::~CollectorCore() {
+    m_intake->flush(); // the program ends: what was accepted is kept
     setBrowsers(nullptr, nullptr);
     m_control.reset();
     m_source.reset();
@@ -62,6 +63,9 @@ BrowserSlot* CollectorCore::browser(SlotRole role) const {
 }
 
 std::optional<QString> CollectorCore::takeQueuedJob() {
+    // The queue is written through another connection, which would wait for the batch's lock.
+    if (!m_intake->flush())
+        return std::nullopt;
     const std::optional<QStringList> taken = m_db->takeJob();
     if (!taken)
         return std::nullopt;
@@ -73,12 +77,18 @@ void CollectorCore::jobStarted() {
 }
 
 void CollectorCore::queueExhausted() {
-    m_control->stop();
+    if (m_panel.running()) // not when a failed batch has just ended the run with its reason
+        m_control->stop();
 }
 
 void CollectorCore::offerRecord(const Job& job, const PointRecord& record) {
     m_intake->offer(record.title, record.phone, record.address, job.city,
                     job.keyword + QStringLiteral(" "), record.x, record.y, record.url);
+}
+
+int CollectorCore::recordCount() {
+    m_intake->flush(); // the figure counts kept records only
+    return m_panel.recordCount;
 }
 
 void CollectorCore::requestFailed(const QString& reason) {

@@ -75,7 +75,7 @@ public:
     void jobStarted() override;
     void queueExhausted() override;
     void offerRecord(const Job& job, const PointRecord& record) override;
-    int recordCount() const override { return m_panel.recordCount; }
+    int recordCount() override;
     bool isRunning() const override { return m_panel.running(); }
     const ServiceHosts& hosts() const override { return m_hosts; }
     QString serviceKey() const override;

@@ -20,9 +20,17 @@ bool containsAnyWord(const QString& text, const QStringList& words) {
     return false;
 }
 
+QString storeFailure(const DbError& error) {
+    return u"数据未能保存到数据库（" + QString::fromUtf8(error.what()) + u"）";
+}
+
 } // namespace
 
-RecordIntake::RecordIntake(CollectorCore& core) : m_core(core) {}
+RecordIntake::RecordIntake(CollectorCore& core) : m_core(core) {
+    m_flushTimer.setSingleShot(true);
+    m_flushTimer.setInterval(0);
+    m_flushTimer.callOnTimeout([this] { flush(); });
+}
 
 void RecordIntake::offer(const QString& title, const QString& pMobile, const QString& address,
                          const QString& zone, const QString& industry, const QString& X,
@@ -58,17 +66,18 @@ void RecordIntake::offer(const QString& title, const QString& pMobile, const QSt
         }
         candidate.phones.landline.clear();
     }
-    const int count = m_core.panel().recordCount;
     candidate.phones = PhoneSplit::finishPhoneParts(candidate.phones);
 
-    const bool phoneMode = m_core.settings().phoneDedup();
-    if (m_core.records().duplicateIndex().hasDuplicate(
-            phoneMode, candidate.titleTrimmed, candidate.addressTrimmed, candidate.phones.mobile,
-            candidate.phones.landline)) {
-        showStatus(u"去重：" + candidate.titleTrimmed);
+    try {
+        if (isDuplicate(candidate)) {
+            showStatus(u"去重：" + candidate.titleTrimmed);
+            return;
+        }
+    } catch (const DbError& error) {
+        failBatch(storeFailure(error), candidate.titleTrimmed);
         return;
     }
-    accept(candidate, count, zone, industry, X, Y, url);
+    accept(candidate, zone, industry, X, Y, url);
 }
 
 bool RecordIntake::isExcluded(const Candidate& candidate) {
@@ -84,7 +93,21 @@ bool RecordIntake::isExcluded(const Candidate& candidate) {
     return false;
 }
 
-void RecordIntake::accept(const Candidate& candidate, int count, const QString& zone,
+// The keys of the records kept by an earlier program start are read once, on the first offer.
+bool RecordIntake::isDuplicate(const Candidate& candidate) {
+    if (!m_keptLoaded) {
+        m_kept.clear();
+        m_core.archive().forEachDuplicateKey(
+            [this](const QString& title, const QString& address, const QString& mobile,
+                   const QString& landline) { m_kept.add(title, address, mobile, landline); });
+        m_keptLoaded = true;
+    }
+    return m_kept.hasDuplicate(m_core.settings().phoneDedup(), candidate.titleTrimmed,
+                               candidate.addressTrimmed, candidate.phones.mobile,
+                               candidate.phones.landline);
+}
+
+void RecordIntake::accept(const Candidate& candidate, const QString& zone,
                           const QString& industry, QString X, QString Y, QString url) {
     m_core.source().pageRules().emptyListCount = 0;
     if (currentEditionCaptions().coordinateColumnsHidden) {
@@ -92,28 +115,6 @@ void RecordIntake::accept(const Candidate& candidate, int count, const QString& 
         Y.clear();
         url.clear();
     }
-    // A record counts once it is kept: the archive feeds the export, the grid forgets at its cap.
-    if (!archive(candidate, zone, industry, X, Y, url))
-        return;
-    RecordGridModel& records = m_core.records();
-    records.clearIfFull();
-    const int row = records.rowCounter() + 1;
-    records.setRowCounter(row);
-    while (records.gridRowCount() <= row)
-        records.appendEmptyRow();
-    const QString coordinates = !X.isEmpty() && !Y.isEmpty() ? X + u',' + Y : QString();
-    records.setRow(row,
-                   {QString(), QString::number(row), candidate.titleTrimmed,
-                    candidate.phones.mobile, candidate.phones.landline, candidate.addressTrimmed,
-                    zone, industry, m_core.sourceLabel(), coordinates, url});
-    m_core.panel().recordCount = count + 1;
-    m_core.panel().notify();
-}
-
-// A store that fails once (disk full, read-only file) fails for the records after it too: the
-// run stops at once instead of collecting what nobody can export.
-bool RecordIntake::archive(const Candidate& candidate, const QString& zone, const QString& industry,
-                           const QString& X, const QString& Y, const QString& url) {
     const CollectedRecord record{candidate.titleTrimmed,
                                  candidate.phones.mobile,
                                  candidate.phones.landline,
@@ -125,21 +126,74 @@ bool RecordIntake::archive(const Candidate& candidate, const QString& zone, cons
                                  Y,
                                  url};
     try {
-        m_core.archive().append(record);
-        return true;
+        RecordArchive& archive = m_core.archive();
+        archive.beginBatch();
+        archive.append(record);
     } catch (const DbError& error) {
-        const QString reason = u"数据未能保存到数据库（" + QString::fromUtf8(error.what()) + u"）";
-        m_core.log(u"archive failed: " + reason);
-        if (m_core.panel().running())
-            m_core.control().stopWithError(reason);
-        else
-            showStatus(reason + u"：" + candidate.titleTrimmed);
+        failBatch(storeFailure(error), candidate.titleTrimmed);
+        return;
+    }
+    m_kept.add(record.title, record.address, record.mobile, record.phone);
+    const QString coordinates = !X.isEmpty() && !Y.isEmpty() ? X + u',' + Y : QString();
+    m_batch.push_back({record.title, record.mobile, record.phone, record.address, zone, industry,
+                       record.source, coordinates, url});
+    if (!m_flushTimer.isActive())
+        m_flushTimer.start();
+}
+
+bool RecordIntake::flush() {
+    m_flushTimer.stop();
+    RecordArchive& archive = m_core.archive();
+    if (!archive.batchOpen())
+        return true;
+    try {
+        archive.commitBatch();
+    } catch (const DbError& error) {
+        failBatch(storeFailure(error), m_batch.empty() ? QString() : m_batch.front().title);
         return false;
     }
+    showAccepted();
+    return true;
+}
+
+// The committed batch gets its running numbers and grid rows; the grid empties itself at its
+// cap, the archive keeps everything for the export.
+void RecordIntake::showAccepted() {
+    RecordGridModel& records = m_core.records();
+    ControlPanelState& form = m_core.panel();
+    for (const Accepted& kept : m_batch) {
+        records.clearIfFull();
+        const int row = records.rowCounter() + 1;
+        records.setRowCounter(row);
+        while (records.gridRowCount() <= row)
+            records.appendEmptyRow();
+        records.setRow(row, {QString(), QString::number(row), kept.title, kept.mobile,
+                             kept.landline, kept.address, kept.city, kept.keyword, kept.source,
+                             kept.coordinates, kept.url});
+        ++form.recordCount;
+    }
+    m_batch.clear();
+    form.notify();
+}
+
+// A store that fails once (disk full, read-only file) fails for the records after it too: the
+// run stops at once instead of collecting what nobody can export. The batch is undone whole,
+// and none of it was shown or counted.
+void RecordIntake::failBatch(const QString& reason, const QString& title) {
+    m_flushTimer.stop();
+    m_core.archive().rollbackBatch();
+    m_batch.clear();
+    m_keptLoaded = false; // the undone records' keys go with them
+    m_core.log(u"archive failed: " + reason);
+    if (m_core.panel().running())
+        m_core.control().stopWithError(reason);
+    else
+        showStatus(reason + u"：" + title);
 }
 
 void RecordIntake::resetIndex() {
-    m_core.records().rebuildIndex();
+    m_kept.clear();
+    m_keptLoaded = false;
 }
 
 void RecordIntake::reportArchivedRecords() {

@@ -1,14 +1,26 @@
 #pragma once
 
+#include "records/DuplicateIndex.h"
 #include "records/PhoneSplit.h"
 
 #include <QString>
+#include <QTimer>
+
+#include <vector>
 
 class CollectorCore;
 
 // The one road by which a harvested point becomes a grid row: it cleans the texts, splits the
-// phone text, applies the user's filters, drops duplicates of grid rows, appends the survivor
-// with a running number and keeps it in the record archive. Main thread only.
+// phone text, applies the user's filters, drops duplicates of every record kept since the last
+// clear (in the grid or only in the archive, from this program start or an earlier one) and
+// keeps the survivor in the record archive.
+//
+// Accepted records are written in batches: the records handed over in one go (a page of a
+// service's answer) share one transaction, committed when control returns to the event loop
+// or earlier when the run needs the figures (flush()). Only then do they get their running
+// number, their grid row and their place in the count, so the grid never shows a record that
+// is not kept; a kill of the program loses at most the batch not yet committed, which was never
+// shown. Main thread only.
 class RecordIntake {
 public:
     explicit RecordIntake(CollectorCore& core);
@@ -17,7 +29,12 @@ public:
                const QString& zone, const QString& industry, const QString& X, const QString& Y,
                const QString& url);
 
-    // Makes de-duplication look at the grid's current rows again (after the grid was emptied).
+    // Commits the batch and shows its records. On failure the batch is undone, the run stops
+    // with the reason (or the status says it outside a run) and false is returned.
+    bool flush();
+
+    // Forgets the kept records' keys (after the records were cleared); they are read from the
+    // archive again when the next record is offered.
     void resetIndex();
 
     // At start-up: tells in the detail status how many records of an earlier run the archive still
@@ -33,13 +50,22 @@ private:
         QString addressTrimmed;
         PhoneParts phones;
     };
+    // A record written into the open batch, waiting for the commit to reach the grid.
+    struct Accepted {
+        QString title, mobile, landline, address, city, keyword, source, coordinates, url;
+    };
 
     bool isExcluded(const Candidate& candidate);
-    void accept(const Candidate& candidate, int count, const QString& zone, const QString& industry,
+    bool isDuplicate(const Candidate& candidate);
+    void accept(const Candidate& candidate, const QString& zone, const QString& industry,
                 QString X, QString Y, QString url);
-    bool archive(const Candidate& candidate, const QString& zone, const QString& industry,
-                 const QString& X, const QString& Y, const QString& url);
+    void showAccepted();
+    void failBatch(const QString& reason, const QString& title);
     void showStatus(const QString& text);
 
     CollectorCore& m_core;
+    DuplicateIndex m_kept;
+    bool m_keptLoaded = false;
+    std::vector<Accepted> m_batch;
+    QTimer m_flushTimer;
 };

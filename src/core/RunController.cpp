@@ -157,6 +157,8 @@ void RunController::start() {
 
     m_runError.clear();
     m_core.requestFailures().clear();
+    // Records that came in after the last run keep their place before the queue is rewritten.
+    m_core.intake().flush();
     m_core.runTimer().start();
     form.startCaption = QStringLiteral("正在采集");
     form.status = QStringLiteral("正在采集");
@@ -268,12 +270,19 @@ void RunController::runTick() {
 }
 
 void RunController::stop() {
+    // The records of the last batch are part of the run's result; a batch that cannot be kept
+    // ends the run with that reason instead.
+    if (!m_core.intake().flush())
+        return;
     const RequestFailureTally& failures = m_core.requestFailures();
     end(failures.count() > 0 ? QStringLiteral("已完成，") + failures.summary()
                              : QStringLiteral("已完成"));
 }
 
 void RunController::stopWithError(const QString& reason) {
+    if (!m_core.panel().running())
+        return;
+    m_core.intake().flush(); // a failing batch ends the run on its own, with its own reason
     if (!m_core.panel().running())
         return;
     m_runError = reason;
@@ -304,6 +313,7 @@ void RunController::clearRecords() {
         m_core.showMessage(QStringLiteral("采集中不能清空"));
         return;
     }
+    m_core.intake().flush(); // late records first, so the delete below finds no open batch
     m_core.records().resetToEmpty();
     m_core.records().setRowCounter(0);
     m_core.intake().resetIndex();

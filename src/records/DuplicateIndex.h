@@ -1,20 +1,20 @@
 #pragma once
 
-#include "records/GridRow.h"
+#include "records/FingerprintSet.h"
 
-#include <QHash>
 #include <QString>
 
-#include <utility>
+#include <cstdint>
 
-// Counts, for every data row of the grid, the cell combinations that de-duplication compares,
-// so that asking "does any row match" costs a hash look-up instead of a scan of the grid. It
-// answers exactly what a scan of the same rows would answer, as long as every row change
-// passes through add() and remove().
+// The cell combinations that de-duplication compares, for every record kept since the records
+// were last cleared (in the grid or only in the archive), so that "does any kept record match"
+// costs a look-up instead of a scan. Keys are kept as 64-bit fingerprints of the texts: with a
+// million records the chance that a new record is taken for a duplicate by a fingerprint
+// collision is below one in ten million.
 class DuplicateIndex {
 public:
-    void add(const GridRow& row);
-    void remove(const GridRow& row);
+    void add(const QString& title, const QString& address, const QString& mobile,
+             const QString& landline);
     void clear();
 
     // Phone mode with a non-empty phone text compares only the phone columns that are
@@ -22,20 +22,12 @@ public:
     bool hasDuplicate(bool phoneMode, const QString& title, const QString& address,
                       const QString& mobile, const QString& landline) const;
 
+    // Whole-record keys held: the number of distinct records added.
+    std::size_t size() const { return m_wholeRecords.size(); }
+
 private:
-    struct WholeRowKey {
-        QString title, address, mobile, landline;
-        bool operator==(const WholeRowKey&) const = default;
-        friend size_t qHash(const WholeRowKey& key, size_t seed = 0) {
-            return qHashMulti(seed, key.title, key.address, key.mobile, key.landline);
-        }
-    };
-    using PhonePair = std::pair<QString, QString>;
-
-    void count(const GridRow& row, int delta);
-
-    QHash<QString, int> m_mobiles;
-    QHash<QString, int> m_landlines;
-    QHash<PhonePair, int> m_phonePairs;
-    QHash<WholeRowKey, int> m_wholeRows;
+    FingerprintSet m_mobiles;
+    FingerprintSet m_landlines;
+    FingerprintSet m_phonePairs;
+    FingerprintSet m_wholeRecords;
 };

@@ -6,7 +6,6 @@
 
 RecordGridModel::RecordGridModel(QObject* parent) : QAbstractTableModel(parent) {
     m_rows.append(GridRow{});
-    m_index.add(m_rows.constFirst());
 }
 
 int RecordGridModel::rowCount(const QModelIndex& parent) const {
@@ -64,10 +63,8 @@ void RecordGridModel::setRow(int gridRow, const QStringList& cells) {
         return;
     }
     GridRow& row = m_rows[gridRow - 1];
-    m_index.remove(row);
     for (int column = 0; column < GridColumn::Count; ++column)
         row[column] = cells.value(column);
-    m_index.add(row);
     emit dataChanged(index(gridRow - 1, 0), index(gridRow - 1, GridColumn::Count - 1));
 }
 
@@ -75,7 +72,6 @@ void RecordGridModel::appendEmptyRow() {
     const int modelRow = int(m_rows.size());
     beginInsertRows({}, modelRow, modelRow);
     m_rows.append(GridRow{});
-    m_index.add(m_rows.constLast());
     endInsertRows();
 }
 
@@ -83,7 +79,6 @@ void RecordGridModel::resetToEmpty() {
     beginResetModel();
     m_rows = {GridRow{}};
     m_rowCounter = 0;
-    rebuildIndex();
     endResetModel();
 }
 
@@ -92,10 +87,4 @@ bool RecordGridModel::clearIfFull() {
         return false;
     resetToEmpty();
     return true;
-}
-
-void RecordGridModel::rebuildIndex() {
-    m_index.clear();
-    for (const GridRow& row : std::as_const(m_rows))
-        m_index.add(row);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "records/DuplicateIndex.h"
 #include "records/GridRow.h"
 
 #include <QAbstractTableModel>
@@ -45,12 +44,7 @@ public:
     // The grid cap: past MaxGridRows rows the grid is emptied (row counter 0). True when it was.
     bool clearIfFull();
 
-    // De-duplication look-ups over the current data rows.
-    const DuplicateIndex& duplicateIndex() const { return m_index; }
-    void rebuildIndex();
-
 private:
     QList<GridRow> m_rows; // data rows; m_rows[0] is grid row 1
-    DuplicateIndex m_index;
     int m_rowCounter = 0;
 };

@@ -2,6 +2,8 @@ list(APPEND DVZ_CORE_SOURCES
     src/records/CollectedRecord.h
     src/records/DuplicateIndex.cpp
     src/records/DuplicateIndex.h
+    src/records/FingerprintSet.cpp
+    src/records/FingerprintSet.h
     src/records/GridRow.h
     src/records/PhoneSplit.cpp
     src/records/PhoneSplit.h

@@ -39,8 +39,9 @@ public:
 
     // Record intake for a record of this job.
     virtual void offerRecord(const Job& job, const PointRecord& record) = 0;
-    // Records accepted since the last clear.
-    virtual int recordCount() const = 0;
+    // Records kept since the last clear (records waiting for their batch's commit are
+    // committed first, so the figure is final).
+    virtual int recordCount() = 0;
     // The run's running flag (the stop button's enabled state). Safe from any thread.
     virtual bool isRunning() const = 0;
 

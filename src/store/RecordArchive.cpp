@@ -1,5 +1,7 @@
 #include "store/RecordArchive.h"
 
+#include "store/DbError.h"
+
 namespace {
 
 // Resets a statement when the scope ends, so that no read or write stays open on the
@@ -20,6 +22,7 @@ private:
 RecordArchive::RecordArchive(const QString& databaseFile) : m_databaseFile(databaseFile) {}
 
 RecordArchive::~RecordArchive() {
+    rollbackBatch(); // a batch nobody committed was never reported as kept
     m_insert.reset(); // finalised before its connection closes
 }
 
@@ -27,9 +30,9 @@ SqliteConnection& RecordArchive::connection() {
     // Opened on first use: the tables are created at start-up after this object exists.
     if (!m_connection) {
         auto opened = std::make_unique<SqliteConnection>(m_databaseFile);
-        // Each record is its own commit; waiting for the disk on every one would cost tens of
-        // milliseconds per record. The write still reaches the operating system at once, so a
-        // crash of the program loses nothing (the queue's inserts make the same choice).
+        // Commits come a page of records at a time; waiting for the disk on each would cost tens
+        // of milliseconds. A commit still reaches the operating system at once, so a crash of
+        // the program loses nothing committed (the queue's inserts make the same choice).
         opened->exec(QStringLiteral("PRAGMA synchronous = OFF;"));
         m_connection = std::move(opened);
     }
@@ -59,6 +62,37 @@ void RecordArchive::append(const CollectedRecord& record, QDate day) {
     for (const QString& value : values)
         insert.bind(parameter++, value);
     insert.step();
+}
+
+void RecordArchive::beginBatch() {
+    if (m_batchOpen)
+        return;
+    connection().exec(QStringLiteral("BEGIN"));
+    m_batchOpen = true;
+}
+
+void RecordArchive::commitBatch() {
+    if (!m_batchOpen)
+        return;
+    // SQLite ends a transaction on its own after some failed writes; the batch's records are
+    // gone then and must not be reported as kept.
+    if (m_connection->inAutocommit())
+        throw DbError(SQLITE_ABORT, "the batch was rolled back by the database");
+    m_connection->exec(QStringLiteral("COMMIT"));
+    m_batchOpen = false;
+}
+
+void RecordArchive::rollbackBatch() {
+    if (!m_batchOpen)
+        return;
+    m_batchOpen = false;
+    if (m_connection->inAutocommit())
+        return;
+    try {
+        m_connection->exec(QStringLiteral("ROLLBACK"));
+    } catch (const DbError&) {
+        // A failed rollback leaves the transaction to be undone when the connection closes.
+    }
 }
 
 qint64 RecordArchive::count() {

@@ -44,6 +44,7 @@ public:
     void offer(const QString& title, const QString& phone, const QString& address = u"长安街1号"_s,
                const QString& x = {}, const QString& y = {}) {
         m_core->intake().offer(title, phone, address, kCity, kKeyword, x, y, kUrl);
+        m_core->intake().flush(); // each offer stands for a page handed over
     }
 
     QStringList gridRow(int row) {
@@ -316,7 +317,7 @@ TEST(RecordIntake, DropsDuplicatesOfGridRowsInBothModes) {
     }
 }
 
-TEST(RecordIntake, GridCapLosesNoRecordFromTheExport) {
+TEST(RecordIntake, GridCapLosesNoRecordAndRepeatsNoneInTheExport) {
     IntakeCore fixture;
     const auto title = [](int i) { return u"店%1"_s.arg(i, 4, 10, QChar(u'0')); };
     for (int i = 1; i <= 5000; ++i)
@@ -335,10 +336,12 @@ TEST(RecordIntake, GridCapLosesNoRecordFromTheExport) {
     for (int i = 1; i <= 5001; ++i)
         ASSERT_EQ(exported[i - 1].title, title(i)) << "export position " << i;
 
-    // Records emptied from the grid are no longer seen by de-duplication.
+    // Records emptied from the grid are still kept, so an equal one is still a duplicate.
     fixture.offer(title(1), u"13800000001"_s);
-    EXPECT_EQ(fixture.count(), 5002);
-    EXPECT_EQ(fixture.grid().cell(2, GridColumn::Title), title(1));
+    EXPECT_EQ(fixture.count(), 5001);
+    EXPECT_EQ(fixture.status(), u"去重："_s + title(1));
+    EXPECT_TRUE(fixture.grid().cell(2, GridColumn::Title).isEmpty());
+    EXPECT_EQ(fixture.core().archive().count(), 5001);
 }
 
 TEST(RecordIntake, ClearedGridNoLongerBlocksARecord) {

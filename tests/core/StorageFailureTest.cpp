@@ -1,3 +1,4 @@
+#include "core/RecordIntake.h"
 #include "core/RunController.h"
 #include "records/RecordGridModel.h"
 #include "store/RecordArchive.h"
@@ -29,11 +30,12 @@ TEST(StorageFailure, FullDiskStopsTheRunAndCountsOnlyKeptRecords) {
     ASSERT_TRUE(core.panel().running());
     const Job job = f.primarySlot().job;
     core.offerRecord(job, {u"甲店"_s, u"13800000001"_s, u"一路1号"_s, {}, {}, {}});
-    ASSERT_EQ(core.panel().recordCount, 1);
+    ASSERT_EQ(core.recordCount(), 1);
 
     ASSERT_TRUE(disk.fill()) << disk.whyNot().toStdString();
     core.offerRecord(job, {u"乙店"_s, u"13800000002"_s, u"二路2号"_s, {}, {}, {}});
     core.offerRecord(job, {u"丙店"_s, u"13800000003"_s, u"三路3号"_s, {}, {}, {}});
+    core.intake().flush(); // the page is handed over: its batch is committed or undone
 
     const QString expected = u"采集出错，已停止：数据未能保存到数据库（"_s + kDiskFull + u"）"_s;
     EXPECT_FALSE(core.panel().running());

@@ -1,6 +1,5 @@
 #include "records/RecordGridModel.h"
 
-#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -83,80 +82,12 @@ TEST(RecordGridModel, GridCapEmptiesOnlyPastFiveThousandRows) {
     for (const CapCase& c : cases) {
         RecordGridModel table;
         fillGrid(table, c.gridRows);
-        const QString lastTitle = table.cell(c.gridRows - 1, GridColumn::Title);
 
         EXPECT_EQ(table.clearIfFull(), c.emptied) << c.name;
         EXPECT_EQ(table.gridRowCount(), c.emptied ? 2 : c.gridRows) << c.name;
         EXPECT_EQ(table.rowCounter(), c.emptied ? 0 : c.gridRows - 1) << c.name;
         EXPECT_EQ(table.cell(1, GridColumn::Title), c.emptied ? QString() : u"店1"_s) << c.name;
-        // Records emptied from the grid are no longer seen by de-duplication.
-        EXPECT_EQ(table.duplicateIndex().hasDuplicate(false, lastTitle, {}, u"1380000"_s, {}),
-                  !c.emptied)
-            << c.name;
     }
-}
-
-// The rule the index must answer like: a scan of every data row in order.
-bool scanForDuplicate(const RecordGridModel& table, bool phoneMode, const QString& title,
-                      const QString& address, const QString& mobile, const QString& landline) {
-    for (int row = 1; row < table.gridRowCount(); ++row) {
-        const auto is = [&](int column, const QString& text) {
-            return table.cell(row, column) == text;
-        };
-        bool duplicate;
-        if (phoneMode && !mobile.isEmpty() && !landline.isEmpty())
-            duplicate = is(GridColumn::Mobile, mobile) && is(GridColumn::Landline, landline);
-        else if (phoneMode && !landline.isEmpty())
-            duplicate = is(GridColumn::Landline, landline);
-        else if (phoneMode && !mobile.isEmpty())
-            duplicate = is(GridColumn::Mobile, mobile);
-        else
-            duplicate = is(GridColumn::Title, title) && is(GridColumn::Address, address) &&
-                        is(GridColumn::Mobile, mobile) && is(GridColumn::Landline, landline);
-        if (duplicate)
-            return true;
-    }
-    return false;
-}
-
-void expectIndexMatchesScan(const RecordGridModel& table, const QStringList& values,
-                            const char* when) {
-    for (const bool phoneMode : {false, true})
-        for (const QString& title : values)
-            for (const QString& address : values)
-                for (const QString& mobile : values)
-                    for (const QString& landline : values)
-                        ASSERT_EQ(
-                            table.duplicateIndex().hasDuplicate(phoneMode, title, address, mobile,
-                                                                landline),
-                            scanForDuplicate(table, phoneMode, title, address, mobile, landline))
-                            << when << ": mode " << phoneMode << " [" << qPrintable(title) << "|"
-                            << qPrintable(address) << "|" << qPrintable(mobile) << "|"
-                            << qPrintable(landline) << "]";
-}
-
-TEST(RecordGridModel, DuplicateIndexAnswersLikeAScanOfTheGrid) {
-    const QStringList values = {QString(), u"a"_s, u"b"_s, u"c"_s};
-    QRandomGenerator random(20240607);
-    const auto pick = [&] { return values[random.bounded(int(values.size()))]; };
-    RecordGridModel table;
-    for (int row = 1; row <= 60; ++row) {
-        if (table.gridRowCount() <= row)
-            table.appendEmptyRow();
-        table.setRow(row, recordCells(row, pick(), pick(), pick(), pick()));
-    }
-    expectIndexMatchesScan(table, values, "after filling");
-
-    for (int round = 0; round < 40; ++round) { // overwritten rows must drop their old cells
-        const int row = 1 + int(random.bounded(60));
-        table.setRow(row, recordCells(row, pick(), pick(), pick(), pick()));
-    }
-    expectIndexMatchesScan(table, values, "after overwriting");
-
-    table.resetToEmpty();
-    table.appendEmptyRow();
-    table.setRow(2, recordCells(1, u"a"_s, u"b"_s));
-    expectIndexMatchesScan(table, values, "after emptying");
 }
 
 } // namespace

@@ -1,1 +1,2 @@
-dvz_add_test(records_test SOURCES records/PhoneSplitTest.cpp records/RecordGridModelTest.cpp)
+dvz_add_test(records_test SOURCES records/PhoneSplitTest.cpp records/RecordGridModelTest.cpp
+    records/DuplicateIndexTest.cpp)
