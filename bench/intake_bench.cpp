@@ -1,64 +1,138 @@
-// Offers 100,000 records to record intake (every second one a duplicate of the record before
-// it) while the grid is already full, and prints the records per second and the archive size.
-#include "settings/AppSettings.h"
+// Offers records to record intake while the grid is already full (every second offer is a
+// duplicate of the one before it) and prints the records per second: once over an empty
+// archive and once over an archive that already holds N records of an earlier program start
+// (default 1,000,000; give another N as the first argument). Records are handed over in pages
+// of 20, as the services answer, so each page is one batch.
 #include "core/CollectorCore.h"
-#include "store/JobQueueDb.h"
-#include "store/RecordArchive.h"
 #include "core/RecordIntake.h"
 #include "records/RecordGridModel.h"
+#include "settings/AppSettings.h"
+#include "store/JobQueueDb.h"
+#include "store/RecordArchive.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+constexpr int kPageSize = 20;
+constexpr int kOffered = 200000;
+
+double residentMegabytes() {
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+CollectedRecord earlierRecord(int i) {
+    return {u"早先店铺%1"_s.arg(i), u"1%1"_s.arg(i, 10, 10, QChar(u'5')),
+            u"020-%1"_s.arg(i), u"中山路%1号"_s.arg(i), u"广州市"_s, u"餐饮 "_s, u"百度"_s,
+            u"113.26"_s, u"23.13"_s, u"https://example.invalid/old/%1"_s.arg(i)};
+}
+
+void fillArchive(const QString& databaseFile, int records) {
+    RecordArchive archive(databaseFile);
+    for (int i = 0; i < records; ++i) {
+        if (i % 10000 == 0) {
+            archive.commitBatch();
+            archive.beginBatch();
+        }
+        archive.append(earlierRecord(i));
+    }
+    archive.commitBatch();
+}
+
+// The texts of one offered record, as a driver hands them over.
+struct Offered {
+    QString title, phone, address, url;
+};
+
+Offered offeredRecord(int i) {
+    return {u"测试店铺%1"_s.arg(i), u"电话:1%2,010-%3"_s.arg(i, 10, 10, QChar(u'0')).arg(i),
+            u"长安街%1号"_s.arg(i), u"https://example.invalid/poi/%1"_s.arg(i)};
+}
+
+void offerRecord(RecordIntake& intake, const Offered& o) {
+    intake.offer(o.title, o.phone, o.address, u"北京市"_s, u"餐饮 "_s, u"116.39"_s, u"39.90"_s,
+                 o.url);
+}
+
 void offerRecord(RecordIntake& intake, int i) {
-    intake.offer(u"测试店铺%1"_s.arg(i),
-                         u"电话:1%2,010-%3"_s.arg(i, 10, 10, QChar(u'0')).arg(i),
-                         u"长安街%1号"_s.arg(i), u"北京市"_s, u"餐饮 "_s, u"116.39"_s, u"39.90"_s,
-                         u"https://example.invalid/poi/%1"_s.arg(i));
+    offerRecord(intake, offeredRecord(i));
+}
+
+void measure(const char* name, int archived) {
+    QTemporaryDir folder;
+    const QString databaseFile = folder.filePath(u"dwz.db"_s);
+    JobQueueDb(databaseFile).createTables();
+    if (archived > 0)
+        fillArchive(databaseFile, archived);
+    AppSettings settings;
+    CollectorCore core({folder.path(), databaseFile, folder.path()}, settings);
+    core.setSourceLabel(u"高德"_s);
+    RecordIntake& intake = core.intake();
+    std::printf("\n%s: archive holds %d records\n", name, archived);
+
+    // The first offer reads the kept records' keys.
+    QElapsedTimer clock;
+    clock.start();
+    const double rssBefore = residentMegabytes();
+    int next = 0;
+    offerRecord(intake, next++);
+    intake.flush();
+    std::printf("  first offer (reads the kept keys): %.2f s, resident memory +%.0f MB\n",
+                double(clock.nsecsElapsed()) / 1e9, residentMegabytes() - rssBefore);
+
+    // Fill the grid to its cap so the grid is at its largest during the measurement.
+    while (core.records().gridRowCount() < RecordGridModel::MaxGridRows) {
+        offerRecord(intake, next++);
+        intake.flush();
+    }
+    std::printf("  grid before: %d rows\n", core.records().gridRowCount());
+
+    // The texts are made before the clock starts: the figure is intake's own.
+    std::vector<Offered> offers;
+    offers.reserve(kOffered / 2);
+    for (int i = 0; i < kOffered / 2; ++i)
+        offers.push_back(offeredRecord(next + i));
+    clock.restart();
+    for (int offered = 0; offered < kOffered; offered += 2) {
+        const Offered& o = offers[size_t(offered / 2)];
+        offerRecord(intake, o);
+        offerRecord(intake, o); // the duplicate
+        if ((offered + 2) % kPageSize == 0)
+            intake.flush();
+    }
+    intake.flush();
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+
+    std::printf("  offered %d records (half duplicates, pages of %d) in %.2f s: %.0f records/s\n",
+                kOffered, kPageSize, seconds, kOffered / seconds);
+    std::printf("  accepted in total: %d, grid now: %d rows\n", core.panel().recordCount,
+                core.records().gridRowCount());
+    std::printf("  archive: %lld records, dwz.db %lld bytes, resident memory %.0f MB\n",
+                static_cast<long long>(core.archive().count()),
+                static_cast<long long>(QFileInfo(databaseFile).size()), residentMegabytes());
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    constexpr int kOffered = 100000;
-
-    QTemporaryDir folder;
-    const QString databaseFile = folder.filePath(u"dwz.db"_s);
-    JobQueueDb(databaseFile).createTables();
-    AppSettings settings;
-    CollectorCore core({folder.path(), databaseFile, folder.path()}, settings);
-    core.setSourceLabel(u"高德"_s);
-    RecordIntake& intake = core.intake();
-
-    // Fill the grid to its cap so every look-up faces 5000 rows.
-    int next = 0;
-    while (core.records().gridRowCount() < RecordGridModel::MaxGridRows)
-        offerRecord(intake, next++);
-    std::printf("grid before: %d rows\n", core.records().gridRowCount());
-
-    QElapsedTimer clock;
-    clock.start();
-    for (int offered = 0; offered < kOffered; offered += 2) {
-        offerRecord(intake, next);
-        offerRecord(intake, next++); // the duplicate
-    }
-    const double seconds = double(clock.nsecsElapsed()) / 1e9;
-
-    std::printf("offered %d records (half duplicates) in %.2f s: %.0f records/s\n", kOffered,
-                seconds, kOffered / seconds);
-    std::printf("accepted in total: %d, grid now: %d rows\n", core.panel().recordCount,
-                core.records().gridRowCount());
-    std::printf("archive: %lld records, dwz.db %lld bytes\n",
-                static_cast<long long>(core.archive().count()),
-                static_cast<long long>(QFileInfo(databaseFile).size()));
+    const int archived = argc > 1 ? QByteArray(argv[1]).toInt() : 1000000;
+    measure("empty archive", 0);
+    measure("earlier records kept", archived);
     return 0;
 }

@@ -1,9 +1,6 @@
 #include "records/PhoneSplit.h"
 
 #include "common/TextHelpers.h"
-#include "common/TextSplit.h"
-
-#include <QRegularExpression>
 
 namespace PhoneSplit {
 
@@ -27,20 +24,50 @@ QString normalizePhoneText(const QString& phoneText) {
     return trimSpaceAndControl(text);
 }
 
+namespace {
+
+bool isAsciiDigit(QChar c) {
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+// The next mobile number at or after pos: a "1" and ten more ASCII digits, leftmost first, as
+// the sources write them. Numbers never overlap, and words of the text are separated by
+// characters that are not digits, so one pass over the whole text finds what a search in each
+// word would. Empty when there is none.
+QStringView nextMobileNumber(QStringView text, qsizetype& pos) {
+    constexpr qsizetype kLength = 11;
+    while (pos + kLength <= text.size()) {
+        if (text[pos] != u'1') {
+            ++pos;
+            continue;
+        }
+        qsizetype digits = 1;
+        while (digits < kLength && isAsciiDigit(text[pos + digits]))
+            ++digits;
+        if (digits == kLength) {
+            const QStringView number = text.sliced(pos, kLength);
+            pos += kLength;
+            return number;
+        }
+        pos += digits; // none of these digits can start a number that fits before the break
+    }
+    pos = text.size();
+    return {};
+}
+
+} // namespace
+
 PhoneParts splitPhoneText(const QString& normalizedText) {
-    // ASCII digits only, as the numbers are written by the sources.
-    static const QRegularExpression mobileNumber(QStringLiteral("1[0-9]{10}"));
     PhoneParts parts;
     if (normalizedText.isEmpty())
         return parts;
     parts.landline = normalizedText;
-    for (const QString& word : splitDelimitedText(normalizedText)) {
-        auto matches = mobileNumber.globalMatch(trimSpaceAndControl(word));
-        while (matches.hasNext()) {
-            const QString number = matches.next().captured();
-            parts.mobile += number + u' ';
-            parts.landline.remove(number);
-        }
+    qsizetype pos = 0;
+    for (QStringView number = nextMobileNumber(normalizedText, pos); !number.isEmpty();
+         number = nextMobileNumber(normalizedText, pos)) {
+        parts.mobile += number;
+        parts.mobile += u' ';
+        parts.landline.remove(number.toString());
     }
     return parts;
 }

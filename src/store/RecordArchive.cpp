@@ -17,6 +17,10 @@ private:
     SqliteStatement& m_statement;
 };
 
+QString dayText(QDate day) {
+    return day.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
 } // namespace
 
 RecordArchive::RecordArchive(const QString& databaseFile) : m_databaseFile(databaseFile) {}
@@ -34,6 +38,10 @@ SqliteConnection& RecordArchive::connection() {
         // of milliseconds. A commit still reaches the operating system at once, so a crash of
         // the program loses nothing committed (the queue's inserts make the same choice).
         opened->exec(QStringLiteral("PRAGMA synchronous = OFF;"));
+        // The rollback journal is kept between batches (its header zeroed) instead of being
+        // created and deleted for each: a page of records costs one write round, not three
+        // file-system operations more.
+        opened->exec(QStringLiteral("PRAGMA journal_mode = PERSIST;"));
         m_connection = std::move(opened);
     }
     return *m_connection;
@@ -47,7 +55,9 @@ void RecordArchive::append(const CollectedRecord& record, QDate day) {
     }
     SqliteStatement& insert = *m_insert;
     const StatementReset resetAfterwards(insert);
-    const QString values[] = {day.toString(QStringLiteral("yyyy-MM-dd")),
+    const QString values[] = {day.isValid() ? dayText(day)
+                              : m_batchOpen ? m_batchDay
+                                            : dayText(QDate::currentDate()),
                               record.title,
                               record.mobile,
                               record.phone,
@@ -69,6 +79,7 @@ void RecordArchive::beginBatch() {
         return;
     connection().exec(QStringLiteral("BEGIN"));
     m_batchOpen = true;
+    m_batchDay = dayText(QDate::currentDate());
 }
 
 void RecordArchive::commitBatch() {

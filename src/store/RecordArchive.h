@@ -22,9 +22,10 @@ public:
     RecordArchive(const RecordArchive&) = delete;
     RecordArchive& operator=(const RecordArchive&) = delete;
 
-    // Stores one record with the given day ("yyyy-MM-dd") as its create_time; inside a batch it
-    // becomes permanent with the batch's commit, outside one at once.
-    void append(const CollectedRecord& record, QDate day = QDate::currentDate());
+    // Stores one record with the given day ("yyyy-MM-dd") as its create_time, by default today
+    // (the day the batch began); inside a batch it becomes permanent with the batch's commit,
+    // outside one at once.
+    void append(const CollectedRecord& record, QDate day = {});
 
     // A batch writes many records in one transaction: one journal round per batch instead of
     // one per record. Beginning an open batch does nothing.
@@ -48,6 +49,7 @@ private:
     std::unique_ptr<SqliteConnection> m_connection;
     std::optional<SqliteStatement> m_insert;
     bool m_batchOpen = false;
+    QString m_batchDay; // asking the clock for every record of a batch costs more than storing it
 };
 
 template <typename Visit> void RecordArchive::forEachDuplicateKey(Visit visit) {

@@ -1,5 +1,11 @@
 #include "records/PhoneSplit.h"
 
+#include "common/TextHelpers.h"
+#include "common/TextSplit.h"
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -55,6 +61,40 @@ TEST(PhoneSplit, LandlineStaysUntrimmedUntilTheFinalStep) {
     EXPECT_EQ(raw, (PhoneParts{u"13800000000 "_s, u" 010-1"_s}));
     EXPECT_EQ(PhoneSplit::finishPhoneParts({u"138;"_s, u"010, "_s}),
               (PhoneParts{u"138"_s, u"010"_s}));
+}
+
+// The split as it was first written: a regular expression over each delimited word. The
+// one-pass scan must find the same numbers in the same order for any text.
+PhoneParts splitWordByWord(const QString& normalizedText) {
+    static const QRegularExpression mobileNumber(u"1[0-9]{10}"_s);
+    PhoneParts parts;
+    if (normalizedText.isEmpty())
+        return parts;
+    parts.landline = normalizedText;
+    for (const QString& word : splitDelimitedText(normalizedText)) {
+        auto matches = mobileNumber.globalMatch(trimSpaceAndControl(word));
+        while (matches.hasNext()) {
+            const QString number = matches.next().captured();
+            parts.mobile += number + u' ';
+            parts.landline.remove(number);
+        }
+    }
+    return parts;
+}
+
+TEST(PhoneSplit, OnePassFindsWhatAWordByWordSearchFinds) {
+    const QString alphabet = u"1111000998 ,\"-()\t１"_s;
+    QRandomGenerator random(7);
+    for (int round = 0; round < 20000; ++round) {
+        QString text;
+        const int length = int(random.bounded(40));
+        for (int i = 0; i < length; ++i)
+            text += alphabet[random.bounded(int(alphabet.size()))];
+        const PhoneParts expected = splitWordByWord(text);
+        const PhoneParts actual = PhoneSplit::splitPhoneText(text);
+        ASSERT_EQ(actual.mobile, expected.mobile) << qPrintable(text);
+        ASSERT_EQ(actual.landline, expected.landline) << qPrintable(text);
+    }
 }
 
 } // namespace

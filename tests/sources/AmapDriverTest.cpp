@@ -38,15 +38,16 @@ TEST(AmapScripts, OrdinaryValuesGiveTheScriptsExactly) {
         "Step(\"20\");} });});"_s);
     EXPECT_EQ(
         AmapScripts::areaList(u"北京市"_s),
-        u"AMap.plugin('AMap.DistrictSearch', function (){ var districtSearch = new AMap.District"
+        u"(function(){var token=(window.dvzAreaToken=(window.dvzAreaToken||0)+1);"
+        "AMap.plugin('AMap.DistrictSearch', function (){ var districtSearch = new AMap.District"
         "Search({level: 'biz_area', subdistrict: 2}); districtSearch.search('北京市', function(st"
-        "atus, result) {  if(result.districtList&&result.districtList.length==1&&result.district"
+        "atus, result) { if(window.dvzAreaToken!==token)return; if(result.districtList&&result.districtList.length==1&&result.district"
         "List[0].districtList){   for(var i=0;i<result.districtList[0].districtList.length;i++){ "
         "    var area=result.districtList[0].districtList[i];if(area.districtList){  for(var j=0;"
         "j<area.districtList.length;j++){app.setSearchArea(result.districtList[0].name,area.name"
         ",area.districtList[j].name,area.districtList[j].center.lng+'',area.districtList[j].cent"
         "er.lat+''); }}else{app.setSearchArea(result.districtList[0].name,\"NA\",area.name,area.c"
-        "enter.lng+'',area.center.lat+'');} } }})}); app.updateStep(\"3\");"_s);
+        "enter.lng+'',area.center.lat+'');} } }})}); app.updateStep(\"3\");})();"_s);
     EXPECT_EQ(
         AmapScripts::areaSearch(1, u"餐饮"_s, u"116.4"_s, u"39.9"_s, u"北京市"_s, base),
         u"AMap.service([\"AMap.PlaceSearch\"], function() { var placeSearch = new AMap.PlaceSear"
@@ -86,7 +87,7 @@ TEST(AmapDriver, EachStepHasItsAction) {
     } cases[] = {
         {"city search at 1", 1, {}, u"AMap.service"_s, 1, 3, QString()},
         {"city search at -1", -1, {}, u"AMap.service"_s, -1, 3, QString()},
-        {"area list at 5", 5, {}, u"AMap.plugin('AMap.DistrictSearch'"_s, 5, 2, QString()},
+        {"area list at 5", 5, {}, u"(function(){var token="_s, 5, 2, QString()},
         {"take an area at 3", 3, {area, area}, u"AMap.service"_s, 4, 1, u"望京"_s},
         {"drop a broken area at 3",
          3,
@@ -130,6 +131,32 @@ TEST(AmapDriver, AnAreaIsSearchedAroundItsCentreForItsCity) {
               AmapScripts::areaSearch(1, u"餐饮"_s, u"116.47"_s, u"NaN"_s, u"北京市"_s,
                                       AmapScripts::placePageBase(f.core().hosts())));
     EXPECT_EQ(f.core().panel().status, u"正在采集：北京市 望京 餐饮"_s);
+}
+
+// Areas are searched only for the job that asked for them: the rest of an ended job's list is
+// dropped, the page is told to drop an answer still on its way, and one already sent is ignored.
+TEST(AmapDriver, AreasOfAnEndedJobAreNotSearchedForTheNext) {
+    AmapCore f;
+    f.core().db().queueJobs(1, {u"上海市@@@@@@酒店"_s});
+    f.primarySlot().step = AmapDriver::AreaListWanted;
+    f.tick();
+    ASSERT_EQ(f.primary.scripts, QStringList{AmapScripts::areaList(u"北京市"_s)});
+    f.driver.addSearchArea(u"北京市@朝阳区@望京@116.47@39.99"_s);
+    f.driver.addSearchArea(u"北京市@朝阳区@三里屯@116.45@39.93"_s);
+    EXPECT_EQ(f.driver.searchAreas().size(), 2);
+
+    f.primarySlot().step = AmapDriver::JobDone; // the job ends before its areas were searched
+    f.primary.scripts.clear();
+    f.tick();
+    EXPECT_EQ(f.primarySlot().job.city, u"上海市"_s);
+    EXPECT_TRUE(f.driver.searchAreas().isEmpty());
+    EXPECT_EQ(f.primary.scripts, QStringList{AmapScripts::dropAreaAnswers()});
+
+    f.driver.addSearchArea(u"北京市@朝阳区@国贸@116.46@39.91"_s); // sent before the page heard
+    EXPECT_TRUE(f.driver.searchAreas().isEmpty());
+    f.primarySlot().step = AmapDriver::NextArea;
+    f.tick();
+    EXPECT_EQ(f.primarySlot().step, 999) << "the new job searched an area of the old one";
 }
 
 TEST(AmapDriver, AJobEndsAtStepTwentyOrWhenNoAreaIsLeft) {

@@ -21,11 +21,29 @@ const SourceTraits& AmapDriver::sourceTraits() {
 void AmapDriver::resetForRun() {
     m_page = 0;
     m_searchAreas.clear();
+    m_areaListAsked = false;
     m_reloadTick = tickCount();
 }
 
 void AmapDriver::loadStartPage(BrowserSlot& primary) {
     primary.loadHtml(amapStartPage(m_context.hosts()), QUrl(blankAddress()));
+}
+
+// Areas belong to the job that asked for them: what is left of the last job's list, and an
+// answer still on its way for it, must not be searched (and labelled) for this one.
+void AmapDriver::beginJob() {
+    m_page = 0;
+    m_searchAreas.clear();
+    if (m_areaListAsked) {
+        if (BrowserSlot* browser = m_context.browser(SlotRole::Primary))
+            browser->executeScript(AmapScripts::dropAreaAnswers());
+        m_areaListAsked = false;
+    }
+}
+
+void AmapDriver::addSearchArea(const QString& area) {
+    if (m_areaListAsked)
+        m_searchAreas.append(area);
 }
 
 void AmapDriver::tick() {
@@ -63,8 +81,10 @@ void AmapDriver::runTick(BrowserSlot& browser) {
         browser.executeScript(
             AmapScripts::citySearch(m_page, slot.job.city, slot.job.keyword, placeBase));
     }
-    if (slot.step == AreaListWanted)
+    if (slot.step == AreaListWanted) {
         browser.executeScript(AmapScripts::areaList(slot.job.city));
+        m_areaListAsked = true;
+    }
     if (slot.step == NextArea) {
         m_page = 0;
         if (m_searchAreas.isEmpty()) {

@@ -33,8 +33,9 @@ public:
     void resetForRun() override;
     void loadStartPage(BrowserSlot& primary) override;
     void tick() override;
-    void beginJob() override { m_page = 0; }
-    void addSearchArea(const QString& area) override { m_searchAreas.append(area); }
+    void beginJob() override;
+    // Kept only while the current job has asked for its area list.
+    void addSearchArea(const QString& area) override;
 
     // Count-label watchdog: true when it has just finished the job.
     bool detectDead();
@@ -60,6 +61,8 @@ private:
     int m_page = 0;
     qint64 m_reloadTick = 0;
     QStringList m_searchAreas;
+    // The job asked the page for its area list; an answer may still come after the job ends.
+    bool m_areaListAsked = false;
     QString m_areaCity;
     QString m_areaLng;
     QString m_areaLat;

@@ -44,11 +44,14 @@ QString citySearch(int page, const QString& city, const QString& keyword,
 }
 
 QString areaList(const QString& city) {
-    return QStringLiteral("AMap.plugin('AMap.DistrictSearch', function (){") +
+    // A function of its own keeps this list's token apart from the page's latest one.
+    return QStringLiteral("(function(){var token=(window.dvzAreaToken=(window.dvzAreaToken||0)+1);") +
+           QStringLiteral("AMap.plugin('AMap.DistrictSearch', function (){") +
            QStringLiteral(" var districtSearch = new AMap.DistrictSearch({level: 'biz_area', "
                           "subdistrict: 2});") +
            QStringLiteral(" districtSearch.search('") + jsStringContent(city) +
            QStringLiteral("', function(status, result) { ") +
+           QStringLiteral("if(window.dvzAreaToken!==token)return;") +
            QStringLiteral(" if(result.districtList&&result.districtList.length==1&&"
                           "result.districtList[0].districtList){") +
            QStringLiteral("   for(var i=0;i<result.districtList[0].districtList.length;i++){") +
@@ -62,7 +65,11 @@ QString areaList(const QString& city) {
            QStringLiteral("app.setSearchArea(result.districtList[0].name,\"NA\",area.name,"
                           "area.center.lng+'',area.center.lat+'');") +
            QStringLiteral("}") + QStringLiteral(" }") + QStringLiteral(" }") +
-           QStringLiteral("})}); app.updateStep(\"3\");");
+           QStringLiteral("})}); app.updateStep(\"3\");})();");
+}
+
+QString dropAreaAnswers() {
+    return QStringLiteral("window.dvzAreaToken=(window.dvzAreaToken||0)+1;");
 }
 
 QString areaSearch(int page, const QString& keyword, const QString& lng, const QString& lat,

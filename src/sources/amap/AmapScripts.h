@@ -17,6 +17,9 @@ QString citySearch(int page, const QString& city, const QString& keyword, const 
 
 // The business areas of the city, each reported with app.setSearchArea; then step 3.
 QString areaList(const QString& city);
+// Makes the page drop the answer of every area list asked before: each area list takes a new
+// token, and its answer is only reported while its token is the page's latest.
+QString dropAreaAnswers();
 
 // One page of the keyword search around an area's centre, keeping the points of areaCity;
 // an empty page moves on to the next area (step 3).
