@@ -1,6 +1,7 @@
 #include "browser/BrowserFixture.h"
 
 #include "browser/EventLoopWait.h"
+#include "core/RecordIntake.h"
 #include "records/RecordGridModel.h"
 #include "store/JobQueueDb.h"
 
@@ -73,6 +74,7 @@ QString BrowserFixture::cell(int row, int column) const {
     return m_core->records().cell(row, column);
 }
 
-int BrowserFixture::recordCount() const {
+int BrowserFixture::recordCount() {
+    m_core->intake().flush();
     return m_core->records().rowCounter();
 }

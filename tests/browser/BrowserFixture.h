@@ -41,7 +41,8 @@ protected:
 
     // Grid texts of the collected records: title and city/keyword columns by row number.
     QString cell(int row, int column) const;
-    int recordCount() const;
+    // Records kept so far (a batch still waiting for its commit is committed first).
+    int recordCount();
 
 private:
     QTemporaryDir m_dir;

@@ -1,5 +1,6 @@
 // The reactions of the two windows to page messages, message by message.
 #include "browser/BrowserFixture.h"
+#include "common/Platform.h"
 #include "records/GridRow.h"
 #include "sources/amap/AmapDriver.h"
 
@@ -117,6 +118,9 @@ TEST_F(MessageRules, CheckPageEndPenalisesPagesWithoutANextLink) {
 
 TEST_F(MessageRules, SetSearchAreaDropsAreasWithoutLongitude) {
     selectSource(SourceId::Amap); // the areas go to the source that searches by area
+    amap().setReloadTick(tickCount());
+    primarySlot().step = AmapDriver::AreaListWanted; // the job asks for its areas
+    amap().tick();
     amap().searchAreas().clear();
     primarySends(u"setSearchArea"_s, {u"北京市"_s, u"朝阳区"_s, u"望京"_s, u"NaN"_s, u"39.9"_s});
     primarySends(u"setSearchArea"_s, {u"北京市"_s, u"NA"_s, u"国贸"_s, u"116.4"_s, u"NaN"_s});

@@ -33,8 +33,10 @@ TEST(StorageFailure, FullDiskStopsTheRunAndCountsOnlyKeptRecords) {
     ASSERT_EQ(core.recordCount(), 1);
 
     ASSERT_TRUE(disk.fill()) << disk.whyNot().toStdString();
-    core.offerRecord(job, {u"乙店"_s, u"13800000002"_s, u"二路2号"_s, {}, {}, {}});
-    core.offerRecord(job, {u"丙店"_s, u"13800000003"_s, u"三路3号"_s, {}, {}, {}});
+    // A page large enough to need new space in the database file.
+    for (int i = 0; i < 200; ++i)
+        core.offerRecord(job, {u"乙店%1"_s.arg(i), u"1390000%1"_s.arg(i, 4, 10, QChar(u'0')),
+                               u"二路"_s.repeated(40), {}, {}, {}});
     core.intake().flush(); // the page is handed over: its batch is committed or undone
 
     const QString expected = u"采集出错，已停止：数据未能保存到数据库（"_s + kDiskFull + u"）"_s;
