@@ -21,8 +21,7 @@ const QString kDirtyTitle = u"老王\u0000餐厅\u0001\u0008\u000B总店"_s + QC
 TEST(UnwritableCharacters, WritersDropWhatTheFormatCannotHoldAndKeepTheRest) {
     const QList<CollectedRecord> records = {record(kDirtyTitle, u"13800000000"_s)};
 
-    const QMap<QString, SheetCell> cells = sheetCells(
-        writtenBytes([&](QIODevice& out) { ExcelWriter::write(out, sliceOf(records)); }));
+    const QMap<QString, SheetCell> cells = sheetCells(workbookBytes(sliceOf(records)));
     EXPECT_EQ(cells.value(u"B2"_s).text, u"老王餐厅总店\t甲\U0001F600"_s);
 
     const QByteArray csv =
