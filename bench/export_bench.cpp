@@ -205,6 +205,7 @@ int measure(const Measurement& m, const QString& databaseFile, const QString& fo
 
 struct Figures {
     double seconds = -1;
+    double cpuSeconds = -1; // user and system time of the child
     double peakMb = -1;
 };
 
@@ -230,7 +231,11 @@ Figures runChild(const char* self, const Measurement& m, const QString& database
     wait4(child, &status, 0, &usage);
     if (length <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return {};
-    return {std::atof(text), double(usage.ru_maxrss) / 1024.0};
+    const auto seconds = [](const timeval& t) {
+        return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+    };
+    return {std::atof(text), seconds(usage.ru_utime) + seconds(usage.ru_stime),
+            double(usage.ru_maxrss) / 1024.0};
 }
 
 } // namespace
@@ -253,10 +258,12 @@ int main(int argc, char** argv) {
     std::printf("archive: %lld records, filled in %.1f s, dwz.db %.0f MB\n",
                 static_cast<long long>(count), double(clock.elapsed()) / 1000,
                 double(QFileInfo(databaseFile).size()) / 1e6);
-    std::printf("%-14s %9s %12s %10s\n", "export", "time (s)", "peak RSS MB", "vs baseline");
+    // CPU time beside the wall time: on a busy machine it is the steadier comparison.
+    std::printf("%-14s %9s %8s %12s %13s\n", "export", "time (s)", "CPU (s)", "peak RSS MB",
+                "vs baseline");
 
     const QString self = QCoreApplication::applicationFilePath();
-    QMap<ExportFormat, double> baselineSeconds;
+    QMap<ExportFormat, Figures> baselines;
     for (const Measurement& m : kMeasurements) {
         QDir folder(work.filePath(QString::fromLatin1(m.name)));
         folder.mkpath(u"."_s);
@@ -267,11 +274,15 @@ int main(int argc, char** argv) {
             std::printf("%-14s failed\n", m.name);
             continue;
         }
-        std::printf("%-14s %9.2f %12.1f", m.name, figures.seconds, figures.peakMb);
-        if (m.baseline)
-            baselineSeconds[m.format] = figures.seconds;
-        else if (baselineSeconds.value(m.format) > 0)
-            std::printf(" %9.2fx", figures.seconds / baselineSeconds.value(m.format));
+        std::printf("%-14s %9.2f %8.2f %12.1f", m.name, figures.seconds, figures.cpuSeconds,
+                    figures.peakMb);
+        if (m.baseline) {
+            baselines[m.format] = figures;
+        } else if (baselines.contains(m.format)) {
+            const Figures& baseline = baselines[m.format];
+            std::printf("  %.2fx (CPU %.2fx)", figures.seconds / baseline.seconds,
+                        figures.cpuSeconds / baseline.cpuSeconds);
+        }
         std::printf("\n");
     }
     return 0;

@@ -4,6 +4,8 @@
 #include "export/ExportOutput.h"
 #include "export/UnwritableCharacters.h"
 
+#include <QStringEncoder>
+
 #include <string>
 #include <utility>
 
@@ -11,8 +13,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Rows are gathered as text and written as UTF-8 about this many characters at a time.
-constexpr qsizetype kFlushChars = 32 * 1024;
+// Rows are gathered as UTF-8 and written about this many bytes at a time.
+constexpr qsizetype kFlushBytes = 64 * 1024;
 
 bool startsLikeFormula(QStringView field) {
     static constexpr char16_t formulaStarts[] = u"=+-@\t\r";
@@ -23,6 +25,7 @@ bool startsLikeFormula(QStringView field) {
 struct FieldScan {
     bool needsQuotes = false; // a comma, a double quote or a line break
     bool hasNul = false;
+    bool hasSurrogate = false;
 };
 
 // One pass over the field for every character that matters to CSV.
@@ -30,8 +33,10 @@ FieldScan scan(QStringView field) {
     FieldScan result;
     for (const QChar c : field) {
         const char16_t u = c.unicode();
-        if (u > u',') // every character of interest sorts below the comma
+        if (u > u',') { // every ASCII character of interest sorts below the comma
+            result.hasSurrogate |= QChar::isSurrogate(u);
             continue;
+        }
         if (u == 0)
             result.hasNul = true;
         else if (u == u',' || u == u'"' || u == u'\r' || u == u'\n')
@@ -40,9 +45,36 @@ FieldScan scan(QStringView field) {
     return result;
 }
 
+// Rows encoded straight to UTF-8 as they are gathered, so no UTF-16 copy of them is built.
+class Utf8Text {
+public:
+    Utf8Text() { m_bytes.reserve(kFlushBytes + 4096); }
+
+    void operator+=(char16_t ascii) { m_bytes += char(ascii); }
+    // Text without surrogates (the encoder and QString::toUtf8 differ on unpaired ones).
+    void operator+=(QStringView text) {
+        const qsizetype used = m_bytes.size();
+        m_bytes.resize(used + text.size() * 3); // a UTF-16 unit takes at most three bytes
+        char* end = m_encoder.appendToBuffer(m_bytes.data() + used, text);
+        m_bytes.truncate(end - m_bytes.constData());
+    }
+    void appendEncoded(const QByteArray& utf8) { m_bytes += utf8; }
+
+    qsizetype size() const { return m_bytes.size(); }
+    void writeTo(QIODevice& out) {
+        writeExportBytes(out, m_bytes);
+        m_bytes.resize(0); // keeps its capacity for the next rows
+    }
+
+private:
+    QByteArray m_bytes;
+    QStringEncoder m_encoder{QStringEncoder::Utf8};
+};
+
 // Appends the field, with an apostrophe first when asked, in quotes (inner quotes doubled) when
 // asked.
-void appendQuoted(QString& text, QStringView field, bool apostrophe, bool quoted) {
+template <typename Text>
+void appendQuoted(Text& text, QStringView field, bool apostrophe, bool quoted) {
     if (quoted)
         text += u'"';
     if (apostrophe)
@@ -61,29 +93,28 @@ void appendQuoted(QString& text, QStringView field, bool apostrophe, bool quoted
 }
 
 // Appends one cell: NUL dropped, guarded against formulas, quoted where needed.
-void appendCell(QString& text, const QString& cell) {
+void appendCell(Utf8Text& text, const QString& cell) {
     const FieldScan scanned = scan(cell);
-    if (!scanned.hasNul) {
+    if (!scanned.hasNul && !scanned.hasSurrogate) {
         appendQuoted(text, cell, startsLikeFormula(cell), scanned.needsQuotes);
         return;
     }
+    // Rare cells go through QString::toUtf8, which writes an unpaired surrogate as '?'.
     const QString kept = withoutNulCharacters(cell);
-    appendQuoted(text, kept, startsLikeFormula(kept), scanned.needsQuotes);
+    QString quoted;
+    appendQuoted(quoted, kept, startsLikeFormula(kept), scanned.needsQuotes);
+    text.appendEncoded(quoted.toUtf8());
 }
 
-template <typename Cells> void appendLine(QString& text, const Cells& cells) {
+template <typename Cells> void appendLine(Utf8Text& text, const Cells& cells) {
     bool first = true;
     for (const QString& cell : cells) {
         if (!std::exchange(first, false))
             text += u',';
         appendCell(text, cell);
     }
-    text += u"\r\n"_s;
-}
-
-void flush(QIODevice& out, QString& text) {
-    writeExportBytes(out, text.toUtf8());
-    text.resize(0); // keeps its capacity for the next rows
+    text += u'\r';
+    text += u'\n';
 }
 
 } // namespace
@@ -100,13 +131,12 @@ QString CsvWriter::formulaSafeText(const QString& field) {
 
 void CsvWriter::write(QIODevice& out, const ExportSlice& slice) {
     writeExportBytes(out, QByteArray("\xEF\xBB\xBF"));
-    QString text;
-    text.reserve(kFlushChars + 4096);
+    Utf8Text text;
     appendLine(text, ExportColumns::titles());
     slice.forEach([&](const CollectedRecord& record, qsizetype number) {
         appendLine(text, ExportColumns::cells(record, number, slice.titlePrefix));
-        if (text.size() >= kFlushChars)
-            flush(out, text);
+        if (text.size() >= kFlushBytes)
+            text.writeTo(out);
     });
-    flush(out, text);
+    text.writeTo(out);
 }

@@ -28,6 +28,8 @@ TEST(UnwritableCharacters, WritersDropWhatTheFormatCannotHoldAndKeepTheRest) {
         writtenBytes([&](QIODevice& out) { CsvWriter::write(out, sliceOf(records)); });
     EXPECT_FALSE(csv.contains('\0'));
     EXPECT_TRUE(csv.contains(u"老王餐厅\u0001\u0008\u000B总店"_s.toUtf8())) << csv.toStdString();
+    // An unpaired surrogate stays the '?' it has always been written as; a pair stays whole.
+    EXPECT_TRUE(csv.contains(u"总店?\uFFFF\t甲\U0001F600"_s.toUtf8())) << csv.toStdString();
 
     const QByteArray card = VCardWriter::card(records.first(), {});
     EXPECT_FALSE(card.contains('\0'));
