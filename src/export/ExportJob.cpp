@@ -27,6 +27,15 @@ ExportError fileError(const QString& text, const QString& path, const QString& r
     return ExportError(text.arg(QDir::toNativeSeparators(path), reason));
 }
 
+// Runs write; a writer's failure is reported naming the file it was writing.
+template <typename Write> void writing(const QString& path, Write&& write) {
+    try {
+        write();
+    } catch (const ExportError& error) {
+        throw fileError(u"写入文件 %1 失败：%2"_s, path, error.message());
+    }
+}
+
 } // namespace
 
 ExportJob::ExportJob(RecordSource& records, const ExportOptions& options, ExportProgress* progress)
@@ -81,14 +90,10 @@ QStringList ExportJob::run(const QString& targetPath, ExportProgress* progress) 
         const ExportSlice slice{[&records] { return records.next(); },
                                 std::min(perFile, entryCount() - from), from + 1,
                                 m_options.titlePrefix, progress};
-        try {
-            if (m_options.format == ExportFormat::Excel)
-                ExcelWriter::write(temporary, slice);
-            else
-                writeFile(temporary, paths[i], slice);
-        } catch (const ExportError& error) {
-            throw fileError(u"写入文件 %1 失败：%2"_s, paths[i], error.message());
-        }
+        if (m_options.format == ExportFormat::Excel)
+            writing(paths[i], [&] { ExcelWriter::write(temporary, slice); });
+        else
+            writeFile(temporary, paths[i], slice);
     }
     files.commit();
     return paths;
@@ -99,19 +104,21 @@ void ExportJob::writeFile(const QString& temporary, const QString& path,
     QFile file(temporary);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw fileError(u"无法创建文件 %1：%2"_s, path, file.errorString());
-    switch (m_options.format) {
-    case ExportFormat::Csv:
-        CsvWriter::write(file, slice);
-        break;
-    case ExportFormat::VCard:
-        VCardWriter::write(file, slice);
-        break;
-    case ExportFormat::MobileTxt:
-        writeMobileNumbers(file, slice);
-        break;
-    case ExportFormat::Excel:
-        break;
-    }
+    writing(path, [&] {
+        switch (m_options.format) {
+        case ExportFormat::Csv:
+            CsvWriter::write(file, slice);
+            break;
+        case ExportFormat::VCard:
+            VCardWriter::write(file, slice);
+            break;
+        case ExportFormat::MobileTxt:
+            writeMobileNumbers(file, slice);
+            break;
+        case ExportFormat::Excel:
+            break;
+        }
+    });
     // The device buffers writes; on a full disk only the flush fails, and the file would be
     // cut or empty.
     if (!file.flush())

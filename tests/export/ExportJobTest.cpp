@@ -129,6 +129,7 @@ TEST(ExportJob, AFullDiskFailsTheExportAndLeavesNoFile) {
             ADD_FAILURE() << "the export reported success";
         } catch (const ExportError& error) {
             EXPECT_TRUE(error.message().contains(target)) << error.message().toStdString();
+            EXPECT_EQ(error.message().count(target), 1) << "one message, not one inside another";
         }
         EXPECT_FALSE(QFile::exists(target));
     }
