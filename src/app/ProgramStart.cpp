@@ -7,6 +7,7 @@
 #include "core/CollectorCore.h"
 #include "core/RunController.h"
 #include "core/StartupChecks.h"
+#include "export/ArchiveRecordSource.h"
 #include "gui/CityPickerDialog.h"
 #include "gui/ExportDialog.h"
 #include "gui/MainWindow.h"
@@ -57,7 +58,8 @@ int runWindows(QApplication& app) {
     BrowserRuntime::setUp(&profile,
                           QDir(core.paths().workingFolder).filePath(QStringLiteral("cache")));
     PrimaryBrowserWindow primaryBrowser(&profile);
-    ExportDialog exportForm([&core] { return core.archive().readAll(); });
+    ExportDialog exportForm(
+        [&core] { return std::make_unique<ArchiveRecordSource>(core.paths().databaseFile); });
     SecondaryBrowserWindow secondaryBrowser(core.scriptFolder(), &profile);
     // Late load ends of the blank start pages would otherwise raise the first run's step.
     primaryBrowser.waitForStartPage();

@@ -1,9 +1,9 @@
 #include "cli/CliExport.h"
 
 #include "cli/Console.h"
+#include "export/ArchiveRecordSource.h"
 #include "export/ExportError.h"
 #include "export/ExportJob.h"
-#include "store/RecordArchive.h"
 
 #include <QDir>
 
@@ -11,11 +11,11 @@
 
 using namespace Qt::StringLiterals;
 
-bool exportCollected(RecordArchive& archive, const QString& targetPath,
+bool exportCollected(const QString& databaseFile, const QString& targetPath,
                      const ExportOptions& options) {
     try {
-        const QList<CollectedRecord> records = archive.readAll();
-        if (records.isEmpty()) {
+        ArchiveRecordSource records(databaseFile);
+        if (records.count() == 0) {
             printErr(u"没有可以导出的数据"_s);
             return true;
         }

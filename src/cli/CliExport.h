@@ -4,10 +4,9 @@
 
 #include <QString>
 
-class RecordArchive;
-
-// Writes every record collected since the archive was last emptied to targetPath in the chosen
-// format, reporting on stderr what was written. False only when writing failed; nothing to
-// export is reported but is no failure.
-bool exportCollected(RecordArchive& archive, const QString& targetPath,
+// Writes every record of the archive in databaseFile (dwz.db) to targetPath in the chosen
+// format, reading the records as the files are written, and reports on stderr what was
+// written. False only when reading or writing failed; nothing to export is reported but is no
+// failure.
+bool exportCollected(const QString& databaseFile, const QString& targetPath,
                      const ExportOptions& options);

@@ -13,7 +13,6 @@
 #include "net/ServiceHosts.h"
 #include "settings/AppSettings.h"
 #include "store/JobQueueDb.h"
-#include "store/RecordArchive.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -162,7 +161,7 @@ int CliRun::collect(CollectorCore& core, InterruptWatcher& interrupts, CliWorksp
         printErr(u"没有指定导出文件（--out），采集的数据没有保存"_s);
         return code;
     }
-    if (!exportCollected(core.archive(), m_options.outFile, m_options.exportOptions)) {
+    if (!exportCollected(core.paths().databaseFile, m_options.outFile, m_options.exportOptions)) {
         // The records are not lost with the export: the workspace stays for another try.
         workspace.keep();
         const QString database = QDir::toNativeSeparators(workspace.paths().databaseFile);
@@ -185,13 +184,7 @@ int CliRun::runOutcome(CollectorCore& core) const {
 }
 
 int CliRun::exportAgain() const {
-    try {
-        RecordArchive archive(m_options.exportFrom);
-        return exportCollected(archive, m_options.outFile, m_options.exportOptions)
-                   ? CliExit::Done
-                   : CliExit::Failed;
-    } catch (const std::exception& error) {
-        printErr(QString::fromUtf8(error.what()));
-        return CliExit::Failed;
-    }
+    return exportCollected(m_options.exportFrom, m_options.outFile, m_options.exportOptions)
+               ? CliExit::Done
+               : CliExit::Failed;
 }

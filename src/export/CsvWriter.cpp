@@ -4,40 +4,139 @@
 #include "export/ExportOutput.h"
 #include "export/UnwritableCharacters.h"
 
+#include <QStringEncoder>
+
+#include <string>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray csvLine(const QStringList& cells) {
-    QStringList fields;
-    fields.reserve(cells.size());
-    for (const QString& cell : cells)
-        fields << CsvWriter::quoteField(CsvWriter::formulaSafeText(withoutNulCharacters(cell)));
-    return (fields.join(u',') + u"\r\n"_s).toUtf8();
+// Rows are gathered as UTF-8 and written about this many bytes at a time.
+constexpr qsizetype kFlushBytes = 64 * 1024;
+
+bool startsLikeFormula(QStringView field) {
+    static constexpr char16_t formulaStarts[] = u"=+-@\t\r";
+    return !field.isEmpty() &&
+           std::char_traits<char16_t>::find(formulaStarts, 6, field.front().unicode());
+}
+
+struct FieldScan {
+    bool needsQuotes = false; // a comma, a double quote or a line break
+    bool hasNul = false;
+    bool hasSurrogate = false;
+};
+
+// One pass over the field for every character that matters to CSV.
+FieldScan scan(QStringView field) {
+    FieldScan result;
+    for (const QChar c : field) {
+        const char16_t u = c.unicode();
+        if (u > u',') { // every ASCII character of interest sorts below the comma
+            result.hasSurrogate |= QChar::isSurrogate(u);
+            continue;
+        }
+        if (u == 0)
+            result.hasNul = true;
+        else if (u == u',' || u == u'"' || u == u'\r' || u == u'\n')
+            result.needsQuotes = true;
+    }
+    return result;
+}
+
+// Rows encoded straight to UTF-8 as they are gathered, so no UTF-16 copy of them is built.
+class Utf8Text {
+public:
+    Utf8Text() { m_bytes.reserve(kFlushBytes + 4096); }
+
+    void operator+=(char16_t ascii) { m_bytes += char(ascii); }
+    // Text without surrogates (the encoder and QString::toUtf8 differ on unpaired ones).
+    void operator+=(QStringView text) {
+        const qsizetype used = m_bytes.size();
+        m_bytes.resize(used + text.size() * 3); // a UTF-16 unit takes at most three bytes
+        char* end = m_encoder.appendToBuffer(m_bytes.data() + used, text);
+        m_bytes.truncate(end - m_bytes.constData());
+    }
+    void appendEncoded(const QByteArray& utf8) { m_bytes += utf8; }
+
+    qsizetype size() const { return m_bytes.size(); }
+    void writeTo(QIODevice& out) {
+        writeExportBytes(out, m_bytes);
+        m_bytes.resize(0); // keeps its capacity for the next rows
+    }
+
+private:
+    QByteArray m_bytes;
+    QStringEncoder m_encoder{QStringEncoder::Utf8};
+};
+
+// Appends the field, with an apostrophe first when asked, in quotes (inner quotes doubled) when
+// asked.
+template <typename Text>
+void appendQuoted(Text& text, QStringView field, bool apostrophe, bool quoted) {
+    if (quoted)
+        text += u'"';
+    if (apostrophe)
+        text += u'\'';
+    if (!quoted) {
+        text += field;
+        return;
+    }
+    qsizetype start = 0;
+    for (qsizetype quote; (quote = field.indexOf(u'"', start)) >= 0; start = quote + 1) {
+        text += field.sliced(start, quote + 1 - start);
+        text += u'"';
+    }
+    text += field.sliced(start);
+    text += u'"';
+}
+
+// Appends one cell: NUL dropped, guarded against formulas, quoted where needed.
+void appendCell(Utf8Text& text, const QString& cell) {
+    const FieldScan scanned = scan(cell);
+    if (!scanned.hasNul && !scanned.hasSurrogate) {
+        appendQuoted(text, cell, startsLikeFormula(cell), scanned.needsQuotes);
+        return;
+    }
+    // Rare cells go through QString::toUtf8, which writes an unpaired surrogate as '?'.
+    const QString kept = withoutNulCharacters(cell);
+    QString quoted;
+    appendQuoted(quoted, kept, startsLikeFormula(kept), scanned.needsQuotes);
+    text.appendEncoded(quoted.toUtf8());
+}
+
+template <typename Cells> void appendLine(Utf8Text& text, const Cells& cells) {
+    bool first = true;
+    for (const QString& cell : cells) {
+        if (!std::exchange(first, false))
+            text += u',';
+        appendCell(text, cell);
+    }
+    text += u'\r';
+    text += u'\n';
 }
 
 } // namespace
 
 QString CsvWriter::quoteField(const QString& field) {
-    const bool needsQuotes = field.contains(u',') || field.contains(u'"') ||
-                             field.contains(u'\r') || field.contains(u'\n');
-    if (!needsQuotes)
-        return field;
-    QString doubled = field;
-    doubled.replace(u'"', u"\"\""_s);
-    return u'"' + doubled + u'"';
+    QString quoted;
+    appendQuoted(quoted, field, false, scan(field).needsQuotes);
+    return quoted;
 }
 
 QString CsvWriter::formulaSafeText(const QString& field) {
-    static const QString formulaStarts = u"=+-@\t\r"_s;
-    if (field.isEmpty() || !formulaStarts.contains(field.front()))
-        return field;
-    return u'\'' + field;
+    return startsLikeFormula(field) ? u'\'' + field : field;
 }
 
 void CsvWriter::write(QIODevice& out, const ExportSlice& slice) {
-    writeExportBytes(out, QByteArray("\xEF\xBB\xBF") + csvLine(ExportColumns::titles()));
-    qsizetype number = slice.firstNumber;
-    for (const CollectedRecord& record : slice.records)
-        writeExportBytes(out, csvLine(ExportColumns::cells(record, number++, slice.titlePrefix)));
+    writeExportBytes(out, QByteArray("\xEF\xBB\xBF"));
+    Utf8Text text;
+    appendLine(text, ExportColumns::titles());
+    slice.forEach([&](const CollectedRecord& record, qsizetype number) {
+        appendLine(text, ExportColumns::cells(record, number, slice.titlePrefix));
+        if (text.size() >= kFlushBytes)
+            text.writeTo(out);
+    });
+    text.writeTo(out);
 }

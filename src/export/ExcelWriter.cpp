@@ -2,11 +2,10 @@
 
 #include "export/ExportColumns.h"
 #include "export/ExportError.h"
-#include "export/ExportOutput.h"
 #include "export/UnwritableCharacters.h"
 
 #include <QFile>
-#include <QTemporaryDir>
+#include <QFileInfo>
 
 #include <xlsxwriter.h>
 
@@ -49,9 +48,9 @@ public:
         worksheet_freeze_panes(m_sheet, 1, 0);
     }
 
-    void row(lxw_row_t row, qsizetype number, const QStringList& cells) {
+    void row(lxw_row_t row, qsizetype number, const ExportColumns::Cells& cells) {
         check(worksheet_write_number(m_sheet, row, 0, double(number), nullptr));
-        for (qsizetype col = 1; col < cells.size(); ++col) {
+        for (qsizetype col = 1; col < qsizetype(cells.size()); ++col) {
             if (!cells[col].isEmpty())
                 check(worksheet_write_string(m_sheet, row, colIndex(col),
                                              cellText(cells[col]).constData(), nullptr));
@@ -79,33 +78,37 @@ ExportError workbookError(lxw_error error) {
 
 } // namespace
 
-void ExcelWriter::write(QIODevice& out, const ExportSlice& slice) {
-    if (qsizetype(slice.records.size()) > kMaxRecordsPerFile)
+void ExcelWriter::write(const QString& path, const ExportSlice& slice) {
+    if (slice.count > kMaxRecordsPerFile)
         throw ExportError(u"一个Excel文件最多只能保存%1条数据"_s.arg(kMaxRecordsPerFile));
 
-    // The library writes to a named file only; build the workbook in a private temporary
-    // folder and hand its bytes to the device.
-    const QTemporaryDir workDir;
-    if (!workDir.isValid())
-        throw ExportError(u"无法创建临时文件夹："_s + workDir.errorString());
-    const QString workbookPath = workDir.filePath(u"export.xlsx"_s);
-    const QByteArray encodedPath = QFile::encodeName(workbookPath);
-    QByteArray encodedTmp = QFile::encodeName(workDir.path());
-
+    const QByteArray encodedPath = QFile::encodeName(path);
+    // The library's working files go beside the workbook, on the disk that has to hold it
+    // anyway, not in a temporary folder that may live in memory.
+    QByteArray encodedTmp = QFile::encodeName(QFileInfo(path).absolutePath());
     lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
     options.tmpdir = encodedTmp.data();
     lxw_workbook* workbook = workbook_new_opt(encodedPath.constData(), &options);
     if (!workbook)
         throw ExportError(u"无法创建Excel文件"_s);
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+    if (!sheet) {
+        lxw_workbook_free(workbook);
+        throw ExportError(u"无法创建Excel文件"_s);
+    }
 
     SheetFiller filler(workbook, sheet);
-    filler.header(ExportColumns::titles());
-    lxw_row_t row = 1;
-    qsizetype number = slice.firstNumber;
-    for (const CollectedRecord& record : slice.records) {
-        filler.row(row++, number, ExportColumns::cells(record, number, slice.titlePrefix));
-        ++number;
+    try {
+        filler.header(ExportColumns::titles());
+        slice.forEach([&](const CollectedRecord& record, qsizetype number) {
+            filler.row(lxw_row_t(number - slice.firstNumber + 1), number,
+                       ExportColumns::cells(record, number, slice.titlePrefix));
+        });
+    } catch (...) {
+        // Cancelled or failed: drop the workbook without writing it.
+        lxw_workbook_free(workbook);
+        throw;
     }
 
     const lxw_error closeError = workbook_close(workbook);
@@ -113,9 +116,4 @@ void ExcelWriter::write(QIODevice& out, const ExportSlice& slice) {
         throw workbookError(filler.firstError());
     if (closeError != LXW_NO_ERROR)
         throw workbookError(closeError);
-
-    QFile workbookFile(workbookPath);
-    if (!workbookFile.open(QIODevice::ReadOnly))
-        throw ExportError(u"无法读取生成的Excel文件："_s + workbookFile.errorString());
-    writeExportBytes(out, workbookFile.readAll());
 }

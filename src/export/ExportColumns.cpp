@@ -19,12 +19,13 @@ QStringList mobileNumbers(const CollectedRecord& record) {
     return record.mobile.simplified().split(u' ', Qt::SkipEmptyParts);
 }
 
-QStringList cells(const CollectedRecord& record, qsizetype number, const QString& titlePrefix) {
-    return {QString::number(number), titlePrefix + record.title,
-            record.mobile,           record.phone,
-            record.address,          record.city,
-            record.keyword,          record.source,
-            coordinates(record),     record.url};
+Cells cells(const CollectedRecord& record, qsizetype number, const QString& titlePrefix) {
+    return {
+        QString::number(number), titlePrefix.isEmpty() ? record.title : titlePrefix + record.title,
+        record.mobile,           record.phone,
+        record.address,          record.city,
+        record.keyword,          record.source,
+        coordinates(record),     record.url};
 }
 
 } // namespace ExportColumns

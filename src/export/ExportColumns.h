@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <array>
+
 // The columns of the tabular exports, the same as the main window's grid.
 namespace ExportColumns {
 
@@ -15,7 +17,11 @@ QString coordinates(const CollectedRecord& record);
 // The mobile numbers of a record, one entry each.
 QStringList mobileNumbers(const CollectedRecord& record);
 
-// The cells of one record under titles(): its running number, then the texts.
-QStringList cells(const CollectedRecord& record, qsizetype number, const QString& titlePrefix);
+constexpr std::size_t kColumnCount = 10;
+using Cells = std::array<QString, kColumnCount>;
+
+// The cells of one record under titles(): its running number, then the texts. A fixed array,
+// built in place: it is made once for every record of an export.
+Cells cells(const CollectedRecord& record, qsizetype number, const QString& titlePrefix);
 
 } // namespace ExportColumns

@@ -1,24 +1,33 @@
 #pragma once
 
 #include "export/ExportOptions.h"
-#include "records/CollectedRecord.h"
+#include "export/ExportProgress.h"
+#include "export/ExportSlice.h"
+#include "export/RecordSource.h"
 
-#include <QList>
 #include <QStringList>
 
+#include <memory>
+
+class FirstSeenTexts;
 class QIODevice;
 
 // One export: the records, the chosen options and the files they go to.
 //
 // The entries that are split across files are the records, except for the mobile-number text
 // file, whose entries are the distinct mobile numbers (each number once over the whole export).
-// Every file is written to a temporary name and only takes its final name when complete.
+// Records are read from the source as the files are written, never all at once. Every file is
+// written to a temporary name; the files take their final names only once all are complete.
 class ExportJob {
 public:
-    // Throws ExportError when the records per file are below 1.
-    ExportJob(const QList<CollectedRecord>& records, const ExportOptions& options);
+    // For the mobile-number text the records are read once here to find their distinct numbers
+    // (progress, when given, counts them and may cancel: ExportCancelled). Throws ExportError
+    // when the records per file are below 1. The source must outlive the job.
+    ExportJob(RecordSource& records, const ExportOptions& options,
+              ExportProgress* progress = nullptr);
+    ~ExportJob();
 
-    qsizetype entryCount() const;
+    qsizetype entryCount() const { return m_entryCount; }
     // The records per file, lowered to what one file of the format can hold.
     qsizetype entriesPerFile() const;
 
@@ -33,17 +42,18 @@ public:
     Overlap overlapWithExisting(const QString& targetPath) const;
 
     // Writes the files and returns their paths in order; nothing to write writes no file.
-    // Throws ExportError naming the file when one cannot be written.
-    QStringList run(const QString& targetPath) const;
+    // progress, when given, counts the entries written and may cancel (ExportCancelled). Throws
+    // ExportError naming the file when one cannot be written. On either, no new file is left and
+    // files of the same names are as they were.
+    QStringList run(const QString& targetPath, ExportProgress* progress = nullptr) const;
 
 private:
-    void writeEntries(QIODevice& out, qsizetype from, qsizetype count) const;
+    // A file of the formats written through a device, at temporary for path.
+    void writeFile(const QString& temporary, const QString& path, const ExportSlice& slice) const;
+    void writeMobileNumbers(QIODevice& out, const ExportSlice& slice) const;
 
-    QList<CollectedRecord> m_records;
-    QStringList m_mobileNumbers;
+    RecordSource& m_records;
     ExportOptions m_options;
+    std::unique_ptr<FirstSeenTexts> m_mobileNumbers;
+    qsizetype m_entryCount = 0;
 };
-
-// Convenience for one call: ExportJob(records, options).run(targetPath).
-QStringList exportRecords(const QList<CollectedRecord>& records, const QString& targetPath,
-                          const ExportOptions& options);

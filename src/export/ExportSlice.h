@@ -1,15 +1,28 @@
 #pragma once
 
+#include "export/ExportProgress.h"
 #include "records/CollectedRecord.h"
 
 #include <QString>
 
-#include <span>
+#include <functional>
 
-// The records of one output file, with the running number of its first record (numbers run
-// over the whole export, so the second file goes on where the first stopped).
+// The records of one output file: count records taken one after another from nextRecord, with
+// the running number of the first (numbers run over the whole export, so the second file goes
+// on where the first stopped). Only the record at hand is held, however long the file.
 struct ExportSlice {
-    std::span<const CollectedRecord> records;
+    std::function<CollectedRecord()> nextRecord;
+    qsizetype count = 0;
     qsizetype firstNumber = 1;
     QString titlePrefix;
+    ExportProgress* progress = nullptr; // told of every record written; may stop the writer
+
+    // Calls write(record, number) for each record of the slice in turn.
+    template <typename Write> void forEach(Write&& write) const {
+        for (qsizetype i = 0; i < count; ++i) {
+            write(nextRecord(), firstNumber + i);
+            if (progress)
+                progress->advance();
+        }
+    }
 };

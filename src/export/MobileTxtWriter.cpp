@@ -2,22 +2,20 @@
 
 #include "export/ExportColumns.h"
 #include "export/ExportOutput.h"
+#include "store/FirstSeenTexts.h"
 
-#include <QSet>
-
-QStringList MobileTxtWriter::uniqueNumbers(const QList<CollectedRecord>& records) {
-    QStringList numbers;
-    QSet<QString> seen;
-    for (const CollectedRecord& record : records) {
-        const QStringList recordNumbers = ExportColumns::mobileNumbers(record);
-        for (const QString& number : recordNumbers) {
-            if (seen.contains(number))
-                continue;
-            seen.insert(number);
-            numbers << number;
-        }
+void MobileTxtWriter::uniqueNumbers(RecordSource& records, FirstSeenTexts& numbers,
+                                    ExportProgress* progress) {
+    records.rewind();
+    for (QList<CollectedRecord> batch = records.nextBatch(); !batch.isEmpty();
+         batch = records.nextBatch()) {
+        QStringList batchNumbers;
+        for (const CollectedRecord& record : batch)
+            batchNumbers << ExportColumns::mobileNumbers(record);
+        numbers.add(batchNumbers);
+        if (progress)
+            progress->advance(batch.size());
     }
-    return numbers;
 }
 
 void MobileTxtWriter::write(QIODevice& out, std::span<const QString> numbers) {

@@ -1,5 +1,7 @@
 #include "export/UnwritableCharacters.h"
 
+#include <algorithm>
+
 QString withoutNulCharacters(const QString& text) {
     if (!text.contains(QChar(0)))
         return text;
@@ -14,9 +16,20 @@ bool isXmlControlAllowed(char16_t c) {
     return c == u'\t' || c == u'\n' || c == u'\r';
 }
 
+// True for every character the slow path has to look at: forbidden ones and any surrogate
+// (whether it is paired is decided there).
+bool needsXmlCheck(QChar c) {
+    const char16_t u = c.unicode();
+    return (u < 0x20 && !isXmlControlAllowed(u)) || u == 0xFFFE || u == 0xFFFF ||
+           QChar::isSurrogate(u);
+}
+
 } // namespace
 
 QString withoutXmlForbiddenCharacters(const QString& text) {
+    // Nearly every cell is clean: hand it back shared instead of copying it.
+    if (std::none_of(text.cbegin(), text.cend(), needsXmlCheck))
+        return text;
     QString kept;
     kept.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -97,6 +97,7 @@ QByteArray VCardWriter::card(const CollectedRecord& record, const QString& title
 }
 
 void VCardWriter::write(QIODevice& out, const ExportSlice& slice) {
-    for (const CollectedRecord& record : slice.records)
+    slice.forEach([&](const CollectedRecord& record, qsizetype) {
         writeExportBytes(out, card(record, slice.titlePrefix));
+    });
 }

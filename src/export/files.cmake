@@ -1,4 +1,6 @@
 list(APPEND DVZ_CORE_SOURCES
+    src/export/ArchiveRecordSource.cpp
+    src/export/ArchiveRecordSource.h
     src/export/CsvWriter.cpp
     src/export/CsvWriter.h
     src/export/ExcelWriter.cpp
@@ -14,11 +16,20 @@ list(APPEND DVZ_CORE_SOURCES
     src/export/ExportOptions.h
     src/export/ExportOutput.cpp
     src/export/ExportOutput.h
+    src/export/ExportProgress.h
     src/export/ExportSlice.h
+    src/export/ExportWorker.cpp
+    src/export/ExportWorker.h
+    src/export/ListRecordSource.h
     src/export/MobileTxtWriter.cpp
     src/export/MobileTxtWriter.h
+    src/export/RecordSource.h
+    src/export/RecordStream.cpp
+    src/export/RecordStream.h
     src/export/RowsPerFile.cpp
     src/export/RowsPerFile.h
+    src/export/StagedFiles.cpp
+    src/export/StagedFiles.h
     src/export/UnwritableCharacters.cpp
     src/export/UnwritableCharacters.h
     src/export/VCardWriter.cpp

@@ -1,9 +1,10 @@
 #include "gui/ExportDialog.h"
 
 #include <exception>
+#include <limits>
+#include <utility>
 
 #include "export/ExportError.h"
-#include "export/ExportJob.h"
 #include "export/RowsPerFile.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -38,6 +40,9 @@ QString doneMessage(ExportFormat format, qsizetype entries, const QStringList& p
         .arg(shown.join(u'\n'));
 }
 
+// How often the progress bar follows the worker.
+constexpr int kProgressIntervalMs = 100;
+
 } // namespace
 
 ExportDialog::ExportDialog(RecordProvider provider, QWidget* parent)
@@ -52,6 +57,9 @@ ExportDialog::ExportDialog(RecordProvider provider, QWidget* parent)
         return QMessageBox::question(this, u"提示"_s, question) == QMessageBox::Yes;
     };
     buildControls();
+    m_progressTimer.setInterval(kProgressIntervalMs);
+    connect(&m_progressTimer, &QTimer::timeout, this, &ExportDialog::showProgress);
+    connect(&m_worker, &ExportWorker::finished, this, &ExportDialog::workerFinished);
     setWindowTitle(u"导出数据向导"_s);
     resize(717, 332);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -73,6 +81,10 @@ void ExportDialog::buildControls() {
     m_titleEdit = named(new QLineEdit(this), u"titleEdit"_s);
     m_titlePrefixHint = named(new QLabel(u"（不加请留空）"_s, this), u"MlSkinLabel5"_s);
     m_exportButton = named(new QPushButton(u"导出"_s, this), u"exportBtn"_s);
+    m_progressBar = named(new QProgressBar(this), u"exportProgress"_s);
+    m_cancelButton = named(new QPushButton(u"取消"_s, this), u"cancelBtn"_s);
+    m_progressBar->hide();
+    m_cancelButton->hide();
 
     auto* formats = new QHBoxLayout;
     for (QRadioButton* radio : {m_excelRadio, m_csvRadio, m_vcardRadio, m_mobileTxtRadio})
@@ -89,9 +101,12 @@ void ExportDialog::buildControls() {
     grid->addWidget(m_titleEdit, 2, 1);
     grid->addWidget(m_titlePrefixHint, 2, 2);
     grid->addWidget(m_exportButton, 3, 1, Qt::AlignCenter);
+    grid->addWidget(m_progressBar, 4, 0, 1, 2);
+    grid->addWidget(m_cancelButton, 4, 2, Qt::AlignLeft);
     grid->setColumnStretch(2, 1);
 
     connect(m_exportButton, &QPushButton::clicked, this, &ExportDialog::exportClicked);
+    connect(m_cancelButton, &QPushButton::clicked, this, &ExportDialog::cancelExport);
 }
 
 ExportFormat ExportDialog::checkedFormat() const {
@@ -115,7 +130,7 @@ bool ExportDialog::initUserInput() {
 }
 
 void ExportDialog::exportClicked() {
-    if (!initUserInput())
+    if (m_exporting || !initUserInput())
         return;
     switch (checkedFormat()) {
     case ExportFormat::Excel:
@@ -164,33 +179,103 @@ bool ExportDialog::confirmOverlap(const QStringList& replaced, const QStringList
 }
 
 void ExportDialog::exportAs(ExportFormat format) {
-    QList<CollectedRecord> records;
+    if (m_exporting)
+        return;
+    std::unique_ptr<RecordSource> source;
     try {
-        records = m_provider ? m_provider() : QList<CollectedRecord>();
+        source = m_provider ? m_provider() : nullptr;
     } catch (const std::exception& error) {
         // The collected records stay in the database; the user can try again.
         m_showMessage(u"读取采集的数据失败："_s + QString::fromUtf8(error.what()));
         return;
     }
-    if (records.isEmpty()) {
+    if (!source || source->count() == 0) {
         m_showMessage(u"没有可以导出的数据"_s);
         return;
     }
+    m_pending = {format, std::move(source), nullptr, {}};
+    m_exporting = true;
+    m_exportButton->setEnabled(false);
+    const ExportOptions options{format, m_rowsPerFile, m_titleEdit->text()};
+    // Counting the entries reads every record for the mobile-number text: on the worker too.
+    runInWorker(
+        [this, options](ExportProgress& progress) {
+            m_pending.job = std::make_unique<ExportJob>(*m_pending.source, options, &progress);
+        },
+        [this] { chooseTargetAndWrite(); });
+}
+
+void ExportDialog::chooseTargetAndWrite() {
+    const ExportJob& job = *m_pending.job;
+    if (job.entryCount() == 0) {
+        m_showMessage(u"没有可以导出的手机号"_s);
+        return endExport();
+    }
+    const QString target = m_askSavePath(exportFileFilter(m_pending.format));
+    if (target.isEmpty())
+        return endExport();
+    const ExportJob::Overlap overlap = job.overlapWithExisting(target);
+    if (!confirmOverlap(overlap.replaced, overlap.leftBeside))
+        return endExport();
+    runInWorker(
+        [this, target](ExportProgress& progress) {
+            m_pending.paths = m_pending.job->run(target, &progress);
+        },
+        [this] {
+            m_showMessage(
+                doneMessage(m_pending.format, m_pending.job->entryCount(), m_pending.paths));
+            endExport();
+        });
+}
+
+void ExportDialog::runInWorker(ExportWorker::Work work, std::function<void()> next) {
+    m_afterWork = std::move(next);
+    m_worker.start(std::move(work));
+    m_progressBar->setRange(0, 0); // busy until the first figures come
+    m_progressBar->show();
+    m_cancelButton->setEnabled(true);
+    m_cancelButton->show();
+    m_progressTimer.start();
+}
+
+void ExportDialog::showProgress() {
+    const ExportProgress& progress = m_worker.progress();
+    // The bar counts in int: large totals are shown in thousands.
+    const qint64 scale = progress.total() > std::numeric_limits<int>::max() ? 1000 : 1;
+    m_progressBar->setRange(0, int(progress.total() / scale));
+    m_progressBar->setValue(int(progress.done() / scale));
+}
+
+void ExportDialog::workerFinished() {
+    m_progressTimer.stop();
+    showProgress();
+    m_cancelButton->hide();
+    const std::function<void()> next = std::exchange(m_afterWork, nullptr);
     try {
-        const ExportJob job(records, {format, m_rowsPerFile, m_titleEdit->text()});
-        if (job.entryCount() == 0) {
-            m_showMessage(u"没有可以导出的手机号"_s);
-            return;
-        }
-        const QString target = m_askSavePath(exportFileFilter(format));
-        if (target.isEmpty())
-            return;
-        const ExportJob::Overlap overlap = job.overlapWithExisting(target);
-        if (!confirmOverlap(overlap.replaced, overlap.leftBeside))
-            return;
-        const QStringList paths = job.run(target);
-        m_showMessage(doneMessage(format, job.entryCount(), paths));
+        if (const std::exception_ptr failure = m_worker.failure())
+            std::rethrow_exception(failure);
+    } catch (const ExportCancelled&) {
+        return endExport();
     } catch (const ExportError& error) {
         m_showMessage(error.message());
+        return endExport();
+    } catch (const std::exception& error) {
+        // Only reading the records fails this way; they stay in the database.
+        m_showMessage(u"读取采集的数据失败："_s + QString::fromUtf8(error.what()));
+        return endExport();
     }
+    next();
+}
+
+void ExportDialog::cancelExport() {
+    m_worker.cancel();
+    m_cancelButton->setEnabled(false);
+}
+
+// The bar stays with its last figures until the next export.
+void ExportDialog::endExport() {
+    m_pending = {};
+    m_cancelButton->hide();
+    m_exportButton->setEnabled(true);
+    m_exporting = false;
 }

@@ -1,5 +1,9 @@
 list(APPEND DVZ_CORE_SOURCES
+    src/store/ArchiveReader.cpp
+    src/store/ArchiveReader.h
     src/store/DbError.h
+    src/store/FirstSeenTexts.cpp
+    src/store/FirstSeenTexts.h
     src/store/JobQueueDb.cpp
     src/store/JobQueueDb.h
     src/store/RecordArchive.cpp

@@ -13,9 +13,7 @@ TEST(ExcelWriter, WritesHeaderAndTextCellsThatStayExact) {
     formulaLike.address = u"@SUM(A1)"_s;
     formulaLike.y.clear();
 
-    const QByteArray xlsx = writtenBytes([&](QIODevice& out) {
-        ExcelWriter::write(out, sliceOf({phones, formulaLike}, 7, u"【推荐】"_s));
-    });
+    const QByteArray xlsx = workbookBytes(sliceOf({phones, formulaLike}, 7, u"【推荐】"_s));
     const QMap<QString, SheetCell> cells = sheetCells(xlsx);
     ASSERT_FALSE(cells.isEmpty());
 

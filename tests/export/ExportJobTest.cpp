@@ -5,6 +5,7 @@
 #include "export/ExportError.h"
 #include "export/ExportFileNames.h"
 #include "export/ExportJob.h"
+#include "export/ListRecordSource.h"
 #include "export/VCardWriter.h"
 #include "support/SmallDisk.h"
 
@@ -49,7 +50,7 @@ TEST(ExportJob, SplitsFiveRecordsTwoPerFileIntoThreeNumberedFiles) {
     QTemporaryDir dir;
     const QList<CollectedRecord> records = numberedRecords(5);
     const QStringList paths =
-        exportRecords(records, dir.filePath(u"客户"_s), {ExportFormat::Csv, 2, u"P-"_s});
+        exportList(records, dir.filePath(u"客户"_s), {ExportFormat::Csv, 2, u"P-"_s});
     ASSERT_EQ(paths, (QStringList{dir.filePath(u"客户_1.csv"_s), dir.filePath(u"客户_2.csv"_s),
                                   dir.filePath(u"客户_3.csv"_s)}));
 
@@ -68,7 +69,8 @@ TEST(ExportJob, MobileTextSplitsDistinctNumbersAcrossFiles) {
     const QList<CollectedRecord> records = {record(u"a"_s, u"13800000001 13800000002"_s),
                                             record(u"b"_s, u"13800000002 13800000003"_s),
                                             record(u"c"_s, u""_s, u"020-1"_s)};
-    const ExportJob job(records, {ExportFormat::MobileTxt, 2, {}});
+    ListRecordSource source(records);
+    const ExportJob job(source, {ExportFormat::MobileTxt, 2, {}});
     EXPECT_EQ(job.entryCount(), 3);
     const QStringList paths = job.run(dir.filePath(u"m.txt"_s));
     ASSERT_EQ(paths.size(), 2);
@@ -79,7 +81,7 @@ TEST(ExportJob, MobileTextSplitsDistinctNumbersAcrossFiles) {
 TEST(ExportJob, SingleExcelFileKeepsTheChosenName) {
     QTemporaryDir dir;
     const QString target = dir.filePath(u"数据.xlsx"_s);
-    EXPECT_EQ(exportRecords(numberedRecords(3), target, {ExportFormat::Excel, 20000, {}}),
+    EXPECT_EQ(exportList(numberedRecords(3), target, {ExportFormat::Excel, 20000, {}}),
               QStringList{target});
     EXPECT_EQ(sheetCells(readFile(target)).value(u"B4"_s).text, u"店3"_s);
 }
@@ -88,25 +90,27 @@ TEST(ExportJob, ReportsFailuresInsteadOfSuccess) {
     QTemporaryDir dir;
     const QString missingFolder = dir.filePath(u"没有的文件夹/a.csv"_s);
     try {
-        exportRecords(numberedRecords(1), missingFolder, {ExportFormat::Csv, 10, {}});
+        exportList(numberedRecords(1), missingFolder, {ExportFormat::Csv, 10, {}});
         ADD_FAILURE() << "write into a missing folder passed";
     } catch (const ExportError& error) {
         EXPECT_TRUE(error.message().contains(QDir::toNativeSeparators(missingFolder)));
     }
-    EXPECT_THROW(ExportJob(numberedRecords(1), {ExportFormat::Csv, 0, {}}), ExportError);
+    ListRecordSource one(numberedRecords(1));
+    EXPECT_THROW(ExportJob(one, {ExportFormat::Csv, 0, {}}), ExportError);
 
-    // A device that refuses the bytes is an error for every writer, never a silent success.
+    // A device that refuses the bytes is an error for every writer, never a silent success;
+    // so is a workbook that cannot be written where it was meant to go.
     const QList<CollectedRecord> records = numberedRecords(1);
     const std::pair<const char*, std::function<void(QIODevice&)>> writers[] = {
         {"csv", [&](QIODevice& out) { CsvWriter::write(out, sliceOf(records)); }},
         {"vcard", [&](QIODevice& out) { VCardWriter::write(out, sliceOf(records)); }},
-        {"excel", [&](QIODevice& out) { ExcelWriter::write(out, sliceOf(records)); }},
     };
     for (const auto& [name, write] : writers) {
         QBuffer readOnly;
         readOnly.open(QIODevice::ReadOnly);
         EXPECT_THROW(write(readOnly), ExportError) << name;
     }
+    EXPECT_THROW(ExcelWriter::write(missingFolder + u".xlsx"_s, sliceOf(records)), ExportError);
 }
 
 // On a full disk the bytes only fail when the file is flushed: that must still be a failure,
@@ -121,10 +125,11 @@ TEST(ExportJob, AFullDiskFailsTheExportAndLeavesNoFile) {
         const QString target = disk.filePath(u"客户."_s + exportFileSuffix(format));
         SCOPED_TRACE(target.toStdString());
         try {
-            exportRecords(numberedRecords(3), target, {format, 10, {}});
+            exportList(numberedRecords(3), target, {format, 10, {}});
             ADD_FAILURE() << "the export reported success";
         } catch (const ExportError& error) {
             EXPECT_TRUE(error.message().contains(target)) << error.message().toStdString();
+            EXPECT_EQ(error.message().count(target), 1) << "one message, not one inside another";
         }
         EXPECT_FALSE(QFile::exists(target));
     }
@@ -132,11 +137,12 @@ TEST(ExportJob, AFullDiskFailsTheExportAndLeavesNoFile) {
 
 TEST(ExportJob, KeepsFilesWithinWhatTheFormatHolds) {
     const QList<CollectedRecord> none;
-    EXPECT_EQ(ExportJob(none, {ExportFormat::Excel, 2000000, {}}).entriesPerFile(),
+    ListRecordSource noRecords(none);
+    EXPECT_EQ(ExportJob(noRecords, {ExportFormat::Excel, 2000000, {}}).entriesPerFile(),
               ExcelWriter::kMaxRecordsPerFile);
-    EXPECT_EQ(ExportJob(none, {ExportFormat::Csv, 2000000, {}}).entriesPerFile(), 2000000);
+    EXPECT_EQ(ExportJob(noRecords, {ExportFormat::Csv, 2000000, {}}).entriesPerFile(), 2000000);
 
     QTemporaryDir dir;
-    EXPECT_TRUE(exportRecords(none, dir.filePath(u"a.csv"_s), {}).isEmpty());
+    EXPECT_TRUE(exportList(none, dir.filePath(u"a.csv"_s), {}).isEmpty());
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }

@@ -1,8 +1,13 @@
 #include "ExportTestSupport.h"
 
+#include "export/ExcelWriter.h"
+#include "export/ExportJob.h"
+#include "export/ListRecordSource.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <zip.h>
@@ -35,8 +40,21 @@ QList<CollectedRecord> numberedRecords(int n) {
 
 ExportSlice sliceOf(const QList<CollectedRecord>& records, qsizetype firstNumber,
                     const QString& titlePrefix) {
-    return {std::span<const CollectedRecord>(records.constData(), size_t(records.size())),
+    return {[records, next = qsizetype(0)]() mutable { return records.at(next++); }, records.size(),
             firstNumber, titlePrefix};
+}
+
+QStringList exportList(const QList<CollectedRecord>& records, const QString& targetPath,
+                       const ExportOptions& options) {
+    ListRecordSource source(records);
+    return ExportJob(source, options).run(targetPath);
+}
+
+QByteArray workbookBytes(const ExportSlice& slice) {
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(u"workbook.xlsx"_s);
+    ExcelWriter::write(path, slice);
+    return readFile(path);
 }
 
 QByteArray writtenBytes(const std::function<void(QIODevice&)>& writer) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/ExportOptions.h"
 #include "export/ExportSlice.h"
 #include "records/CollectedRecord.h"
 
@@ -7,6 +8,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -22,6 +24,13 @@ QList<CollectedRecord> numberedRecords(int n);
 
 ExportSlice sliceOf(const QList<CollectedRecord>& records, qsizetype firstNumber = 1,
                     const QString& titlePrefix = {});
+
+// Exports the records through a list-backed source; returns the paths written.
+QStringList exportList(const QList<CollectedRecord>& records, const QString& targetPath,
+                       const ExportOptions& options);
+
+// The bytes of a workbook written by ExcelWriter for the slice (in a temporary folder).
+QByteArray workbookBytes(const ExportSlice& slice);
 
 // Runs a writer against an in-memory buffer and returns what it wrote.
 QByteArray writtenBytes(const std::function<void(QIODevice&)>& writer);

@@ -1,6 +1,8 @@
 #include "ExportTestSupport.h"
 
+#include "export/ListRecordSource.h"
 #include "export/MobileTxtWriter.h"
+#include "store/FirstSeenTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +16,10 @@ TEST(MobileTxtWriter, KeepsEachNumberOnceInOrderOfFirstAppearance) {
         record(u"c"_s, u"13800000001  13700000003 "_s),
         record(u"d"_s, u"13900000002"_s),
     };
-    const QStringList numbers = MobileTxtWriter::uniqueNumbers(records);
+    ListRecordSource source(records, 2); // numbers repeat across batches
+    FirstSeenTexts unique;
+    MobileTxtWriter::uniqueNumbers(source, unique);
+    const QStringList numbers = unique.read(0, 100);
     EXPECT_EQ(numbers, (QStringList{u"13900000002"_s, u"13800000001"_s, u"13700000003"_s}));
 
     const QByteArray bytes = writtenBytes([&](QIODevice& out) {

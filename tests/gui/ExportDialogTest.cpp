@@ -1,5 +1,6 @@
 #include "export/ExportTestSupport.h"
 
+#include "export/ListRecordSource.h"
 #include "gui/ExportDialog.h"
 
 #include <QDir>
@@ -7,10 +8,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QProgressBar>
 #include <QRadioButton>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 using namespace ExportTestSupport;
@@ -18,10 +24,10 @@ using namespace ExportTestSupport;
 namespace {
 
 // The dialog with its hooks answered: messages are collected, the save question is counted and
-// answered with a fixed path.
+// answered with a fixed path. A click waits until the export on the worker thread has ended.
 struct DialogFixture {
     explicit DialogFixture(QList<CollectedRecord> records, QString savePath = {})
-        : form([records] { return records; }) {
+        : form([records] { return std::make_unique<ListRecordSource>(records); }) {
         form.setMessageHook([this](const QString& msg) { messages << msg; });
         form.setSavePathHook([this, savePath](const QString& filter) {
             filters << filter;
@@ -33,7 +39,10 @@ struct DialogFixture {
         return form.findChild<Widget*>(QString::fromLatin1(name));
     }
 
-    void click() { child<QPushButton>("exportBtn")->click(); }
+    void click() {
+        child<QPushButton>("exportBtn")->click();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !form.isExporting(); }, 20000));
+    }
 
     ExportDialog form;
     QStringList messages;
@@ -114,6 +123,9 @@ TEST(ExportDialog, ExportsCheckedFormatWithPrefixAndTellsWhere) {
     EXPECT_TRUE(f.messages[0].startsWith(u"已导出 3 条数据，共 2 个文件："_s))
         << f.messages[0].toStdString();
     EXPECT_TRUE(f.messages[0].contains(QDir::toNativeSeparators(second)));
+    const auto* progress = f.child<QProgressBar>("exportProgress");
+    EXPECT_EQ(progress->maximum(), 3);
+    EXPECT_EQ(progress->value(), 3);
 }
 
 TEST(ExportDialog, MobileTextWithoutAnyMobileNumberIsRefused) {
@@ -181,4 +193,70 @@ TEST(ExportDialog, AsksBeforeReplacingAndNamesLeftoverParts) {
         EXPECT_EQ(QFile::exists(whole), s.wholeWritten);
         EXPECT_EQ(f.messages.size(), s.answer ? 1 : 0);
     }
+}
+
+namespace {
+
+// Records handed out one at a time; the second waits until the test opens the gate, so the test
+// can press cancel while the export is surely under way.
+class GatedSource : public RecordSource {
+public:
+    explicit GatedSource(QList<CollectedRecord> records) : m_records(std::move(records)) {}
+
+    qint64 count() const override { return m_records.size(); }
+    void rewind() override { m_next = 0; }
+    QList<CollectedRecord> nextBatch() override {
+        if (m_next == 1) {
+            reached = true;
+            gate.acquire();
+        }
+        return m_next < m_records.size() ? QList<CollectedRecord>{m_records.at(m_next++)}
+                                         : QList<CollectedRecord>{};
+    }
+
+    std::atomic<bool> reached{false};
+    QSemaphore gate;
+
+private:
+    QList<CollectedRecord> m_records;
+    qsizetype m_next = 0;
+};
+
+} // namespace
+
+// Cancel stops the export on its worker: no message, no new file, the file it would have
+// replaced as it was; the window goes on answering meanwhile.
+TEST(ExportDialog, CancelLeavesNoFileAndTheReplacedFileAsItWas) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"out.csv"_s);
+    {
+        QFile earlier(target);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier export");
+    }
+    GatedSource* source = nullptr;
+    ExportDialog form([&source] {
+        auto made = std::make_unique<GatedSource>(numberedRecords(3));
+        source = made.get();
+        return made;
+    });
+    QStringList messages;
+    form.setMessageHook([&](const QString& msg) { messages << msg; });
+    form.setSavePathHook([&](const QString&) { return target; });
+    form.setQuestionHook([](const QString&) { return true; });
+    form.findChild<QRadioButton*>(u"RadioButton2"_s)->setChecked(true);
+
+    form.findChild<QPushButton*>(u"exportBtn"_s)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return source && source->reached; }, 20000));
+    auto* cancel = form.findChild<QPushButton*>(u"cancelBtn"_s);
+    EXPECT_FALSE(cancel->isHidden());
+    EXPECT_FALSE(form.findChild<QPushButton*>(u"exportBtn"_s)->isEnabled());
+    cancel->click();
+    source->gate.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isExporting(); }, 20000));
+
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"out.csv"_s});
+    EXPECT_EQ(readFile(target), QByteArray("earlier export"));
+    EXPECT_TRUE(form.findChild<QPushButton*>(u"exportBtn"_s)->isEnabled());
 }

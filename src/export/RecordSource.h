@@ -1,0 +1,19 @@
+#pragma once
+
+#include "records/CollectedRecord.h"
+
+#include <QList>
+
+// The records an export writes, read in order a batch at a time, so that no more than one
+// batch is held however many records there are. The set of records is fixed when the source is
+// made: count() does not change while it is read.
+class RecordSource {
+public:
+    virtual ~RecordSource() = default;
+
+    virtual qint64 count() const = 0;
+    // The next records in order; empty once every record was read. Reading the records again
+    // starts with rewind().
+    virtual QList<CollectedRecord> nextBatch() = 0;
+    virtual void rewind() = 0;
+};

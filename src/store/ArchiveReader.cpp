@@ -1,0 +1,43 @@
+#include "store/ArchiveReader.h"
+
+#include <QScopeGuard>
+
+ArchiveReader::ArchiveReader(const QString& databaseFile) : m_connection(databaseFile) {}
+
+ArchiveReader::~ArchiveReader() {
+    m_pageQuery.reset(); // finalised before its connection closes
+}
+
+ArchiveReader::Extent ArchiveReader::extent() {
+    // One statement, so the count belongs to exactly the rows up to the highest id.
+    SqliteStatement query =
+        m_connection.prepare(QStringLiteral("SELECT IFNULL(MAX(id), 0), COUNT(*) FROM ditudata"));
+    if (!query.step())
+        return {};
+    return {query.columnInt64(0), query.columnInt64(1)};
+}
+
+ArchiveReader::Page ArchiveReader::page(qint64 afterId, qint64 lastId, int limit) {
+    if (!m_pageQuery) {
+        m_pageQuery.emplace(m_connection.prepare(QStringLiteral(
+            "SELECT id,title,mobile,phone,address,city,keyword,datasource,x,y,url FROM ditudata "
+            "WHERE id > ? AND id <= ? ORDER BY id LIMIT ?")));
+    }
+    SqliteStatement& query = *m_pageQuery;
+    query.bind(1, afterId);
+    query.bind(2, lastId);
+    query.bind(3, qint64(limit));
+    // Resetting ends the read: the shared lock on the file goes with it, also on failure.
+    const auto endRead = qScopeGuard([&query] { query.reset(); });
+    Page page;
+    page.lastId = afterId;
+    page.records.reserve(limit);
+    while (query.step()) {
+        page.lastId = query.columnInt64(0);
+        page.records.append({query.columnText(1), query.columnText(2), query.columnText(3),
+                             query.columnText(4), query.columnText(5), query.columnText(6),
+                             query.columnText(7), query.columnText(8), query.columnText(9),
+                             query.columnText(10)});
+    }
+    return page;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "records/CollectedRecord.h"
+#include "store/SqliteConnection.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// Reads the records of the ditudata table page by page, oldest first, on its own connection.
+//
+// Every page is its own short read: the statement is reset before the page is returned, so no
+// read lock stays on the file between pages and a run that is storing records meanwhile (the
+// database keeps a rollback journal, where a reader blocks the writer's commit) never waits
+// longer than one page takes. Failures raise DbError.
+class ArchiveReader {
+public:
+    explicit ArchiveReader(const QString& databaseFile);
+    ~ArchiveReader();
+    ArchiveReader(const ArchiveReader&) = delete;
+    ArchiveReader& operator=(const ArchiveReader&) = delete;
+
+    // The records stored at this moment: the highest row id and how many rows there are up to it.
+    struct Extent {
+        qint64 lastId = 0;
+        qint64 count = 0;
+    };
+    Extent extent();
+
+    struct Page {
+        QList<CollectedRecord> records;
+        qint64 lastId = 0; // row id of the last record of the page; pass it as afterId next time
+    };
+    // At most limit records with afterId < id <= lastId, in id order.
+    Page page(qint64 afterId, qint64 lastId, int limit);
+
+private:
+    SqliteConnection m_connection;
+    std::optional<SqliteStatement> m_pageQuery;
+};

@@ -1,0 +1,77 @@
+#include "ExportTestSupport.h"
+
+#include "export/ArchiveRecordSource.h"
+#include "export/ExportJob.h"
+#include "store/JobQueueDb.h"
+#include "store/RecordArchive.h"
+#include "store/SqliteConnection.h"
+
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace ExportTestSupport;
+
+namespace {
+
+QStringList titles(const QList<CollectedRecord>& records) {
+    QStringList result;
+    for (const CollectedRecord& record : records)
+        result << record.title;
+    return result;
+}
+
+} // namespace
+
+// The source covers the records stored when it was made, page by page in id order; one stored
+// while it is read is left out. Between pages no lock is held: another connection that will not
+// wait at all can still store a record.
+TEST(ArchiveRecordSource, ReadsTheRecordsOfItsStartInPagesWithoutHoldingALock) {
+    QTemporaryDir dir;
+    const QString databaseFile = dir.filePath(u"dwz.db"_s);
+    JobQueueDb(databaseFile).createTables();
+    RecordArchive archive(databaseFile);
+    for (const CollectedRecord& record : numberedRecords(5))
+        archive.append(record);
+
+    ArchiveRecordSource source(databaseFile, 2);
+    EXPECT_EQ(source.count(), 5);
+    SqliteConnection writer(databaseFile);
+    sqlite3_busy_timeout(writer.handle(), 0);
+
+    QStringList read;
+    for (QList<CollectedRecord> page = source.nextBatch(); !page.isEmpty();
+         page = source.nextBatch()) {
+        EXPECT_LE(page.size(), 2);
+        read << titles(page);
+        EXPECT_NO_THROW(writer.exec(u"INSERT INTO ditudata(title) VALUES('后来的')"_s));
+    }
+    EXPECT_EQ(read, (QStringList{u"店1"_s, u"店2"_s, u"店3"_s, u"店4"_s, u"店5"_s}));
+
+    source.rewind();
+    EXPECT_EQ(titles(source.nextBatch()), (QStringList{u"店1"_s, u"店2"_s}));
+}
+
+// Every column reaches the file as it does from records in memory.
+TEST(ArchiveRecordSource, ExportsTheSameBytesAsTheRecordsInMemory) {
+    QTemporaryDir dir;
+    const QString databaseFile = dir.filePath(u"dwz.db"_s);
+    JobQueueDb(databaseFile).createTables();
+    RecordArchive archive(databaseFile);
+    QList<CollectedRecord> records = numberedRecords(3);
+    records[1].x.clear();
+    records[2].address = u"多行\n地址, \"引号\""_s;
+    for (const CollectedRecord& record : records)
+        archive.append(record);
+
+    const ExportOptions options{ExportFormat::Csv, 20000, u"P-"_s};
+    ArchiveRecordSource source(databaseFile, 2);
+    const QStringList fromArchive = ExportJob(source, options).run(dir.filePath(u"a.csv"_s));
+    const QStringList fromMemory = exportList(records, dir.filePath(u"m.csv"_s), options);
+    ASSERT_EQ(fromArchive.size(), 1);
+    ASSERT_EQ(fromMemory.size(), 1);
+    EXPECT_EQ(readFile(fromArchive[0]), readFile(fromMemory[0]));
+}
