@@ -334,6 +334,7 @@ void RunController::requestExport() {
         m_core.showMessage(QStringLiteral("正在采集不能导出数据！"));
         return;
     }
+    m_core.intake().flush(); // records that came after the run are part of the export
     emit exportDialogRequested();
 }
 
