@@ -15,6 +15,7 @@ dvz_add_test(source_driver_tests SOURCES
     sources/MapbarDriverTest.cpp
     sources/JobSequencerTest.cpp
     sources/SourceCatalogTest.cpp
+    sources/AnswerReadingTest.cpp
     ${DVZ_CORE_FIXTURE})
 
 set(DVZ_SIM_BROWSER_RUN ${DVZ_SIM_RUN} support/SimBrowserRun.h browser/BrowserWindows.cpp browser/BrowserWindows.h browser/EventLoopWait.h)
