@@ -4,10 +4,10 @@
 
 namespace JsonAnswer {
 
-QJsonObject parse(const QString& text, bool* unreadable) {
+QJsonObject parse(const QString& text, QString* failure) {
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
-    if (unreadable)
-        *unreadable = !text.isEmpty() && !document.isObject();
+    if (!text.isEmpty() && !document.isObject())
+        *failure = unreadableReason();
     return document.object();
 }
 

@@ -6,6 +6,18 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The points of an answer as "title|phone|address|x|y", one a line.
+std::string pointLines(const QList<PointRecord>& points) {
+    QStringList lines;
+    for (const PointRecord& p : points)
+        lines << QStringList{p.title, p.phone, p.address, p.x, p.y}.join(u'|');
+    return lines.join(u'\n').toStdString();
+}
+
+} // namespace
+
 TEST(TiandituAnswer, LonLatGivesBothCoordinatesOrNeither) {
     struct Case {
         QString lonlat;
@@ -44,10 +56,7 @@ TEST(TiandituAnswer, FailuresAndPoints) {
         "\"address\":\"路1号\",\"lonlat\":\"113.3 23.1\"}]}"_s);
     EXPECT_TRUE(page.failure.isEmpty());
     EXPECT_EQ(page.entryCount, 3);
-    ASSERT_EQ(page.points.size(), 1);
-    EXPECT_EQ(page.points[0].title, u"店"_s);
-    EXPECT_EQ(page.points[0].phone, u"13800138000"_s);
-    EXPECT_EQ(page.points[0].x + u'|' + page.points[0].y, u"113.3|23.1"_s);
+    EXPECT_EQ(pointLines(page.points), "店|13800138000|路1号|113.3|23.1");
 }
 
 TEST(TencentAnswer, FailuresCountAndPoints) {
@@ -60,10 +69,7 @@ TEST(TencentAnswer, FailuresCountAndPoints) {
     const TencentAnswer page = TencentAnswer::read(
         u"{\"status\":0,\"message\":\"query ok\",\"count\":24,\"data\":[null,{\"title\":\"店\","
         "\"tel\":\" \",\"address\":\"路\",\"location\":{\"lat\":34.0263,\"lng\":113.8236}}]}"_s);
-    EXPECT_TRUE(page.failure.isEmpty());
     EXPECT_EQ(page.count, 24);
-    ASSERT_EQ(page.points.size(), 1);
     // x holds the latitude, as this source has always written it.
-    EXPECT_EQ(page.points[0].x + u'|' + page.points[0].y, u"34.0263|113.8236"_s);
-    EXPECT_EQ(page.points[0].phone, u" "_s);
+    EXPECT_EQ(pointLines(page.points), "店| |路|34.0263|113.8236");
 }

@@ -8,12 +8,9 @@
 
 TencentAnswer TencentAnswer::read(const QString& text) {
     TencentAnswer result;
-    bool unreadable = false;
-    const QJsonObject answer = JsonAnswer::parse(text, &unreadable);
-    if (unreadable) {
-        result.failure = JsonAnswer::unreadableReason();
+    const QJsonObject answer = JsonAnswer::parse(text, &result.failure);
+    if (!result.failure.isEmpty())
         return result;
-    }
     // The service's own refusal (key format, quota, ...): status other than 0 with a message.
     if (const int status = answer.value(u"status").toInt(0); status != 0) {
         result.failure = QStringLiteral("腾讯地图返回错误 %1：%2")

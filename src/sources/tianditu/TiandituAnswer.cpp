@@ -9,12 +9,9 @@
 
 TiandituAnswer TiandituAnswer::read(const QString& text) {
     TiandituAnswer result;
-    bool unreadable = false;
-    const QJsonObject answer = JsonAnswer::parse(text, &unreadable);
-    if (unreadable) {
-        result.failure = JsonAnswer::unreadableReason();
+    const QJsonObject answer = JsonAnswer::parse(text, &result.failure);
+    if (!result.failure.isEmpty())
         return result;
-    }
     // The service's own refusal (key, quota) comes with a return code other than 100.
     if (const QString code = jsonText(answer.value(u"returncode"));
         !code.isEmpty() && code != u"100") {
