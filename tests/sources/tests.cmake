@@ -24,6 +24,7 @@ dvz_add_test(source_browser_run_tests BROWSER SOURCES
     sources/BaiduRunTest.cpp
     sources/MapbarRunTest.cpp
     sources/TwoSlotRunTest.cpp
+    sources/BrowserFaultRunTest.cpp
     ${DVZ_SIM_BROWSER_RUN})
 add_dependencies(source_browser_run_tests mapsim)
 
