@@ -210,7 +210,7 @@ function watchFetches() {
     window.fetch = function (resource) {
         var address = textOf(resource && typeof resource === 'object' && 'url' in resource
                              ? resource.url : resource);
-        var answer = pageFetch.apply(this, arguments);
+        var answer = pageFetch.apply(window, arguments); // as a bare call would
         // Attached before the page gets the promise, so the answer is cloned before the page
         // reads its body.
         answer.then(function (response) {
