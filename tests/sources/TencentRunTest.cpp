@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -81,8 +83,10 @@ TEST(TencentRun, AQueryOfMoreThanTwoHundredPointsStopsAtTenPages) {
     f.core().panel().countyLevel = false;
     ASSERT_TRUE(f.runToEnd(SourceId::Tencent, u"北京市"_s, u"酒店"_s));
     f.core().source().stopDrivers();
-    EXPECT_EQ(pagesByRegion(f.sim.requests()).value(u"北京市"_s),
-              (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    // Pages are fetched by concurrent workers: a busy machine may deliver them out of order.
+    QList<int> pages = pagesByRegion(f.sim.requests()).value(u"北京市"_s);
+    std::sort(pages.begin(), pages.end());
+    EXPECT_EQ(pages, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 }
 
 // Jobs without points end by the title watchdog, in the middle of a tick that then asks for the
