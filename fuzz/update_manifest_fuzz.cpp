@@ -37,12 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString temp = QStringLiteral("/opt/dvz/Temp/");
     // What an accepted manifest names stays inside the program and staging folders.
     for (const ManifestFile& file : manifest->files) {
-        const QString installed =
-            QDir::cleanPath(installedFullName(program, file.installPath, file.fileName)
-                                .replace(u'\\', u'/'));
-        const QString staged =
-            QDir::cleanPath(stagedFullName(temp, file.fileName, file.downLoadUrl)
-                                .replace(u'\\', u'/'));
+        const QString installed = QDir::cleanPath(
+            installedFullName(program, file.installPath, file.fileName).replace(u'\\', u'/'));
+        const QString staged = QDir::cleanPath(
+            stagedFullName(temp, file.fileName, file.downLoadUrl).replace(u'\\', u'/'));
         if (!QString(installed + u'/').startsWith(program) ||
             !QString(staged + u'/').startsWith(temp))
             std::abort();

@@ -5,9 +5,9 @@
 #include "browser/SilentPage.h"
 
 #include <QEventLoop>
-#include <QWebEngineLoadingInfo>
 #include <QTimer>
 #include <QUrl>
+#include <QWebEngineLoadingInfo>
 
 HiddenBrowser::HiddenBrowser(SlotRole role, QWebEngineProfile* profile, QSize clientSize,
                              QObject* parent)

@@ -34,12 +34,14 @@ TEST_P(BrowserFaultRun, FailuresAreCountedAndNothingIsCollected) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, BrowserFaultRun,
-    ::testing::Values(
-        FaultCase{"mapbar_http500", SourceId::Mapbar, "http500", u"页面加载失败：服务器返回 HTTP 500"_s},
-        FaultCase{"mapbar_drop", SourceId::Mapbar, "drop", u"页面加载失败：网络连接失败"_s},
-        FaultCase{"sogou_http500", SourceId::Sogou, "http500", u"页面加载失败：服务器返回 HTTP 500"_s},
-        // Amap's page is the program's own; the service's script in it is what fails.
-        FaultCase{"amap_http500", SourceId::Amap, "http500", u"页面脚本加载失败"_s}),
+    ::testing::Values(FaultCase{"mapbar_http500", SourceId::Mapbar, "http500",
+                                u"页面加载失败：服务器返回 HTTP 500"_s},
+                      FaultCase{"mapbar_drop", SourceId::Mapbar, "drop",
+                                u"页面加载失败：网络连接失败"_s},
+                      FaultCase{"sogou_http500", SourceId::Sogou, "http500",
+                                u"页面加载失败：服务器返回 HTTP 500"_s},
+                      // Amap's page is the program's own; the service's script in it is what fails.
+                      FaultCase{"amap_http500", SourceId::Amap, "http500", u"页面脚本加载失败"_s}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The page loads but its search answers are cut off: the failed searches are counted.

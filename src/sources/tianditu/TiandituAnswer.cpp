@@ -25,11 +25,16 @@ TiandituAnswer TiandituAnswer::read(const QString& text) {
         if (!element.isObject())
             continue;
         const QJsonObject poi = element.toObject();
-        PointRecord record{jsonText(poi.value(u"name")), jsonText(poi.value(u"phone")),
-                           jsonText(poi.value(u"address")), QString(), QString(), QString()};
+        QString x;
+        QString y;
         if (poi.contains(u"lonlat"))
-            splitLonLat(jsonText(poi.value(u"lonlat")), record.x, record.y);
-        result.points << record;
+            splitLonLat(jsonText(poi.value(u"lonlat")), x, y);
+        result.points << PointRecord{.title = jsonText(poi.value(u"name")),
+                                     .phone = jsonText(poi.value(u"phone")),
+                                     .address = jsonText(poi.value(u"address")),
+                                     .x = x,
+                                     .y = y,
+                                     .url = {}};
     }
     return result;
 }
