@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/PageFailure.h"
 #include "browser/SlotRole.h"
 
 #include <QString>
@@ -19,4 +20,6 @@ public:
     virtual void pageMessage(SlotRole window, const QString& name, const QStringList& args) = 0;
     // The page of the window received the answer to a request for this address.
     virtual void resourceLoaded(SlotRole window, const QString& address) = 0;
+    // The window's page did not load, or a request of its page failed.
+    virtual void pageFailed(SlotRole window, const PageFailure& failure) = 0;
 };

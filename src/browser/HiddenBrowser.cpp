@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QUrl>
+#include <QWebEngineLoadingInfo>
 
 HiddenBrowser::HiddenBrowser(SlotRole role, QWebEngineProfile* profile, QSize clientSize,
                              QObject* parent)
@@ -21,6 +22,8 @@ HiddenBrowser::HiddenBrowser(SlotRole role, QWebEngineProfile* profile, QSize cl
         if (m_receiver)
             m_receiver->resourceLoaded(m_role, address);
     });
+    connect(m_bridge, &PageBridge::requestFailed, this, &HiddenBrowser::reportFailure);
+    connect(m_page, &QWebEnginePage::loadingChanged, this, &HiddenBrowser::checkLoad);
     connect(m_bridge, &PageBridge::messageReceived, this,
             [this](const QString& name, const QStringList& args) {
                 receivePageMessage(name, args);
@@ -45,6 +48,22 @@ void HiddenBrowser::receivePageMessage(const QString& name, const QStringList& a
         m_receiver->pageMessage(m_role, name, args);
     } catch (...) {
     }
+}
+
+// A load that another load or a stop interrupted is no failure.
+void HiddenBrowser::checkLoad(const QWebEngineLoadingInfo& info) {
+    constexpr int AbortedByTheBrowser = -3;
+    if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus ||
+        info.errorCode() == AbortedByTheBrowser)
+        return;
+    const bool httpError = info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain;
+    reportFailure({PageFailure::Kind::PageLoad, httpError ? info.errorCode() : 0, false,
+                   info.url().toString(), httpError ? QString() : info.errorString()});
+}
+
+void HiddenBrowser::reportFailure(const PageFailure& failure) {
+    if (m_receiver)
+        m_receiver->pageFailed(m_role, failure);
 }
 
 void HiddenBrowser::onFrameLoaded(const QString& frameKey) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/BrowserSlot.h"
+#include "browser/PageFailure.h"
 #include "browser/SlotRole.h"
 
 #include <QObject>
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 class PageBridge;
+class QWebEngineLoadingInfo;
 class QWebEnginePage;
 class QWebEngineProfile;
 class SilentPage;
@@ -58,6 +60,8 @@ protected:
 
 private:
     void reportLoadEnd(const QString& frameKey);
+    void checkLoad(const QWebEngineLoadingInfo& info);
+    void reportFailure(const PageFailure& failure);
 
     SlotRole m_role;
     BrowserEventReceiver* m_receiver = nullptr;

@@ -66,6 +66,16 @@ void PageBridge::receiveBatch(const QString& batchJson) {
             emit resourceLoaded(entry.value(u"resourceLoaded").toString());
             continue;
         }
+        if (entry.contains(u"requestFailed")) {
+            PageFailure failure;
+            failure.kind = entry.value(u"script").toBool() ? PageFailure::Kind::Script
+                                                           : PageFailure::Kind::Request;
+            failure.httpStatus = entry.value(u"status").toInt();
+            failure.unreadable = entry.value(u"unreadable").toBool();
+            failure.address = entry.value(u"requestFailed").toString();
+            emit requestFailed(failure);
+            continue;
+        }
         const QJsonValue method = entry.value(u"method");
         if (!method.isString())
             continue;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/PageFailure.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -21,8 +23,9 @@ public:
     void executeInSubFrame(const QString& frameKey, const QString& script);
 
     // Called by the page script over the channel: a JSON array of entries, each
-    // {"method": name, "args": [texts]}, {"loadedFrame": frame key} or {"resourceLoaded":
-    // address}. Malformed entries are skipped.
+    // {"method": name, "args": [texts]}, {"loadedFrame": frame key}, {"resourceLoaded":
+    // address} or {"requestFailed": address, "status": number, "unreadable": bool, "script":
+    // bool}. Malformed entries are skipped.
     Q_INVOKABLE void receiveBatch(const QString& batchJson);
 
 signals:
@@ -32,6 +35,8 @@ signals:
     void subFrameLoaded(const QString& frameKey);
     // The main frame's page received the answer to a request for this address.
     void resourceLoaded(const QString& address);
+    // A request or a script of a frame of the page failed.
+    void requestFailed(const PageFailure& failure);
     // Picked up by the page script of the main frame, which hands the script to the frame.
     void runInFrame(const QString& frameKey, const QString& script);
 

@@ -12,6 +12,7 @@ list(APPEND DVZ_CORE_SOURCES
     src/browser/MessageArguments.h
     src/browser/PageBridge.cpp
     src/browser/PageBridge.h
+    src/browser/PageFailure.h
     src/browser/PrimaryBrowserWindow.cpp
     src/browser/PrimaryBrowserWindow.h
     src/browser/ScriptLibrary.cpp

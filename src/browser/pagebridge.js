@@ -5,7 +5,10 @@
 // the page's script (each channel message costs a trip through both processes). Sub-frames
 // have no channel of their own, so they post their calls to the main frame, which relays them.
 // Sub-frames also report their load ends and accept scripts the program wants to run in them.
-// The main frame also reports the addresses of the resources its page has loaded.
+// The main frame also reports the addresses of the resources its page has loaded. Every frame
+// reports its failed XMLHttpRequest and fetch requests (no answer, an HTTP error status, a JSON
+// answer that does not parse) and script elements whose source did not load, without changing
+// what the page itself sees.
 // `QWebChannel` (from qwebchannel.js) is in scope: both texts are wrapped in one function.
 if (Object.prototype.hasOwnProperty.call(window, 'app'))
     return; // installed in this document already
@@ -24,6 +27,7 @@ function textsOf(args) {
 }
 
 var toMainFrame;
+var reportRequestFailure;
 if (isMainFrame) {
     var host = null;
     var outbox = [];
@@ -53,6 +57,10 @@ if (isMainFrame) {
     toMainFrame = function (name, texts) {
         enqueue({method: name, args: texts});
     };
+    reportRequestFailure = function (address, status, unreadable, script) {
+        enqueue({requestFailed: address, status: status, unreadable: unreadable,
+                 script: script === true});
+    };
 
     window.addEventListener('message', function (event) {
         var data = event.data;
@@ -61,6 +69,10 @@ if (isMainFrame) {
         if (Array.isArray(data.dvzBridgeCall) && appMethods.indexOf(data.dvzBridgeCall[0]) >= 0
                 && Array.isArray(data.dvzBridgeCall[1])) {
             toMainFrame(String(data.dvzBridgeCall[0]), textsOf(data.dvzBridgeCall[1]));
+        } else if (Array.isArray(data.dvzRequestFailed) && data.dvzRequestFailed.length === 4) {
+            var failed = data.dvzRequestFailed;
+            reportRequestFailure(textOf(failed[0]), Number(failed[1]) || 0, failed[2] === true,
+                                 failed[3] === true);
         } else if (data.dvzFrameLoaded === true && event.ports && event.ports.length === 1) {
             var frameKey = pageToken + '/' + (nextFrameNumber++);
             framePorts[frameKey] = event.ports[0];
@@ -102,6 +114,10 @@ if (isMainFrame) {
     toMainFrame = function (name, texts) {
         window.top.postMessage({dvzBridgeCall: [name, texts]}, '*');
     };
+    reportRequestFailure = function (address, status, unreadable, script) {
+        window.top.postMessage({dvzRequestFailed: [address, status, unreadable, script === true]},
+                               '*');
+    };
     window.addEventListener('load', function () {
         var channel = new MessageChannel();
         channel.port1.onmessage = function (event) {
@@ -114,6 +130,116 @@ if (isMainFrame) {
         window.top.postMessage({dvzFrameLoaded: true}, '*', [channel.port2]);
     });
 }
+
+// An answer is checked once: an HTTP error status, or a text declared as JSON that does not
+// parse, is a failed request.
+function checkAnswer(address, status, contentType, readText) {
+    if (status >= 400) {
+        reportRequestFailure(address, status, false);
+        return;
+    }
+    if (!/json/i.test(textOf(contentType)))
+        return;
+    readText(function (text) {
+        if (text === '')
+            return; // no answer text is not a broken one
+        try {
+            JSON.parse(text);
+        } catch (e) {
+            reportRequestFailure(address, status, true);
+        }
+    });
+}
+
+function watchXmlHttpRequests() {
+    var Request = window.XMLHttpRequest;
+    if (typeof Request !== 'function')
+        return;
+    var pageOpen = Request.prototype.open;
+    var pageSend = Request.prototype.send;
+    var addresses = new WeakMap();
+    Request.prototype.open = function (method, address) {
+        addresses.set(this, textOf(address));
+        return pageOpen.apply(this, arguments);
+    };
+    Request.prototype.send = function () {
+        var request = this;
+        var address = addresses.get(request) || '';
+        var checked = false;
+        var check = function () {
+            if (checked || request.readyState !== 4)
+                return;
+            checked = true;
+            if (request.status === 0) {
+                reportRequestFailure(address, 0, false);
+                return;
+            }
+            checkAnswer(address, request.status, request.getResponseHeader('Content-Type'),
+                        function (use) {
+                            if (request.responseType === '' || request.responseType === 'text')
+                                use(request.responseText);
+                        });
+        };
+        var noAnswer = function () {
+            if (!checked) {
+                checked = true;
+                reportRequestFailure(address, 0, false);
+            }
+        };
+        request.addEventListener('load', check);
+        request.addEventListener('error', noAnswer);
+        request.addEventListener('timeout', noAnswer);
+        request.addEventListener('abort', function () { checked = true; });
+        try {
+            var result = pageSend.apply(this, arguments);
+            check(); // a synchronous request has its answer now
+            return result;
+        } catch (e) {
+            // A synchronous request without an answer throws and fires no events.
+            if (e && e.name === 'NetworkError')
+                noAnswer();
+            throw e;
+        }
+    };
+}
+
+function watchFetches() {
+    var pageFetch = window.fetch;
+    if (typeof pageFetch !== 'function')
+        return;
+    window.fetch = function (resource) {
+        var address = textOf(resource && typeof resource === 'object' && 'url' in resource
+                             ? resource.url : resource);
+        var answer = pageFetch.apply(window, arguments); // as a bare call would
+        // Attached before the page gets the promise, so the answer is cloned before the page
+        // reads its body.
+        answer.then(function (response) {
+            if (response.type === 'opaque')
+                return; // no status to read
+            checkAnswer(address, response.status, response.headers.get('Content-Type'),
+                        function (use) {
+                            response.clone().text().then(use, function () {});
+                        });
+        }, function (error) {
+            if (!error || error.name !== 'AbortError')
+                reportRequestFailure(address, 0, false);
+        });
+        return answer;
+    };
+}
+
+// A script element's load error reaches the window only while it is captured.
+function watchScripts() {
+    window.addEventListener('error', function (event) {
+        var element = event.target;
+        if (element && element.tagName === 'SCRIPT' && element.src)
+            reportRequestFailure(textOf(element.src), 0, false, true);
+    }, true);
+}
+
+watchXmlHttpRequests();
+watchFetches();
+watchScripts();
 
 var app = {};
 appMethods.forEach(function (name) {

@@ -1,6 +1,7 @@
 #include "sources/ActiveSource.h"
 
 #include "sources/DriverContext.h"
+#include "sources/JsonAnswer.h"
 #include "sources/SourceDriver.h"
 #include "sources/SourceRegistry.h"
 
@@ -54,6 +55,29 @@ void ActiveSource::pageMessage(SlotRole window, const QString& name, const QStri
 void ActiveSource::resourceLoaded(SlotRole window, const QString& address) {
     if (SourceDriver* d = driver())
         d->onResourceLoaded(window, address);
+}
+
+void ActiveSource::pageFailed(SlotRole /*window*/, const PageFailure& failure) {
+    if (!m_context.isRunning())
+        return;
+    m_context.log(QStringLiteral("page failure: ") + failure.address);
+    m_context.requestFailed(failureReason(failure));
+}
+
+QString ActiveSource::failureReason(const PageFailure& failure) {
+    if (failure.kind == PageFailure::Kind::Script)
+        return QStringLiteral("页面脚本加载失败");
+    QString reason;
+    if (failure.unreadable)
+        reason = JsonAnswer::unreadableReason();
+    else if (failure.httpStatus >= 400)
+        reason = QStringLiteral("服务器返回 HTTP %1").arg(failure.httpStatus);
+    else if (failure.kind == PageFailure::Kind::PageLoad && !failure.error.isEmpty())
+        reason = QStringLiteral("网络连接失败（%1）").arg(failure.error);
+    else
+        reason = QStringLiteral("网络连接失败");
+    return failure.kind == PageFailure::Kind::PageLoad ? QStringLiteral("页面加载失败：") + reason
+                                                       : reason;
 }
 
 void ActiveSource::stopDrivers() {

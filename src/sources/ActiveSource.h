@@ -31,6 +31,11 @@ public:
     void frameLoaded(SlotRole window, BrowserSlot& browser, const QString& frameKey) override;
     void pageMessage(SlotRole window, const QString& name, const QStringList& args) override;
     void resourceLoaded(SlotRole window, const QString& address) override;
+    // Counted as a failed request of the run, like the failures the HTTP-paged drivers report.
+    void pageFailed(SlotRole window, const PageFailure& failure) override;
+
+    // The reason a page failure is counted under; equal failures give equal texts.
+    static QString failureReason(const PageFailure& failure);
 
     PageMessageRules& pageRules() { return m_pageRules; }
 

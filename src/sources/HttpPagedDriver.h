@@ -6,7 +6,6 @@
 #include <QString>
 
 class HttpClient;
-class QJsonObject;
 struct Job;
 
 // Base of the sources that fetch result pages from a web service themselves (Tencent,
@@ -21,11 +20,6 @@ protected:
     // says why.
     static QString fetchPageText(HttpClient& client, const QString& url,
                                  QString* failure = nullptr);
-    // The answer as a JSON object; empty when it is none, and then *unreadable is set when the
-    // text was not empty (a broken answer rather than no answer).
-    static QJsonObject parseAnswer(const QString& text, bool* unreadable = nullptr);
-    // The failure reason of an answer that is not the JSON the service sends.
-    static QString unreadableAnswerReason();
     // Hands one record of the job to record intake (main thread).
     void offerPoint(const Job& job, const PointRecord& record);
 };

@@ -12,6 +12,8 @@ list(APPEND DVZ_CORE_SOURCES
     src/sources/HttpPagedDriver.h
     src/sources/JobSequencer.cpp
     src/sources/JobSequencer.h
+    src/sources/JsonAnswer.cpp
+    src/sources/JsonAnswer.h
     src/sources/JobSlot.h
     src/sources/PageMessageRules.cpp
     src/sources/PageMessageRules.h
@@ -47,8 +49,12 @@ list(APPEND DVZ_CORE_SOURCES
     src/sources/mapbar/MapbarDriver.h
     src/sources/sogou/SogouDriver.cpp
     src/sources/sogou/SogouDriver.h
+    src/sources/tencent/TencentAnswer.cpp
+    src/sources/tencent/TencentAnswer.h
     src/sources/tencent/TencentDriver.cpp
     src/sources/tencent/TencentDriver.h
+    src/sources/tianditu/TiandituAnswer.cpp
+    src/sources/tianditu/TiandituAnswer.h
     src/sources/tianditu/TiandituDriver.cpp
     src/sources/tianditu/TiandituDriver.h
 )

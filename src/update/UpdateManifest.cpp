@@ -1,5 +1,7 @@
 #include "update/UpdateManifest.h"
 
+#include "update/UpdatePaths.h"
+
 #include <QDomDocument>
 
 namespace {
@@ -56,6 +58,14 @@ std::optional<UpdateManifest> UpdateManifest::parse(const QByteArray& body, QStr
         entry.checkCode = childText(file, QStringLiteral("CheckCode"));
         entry.updateMode = childText(file, QStringLiteral("UpdateMode"));
         entry.downLoadUrl = childText(file, QStringLiteral("DownLoadUrl"));
+        // Like an archive member leading out of its folder, one such entry refuses the whole
+        // manifest: the update must not write outside the program and staging folders.
+        if (!staysInsideFolders(entry.installPath, entry.fileName, entry.downLoadUrl)) {
+            if (error)
+                *error = QStringLiteral("升级信息中的文件位置超出程序文件夹：") +
+                         entry.installPath + u' ' + entry.fileName;
+            return std::nullopt;
+        }
         manifest.files << entry;
     }
     return manifest;

@@ -1,5 +1,7 @@
 #include "update/UpdatePaths.h"
 
+#include <QDir>
+
 namespace {
 
 QString withSlashes(QString path) {
@@ -15,6 +17,18 @@ QString extensionOf(const QString& name) {
 }
 
 } // namespace
+
+bool staysInsideFolders(const QString& installPath, const QString& fileName,
+                        const QString& downLoadUrl) {
+    const QString folder = QStringLiteral("/folder");
+    const auto inside = [&folder](const QString& fullName) {
+        const QString clean = QDir::cleanPath(withSlashes(fullName));
+        return clean == folder || clean.startsWith(folder + u'/');
+    };
+    const QString joined = folder + u'/';
+    return inside(installedFullName(joined, installPath, fileName)) &&
+           inside(stagedFullName(joined, fileName, downLoadUrl));
+}
 
 QString installedFullName(const QString& programFolder, const QString& installPath,
                           const QString& fileName) {

@@ -5,6 +5,11 @@
 // Where a manifest entry is installed and staged. programFolder and tempFolder end in "/".
 // Backslashes in manifest paths are folder separators on every platform.
 
+// True when the entry's installed name stays inside the program folder and its staged name
+// inside the staging folder, whatever the folders: no ".." in its paths leads out of them.
+bool staysInsideFolders(const QString& installPath, const QString& fileName,
+                        const QString& downLoadUrl);
+
 // InstallPath "" or "." means the program folder; a leading "." is dropped (".\sub" gives the
 // folder of "sub" through a doubled separator, which the file system accepts).
 QString installedFullName(const QString& programFolder, const QString& installPath,

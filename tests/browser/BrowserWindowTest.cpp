@@ -231,6 +231,7 @@ TEST_F(BrowserWindow, ThePageReportsItsAnsweredRequests) {
             if (!address.endsWith(u"/favicon.ico"_s)) // the browser's own request
                 order << u"answer "_s + address;
         }
+        void pageFailed(SlotRole, const PageFailure&) override {}
         QStringList order;
     } recorder;
     PageServer server;
@@ -244,6 +245,64 @@ TEST_F(BrowserWindow, ThePageReportsItsAnsweredRequests) {
                                   u"answer "_s + server.url("/s?qt=s&wd=a"),
                                   u"answer "_s + server.url("/other?wd=b")};
     EXPECT_EQ(recorder.order.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+}
+
+// Failed requests of the page are reported however the page sent them, with what went wrong;
+// answered requests are not, nor answers the page did not declare as JSON. A script that does
+// not load and a page that does not load are reported too.
+TEST_F(BrowserWindow, ThePageReportsItsFailedRequestsAndLoads) {
+    struct Recorder : BrowserEventReceiver {
+        void frameLoaded(SlotRole, BrowserSlot&, const QString&) override {}
+        void pageMessage(SlotRole, const QString& name, const QStringList&) override {
+            if (name == u"updateStep"_s)
+                ++pagesDone;
+        }
+        void resourceLoaded(SlotRole, const QString&) override {}
+        void pageFailed(SlotRole, const PageFailure& f) override {
+            const QString kind = f.kind == PageFailure::Kind::PageLoad ? u"page"_s
+                                 : f.kind == PageFailure::Kind::Script ? u"script"_s
+                                                                        : u"request"_s;
+            failures << u"%1 %2%3 %4"_s.arg(kind)
+                            .arg(f.httpStatus)
+                            .arg(f.unreadable ? u" unreadable"_s : QString())
+                            .arg(QUrl(f.address).path());
+        }
+        int pagesDone = 0;
+        QStringList failures;
+    } recorder;
+    PageServer server;
+    server.putAnswer("/good.json", u"{\"a\":1}"_s, "application/json");
+    server.putAnswer("/cut.json", u"{\"a\":"_s, "application/json; charset=utf-8");
+    server.putAnswer("/cut.txt", u"{\"a\":"_s, "text/plain");
+    server.putAnswer("/busy", u"Internal Server Error"_s, "text/plain", 500);
+    server.put("/", u"<html><body><script src='/missing.js'></script><script>"
+                    "function get(a, sync) { var x = new XMLHttpRequest(); x.open('GET', a, !sync);"
+                    "  try { x.send(); } catch (e) {} }"
+                    "get('/good.json', true); get('/cut.json', true); get('/missing', true);"
+                    "get('/cut.txt', false); get('/busy', false);"
+                    "Promise.all(['/good.json', '/cut.json', '/busy', 'http://127.0.0.1:9/x']"
+                    "  .map(function (a) { return fetch(a).then(function (r) { return r.text(); },"
+                    "                                    function () {}); }))"
+                    "  .then(function () { app.updateStep('1'); });"
+                    "</script></body></html>"_s);
+    primary().setEventReceiver(&recorder);
+    loadAddressAndWait(primary(), server.url("/"));
+    ASSERT_TRUE(waitFor([&] { return recorder.pagesDone == 1 && recorder.failures.size() >= 7; }))
+        << recorder.failures.join(u'\n').toStdString();
+    loadAddressAndWait(primary(), server.url("/nothing-here"));
+    ASSERT_TRUE(waitFor([&] { return recorder.failures.size() >= 8; }));
+    primary().setEventReceiver(&core().source());
+    QStringList failures = recorder.failures;
+    failures.sort();
+    const QStringList expected = {u"page 404 /nothing-here"_s,
+                                  u"request 0 /x"_s,
+                                  u"request 200 unreadable /cut.json"_s,
+                                  u"request 200 unreadable /cut.json"_s,
+                                  u"request 404 /missing"_s,
+                                  u"request 500 /busy"_s,
+                                  u"request 500 /busy"_s,
+                                  u"script 0 /missing.js"_s};
+    EXPECT_EQ(failures.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
 }
 
 } // namespace

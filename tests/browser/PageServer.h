@@ -24,7 +24,8 @@ public:
             }
             for (const auto& [name, value] : page->second.headers)
                 response.set_header(name, value);
-            response.set_content(page->second.body, "text/html; charset=utf-8");
+            response.status = page->second.status;
+            response.set_content(page->second.body, page->second.contentType);
         });
         // One request per connection, so stopping never waits for an idle browser connection.
         m_server.set_keep_alive_max_count(1);
@@ -43,6 +44,12 @@ public:
         std::lock_guard lock(m_mutex);
         m_pages[path] = {html.toStdString(), std::move(headers)};
     }
+    // An answer of another type or status than a page.
+    void putAnswer(const std::string& path, const QString& body, const std::string& contentType,
+                   int status = 200) {
+        std::lock_guard lock(m_mutex);
+        m_pages[path] = {body.toStdString(), {}, contentType, status};
+    }
     QString url(const std::string& path) const {
         return QStringLiteral("http://127.0.0.1:%1").arg(m_port) + QString::fromStdString(path);
     }
@@ -55,6 +62,8 @@ private:
     struct Page {
         std::string body;
         std::multimap<std::string, std::string> headers;
+        std::string contentType = "text/html; charset=utf-8";
+        int status = 200;
     };
     httplib::Server m_server;
     int m_port = 0;

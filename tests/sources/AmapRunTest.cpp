@@ -69,6 +69,7 @@ TEST(AmapRun, ACityUnderEightHundredIsPagedUntilTheWatchdogEndsTheJob) {
     EXPECT_EQ(pages, pageNumbers(1, int(pages.size())));
     EXPECT_TRUE(f.requested(u"/v3/config/district"_s, u"keywords"_s).isEmpty());
     EXPECT_EQ(f.primarySlot().step, 999);
+    EXPECT_EQ(f.core().requestFailures().count(), 0) << "a run without faults counts none";
 }
 
 // 上海市 has 860 points: pages 1 to 17 are handed over, page 18 turns to the business areas,

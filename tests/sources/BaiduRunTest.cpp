@@ -74,6 +74,7 @@ TEST(BaiduRun, ACityWithDistrictJobsPagesThroughEveryResult) {
         << lines(searches);
     EXPECT_TRUE(searches.contains(u"con|0"_s) && searches.contains(u"con|2"_s)) << lines(searches);
     EXPECT_TRUE(f.log.contains(u"baidu step:17"_s));
+    EXPECT_EQ(f.core().requestFailures().count(), 0) << "a run without faults counts none";
 }
 
 // 北京市 咖啡 fits one page: no next page, step 19 ends the job. The pinned Mercator pair comes

@@ -52,6 +52,7 @@ TEST(MapbarRun, ACityOfThreePagesAndItsDistrictJobs) {
                      u"许昌市|禹州市超市|2"_s, u"许昌市|长葛市超市|1"_s}))
         << lines(f.sim.requests());
     EXPECT_EQ(f.primarySlot().step, 999);
+    EXPECT_EQ(f.core().requestFailures().count(), 0) << "a run without faults counts none";
 }
 
 // The keyword travels in the page address, where quotes and script tags break nothing: the one

@@ -4,19 +4,36 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// "region → page indexes" of every place-search request, in request order.
-QMap<QString, QList<int>> pagesByRegion(const QStringList& requests) {
+QRegularExpressionMatch matchSearch(const QString& request) {
     static const QRegularExpression pattern(
         u"^/ws/place/v1/search\\?keyword=(.*)&boundary=region\\((.*),0\\)&key=.*&page_size=20&page_index=(\\d+)&orderby=_distance$"_s);
+    return pattern.match(request);
+}
+
+// "region → page indexes" of every place-search request, in request order.
+QMap<QString, QList<int>> pagesByRegion(const QStringList& requests) {
     QMap<QString, QList<int>> pages;
     for (const QString& request : requests) {
-        const QRegularExpressionMatch m = pattern.match(request);
+        const QRegularExpressionMatch m = matchSearch(request);
         if (m.hasMatch())
             pages[m.captured(2)] << m.captured(3).toInt();
+    }
+    return pages;
+}
+
+// "keyword|region" of every first-page request, in request order.
+QStringList firstPages(const QStringList& requests) {
+    QStringList pages;
+    for (const QString& request : requests) {
+        const QRegularExpressionMatch m = matchSearch(request);
+        if (m.hasMatch() && m.captured(3) == u"1"_s)
+            pages << m.captured(1).trimmed() + u'|' + m.captured(2);
     }
     return pages;
 }
@@ -66,6 +83,21 @@ TEST(TencentRun, AQueryOfMoreThanTwoHundredPointsStopsAtTenPages) {
     f.core().panel().countyLevel = false;
     ASSERT_TRUE(f.runToEnd(SourceId::Tencent, u"北京市"_s, u"酒店"_s));
     f.core().source().stopDrivers();
-    EXPECT_EQ(pagesByRegion(f.sim.requests()).value(u"北京市"_s),
-              (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    // Pages are fetched by concurrent workers: a busy machine may deliver them out of order.
+    QList<int> pages = pagesByRegion(f.sim.requests()).value(u"北京市"_s);
+    std::sort(pages.begin(), pages.end());
+    EXPECT_EQ(pages, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+}
+
+// Jobs without points end by the title watchdog, in the middle of a tick that then asks for the
+// next job's first page: that page carries the next job's own city, district and keyword.
+TEST(TencentRun, TheJobAfterAWatchdogEndAsksWithItsOwnCityAndKeyword) {
+    SimRun f;
+    f.core().panel().countyLevel = false;
+    ASSERT_TRUE(f.runToEnd(SourceId::Tencent, u"许昌市"_s, u"无此店\n超市"_s));
+    f.core().source().stopDrivers();
+    const QStringList jobs = {u"无此店|许昌市"_s, u"无此店|许昌市魏都区"_s, u"超市|许昌市"_s,
+                              u"超市|许昌市魏都区"_s};
+    const QStringList asked = firstPages(f.sim.requests());
+    EXPECT_EQ(lines(asked), lines(jobs));
 }

@@ -63,6 +63,7 @@ TEST_P(TwoSlotRun, BothSlotsWorkTheQueueAndTheRunEndsByItself) {
     EXPECT_EQ(lines(sorted(f.primaryJobs + f.secondaryJobs)), lines(sorted(kXuchangJobs)))
         << "primary: " << lines(f.primaryJobs) << "\nsecondary: " << lines(f.secondaryJobs);
     EXPECT_EQ(f.primarySlot().step, 999);
+    EXPECT_EQ(f.core().requestFailures().count(), 0) << "a run without faults counts none";
     EXPECT_EQ(f.secondarySlot().step, 999);
 }
 

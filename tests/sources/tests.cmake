@@ -15,6 +15,7 @@ dvz_add_test(source_driver_tests SOURCES
     sources/MapbarDriverTest.cpp
     sources/JobSequencerTest.cpp
     sources/SourceCatalogTest.cpp
+    sources/AnswerReadingTest.cpp
     ${DVZ_CORE_FIXTURE})
 
 set(DVZ_SIM_BROWSER_RUN ${DVZ_SIM_RUN} support/SimBrowserRun.h browser/BrowserWindows.cpp browser/BrowserWindows.h browser/EventLoopWait.h)
@@ -23,6 +24,7 @@ dvz_add_test(source_browser_run_tests BROWSER SOURCES
     sources/BaiduRunTest.cpp
     sources/MapbarRunTest.cpp
     sources/TwoSlotRunTest.cpp
+    sources/BrowserFaultRunTest.cpp
     ${DVZ_SIM_BROWSER_RUN})
 add_dependencies(source_browser_run_tests mapsim)
 

@@ -78,6 +78,39 @@ TEST(UpdateDecisions, ManifestListsStartAtTheFirstNamedChildAndTakeEverySibling)
     EXPECT_EQ(declared->updateMsg, u"修复");
 }
 
+// A File entry whose paths lead out of the program or the staging folder refuses the whole
+// manifest, as an archive member does; paths that only look like it are kept.
+TEST(UpdateDecisions, ManifestEntriesThatLeaveTheirFolderAreRefusedWhole) {
+    struct Case {
+        const char* installPath;
+        const char* fileName;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"", "a.dll", true},
+        {".\\sub", "a.dll", true},
+        {"..\\x", "a.dll", true}, // the leading dot is dropped: "./x"
+        {"sub\\..", "a.dll", true},
+        {"", "..a.dll", true},
+        {"...\\x", "a.dll", false},
+        {"sub\\..\\..", "a.dll", false},
+        {"", "..\\..\\etc\\a.dll", false},
+        {"", "../a.dll", false},
+        {"sub", "..\\..\\a.dll", false},
+    };
+    for (const Case& c : cases) {
+        const QByteArray xml = QByteArray("<r><AppVersion>6</AppVersion><FileList><File><FileName>") +
+                               c.fileName + "</FileName><InstallPath>" + c.installPath +
+                               "</InstallPath><DownLoadUrl>http://h/a.zip</DownLoadUrl>"
+                               "</File></FileList></r>";
+        QString error;
+        const auto manifest = UpdateManifest::parse(xml, &error);
+        EXPECT_EQ(manifest.has_value(), c.accepted) << c.installPath << " " << c.fileName;
+        if (!c.accepted)
+            EXPECT_TRUE(error.startsWith(u"升级信息中的文件位置超出程序文件夹"_s));
+    }
+}
+
 TEST(UpdateDecisions, InstallAndStagingPaths) {
     const QString program = u"/opt/dvz/"_s;
     const QString temp = u"/opt/dvz/Temp/"_s;

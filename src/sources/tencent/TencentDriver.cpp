@@ -4,9 +4,7 @@
 #include "net/HttpClient.h"
 #include "net/ServiceHosts.h"
 #include "net/UrlEncoding.h"
-
-#include <QJsonArray>
-#include <QJsonObject>
+#include "sources/tencent/TencentAnswer.h"
 
 namespace {
 constexpr int kPageSize = 20;
@@ -36,12 +34,13 @@ QString TencentDriver::buildSearchUrl(const QString& baseUrl, const QString& key
 }
 
 void TencentDriver::tick() {
-    const JobSlot& slot = primarySlot();
-    const Job job = slot.job;
     const QString key = m_context.serviceKey();
+    // The watchdog may end the job and install the next one, so the job is read after it.
     titleWatchdogFired(DeadLimit);
+    JobSlot& slot = primarySlot();
+    const Job job = slot.job;
     if (slot.step <= FirstPage) {
-        primarySlot().step = Paging;
+        slot.step = Paging;
         m_pageIndex = 1;
         m_total = 0;
         ++m_generation;
@@ -76,9 +75,7 @@ void TencentDriver::requestNextPage(const Job& job, const QString& key) {
     finishJob();
 }
 
-// The page is requested for the job the tick began with; the district comes from the slot.
-void TencentDriver::startPage(const Job& tickJob, const QString& key, int page) {
-    const Job job{tickJob.city, primarySlot().job.district, tickJob.keyword};
+void TencentDriver::startPage(const Job& job, const QString& key, int page) {
     const QString url = buildSearchUrl(m_context.hosts().base(QStringLiteral("tencent")),
                                        job.keyword + u' ', job.city + job.district, key, page);
     const int generation = m_generation.load();
@@ -96,40 +93,17 @@ void TencentDriver::fetchPage(const QString& url, const Job& job, int generation
         client.setAbortFlag(&m_workers.abortFlag());
         QString failure;
         const QString body = fetchPageText(client, url, &failure);
-        bool unreadable = false;
-        const QJsonObject answer = parseAnswer(body, &unreadable);
         if (body.isEmpty() && !failure.isEmpty())
             return reportFailure(failure);
-        if (unreadable)
-            return reportFailure(unreadableAnswerReason());
-        // The service's own refusal (key format, quota, ...): status other than 0 with a message.
-        if (const int status = answer.value(u"status").toInt(0); status != 0)
-            return reportFailure(QStringLiteral("腾讯地图返回错误 %1：%2")
-                                     .arg(status)
-                                     .arg(jsonText(answer.value(u"message"))));
-        if (!body.contains(QStringLiteral("query ok")))
-            return;
-        if (!answer.contains(u"data"))
-            return;
+        const TencentAnswer answer = TencentAnswer::read(body);
+        if (!answer.failure.isEmpty())
+            return reportFailure(answer.failure);
         int current = m_total.load();
-        if (generation == m_generation.load() && current <= 0 && answer.contains(u"count"))
-            m_total.compare_exchange_strong(current, answer.value(u"count").toInt());
-        const QJsonArray points = answer.value(u"data").toArray();
-        for (const QJsonValue& element : points) {
-            if (!element.isObject())
-                continue;
-            const QJsonObject point = element.toObject();
-            PointRecord record;
-            if (point.contains(u"location")) {
-                const QJsonObject location = point.value(u"location").toObject();
-                record.x = jsonText(location.value(u"lat"));
-                record.y = jsonText(location.value(u"lng"));
-            }
+        if (generation == m_generation.load() && current <= 0 && answer.count)
+            m_total.compare_exchange_strong(current, *answer.count);
+        for (const PointRecord& record : answer.points) {
             if (!m_context.isRunning() || m_workers.aborted())
                 return;
-            record.title = jsonText(point.value(u"title"));
-            record.phone = jsonText(point.value(u"tel"));
-            record.address = jsonText(point.value(u"address"));
             m_workers.runOnMainThread([=, this] { addRowOnMainThread(job, record); });
         }
     } catch (const std::exception&) {

@@ -1,14 +1,11 @@
 #include "sources/tianditu/TiandituDriver.h"
 
 #include "common/JsonText.h"
-#include "common/TextHelpers.h"
 #include "net/HttpClient.h"
 #include "net/ServiceHosts.h"
 #include "net/UrlEncoding.h"
 #include "sources/SourceCatalog.h"
-
-#include <QJsonArray>
-#include <QJsonObject>
+#include "sources/tianditu/TiandituAnswer.h"
 
 namespace {
 constexpr int kPageSize = 300;
@@ -37,18 +34,6 @@ QString TiandituDriver::buildRequestUrl(const QString& baseUrl, const QString& c
            QStringLiteral("&type=query");
 }
 
-void TiandituDriver::splitLonLat(const QString& lonlat, QString& x, QString& y) {
-    QString text = lonlat;
-    text.replace(QStringLiteral("  "), QStringLiteral(" "));
-    const QStringList pieces = splitText(text, QStringLiteral(" "));
-    x.clear();
-    y.clear();
-    if (pieces.size() == 2) {
-        x = pieces.at(0);
-        y = pieces.at(1);
-    }
-}
-
 void TiandituDriver::tick() {
     m_context.log(QString::number(SourceCatalog::number(SourceId::Tianditu)) +
                   QStringLiteral("tianPageIndex:") + QString::number(m_pageIndex));
@@ -67,34 +52,17 @@ void TiandituDriver::fetchPage(const QString& url) {
         const QString body = fetchPageText(client, url, &failure);
         if (body.isEmpty() && !failure.isEmpty())
             return m_context.requestFailed(failure);
-        bool unreadable = false;
-        const QJsonObject answer = parseAnswer(body, &unreadable);
-        if (unreadable)
-            return m_context.requestFailed(unreadableAnswerReason());
-        // The service's own refusal (key, quota) comes with a return code other than 100.
-        if (const QString code = jsonText(answer.value(u"returncode"));
-            !code.isEmpty() && code != u"100")
-            return m_context.requestFailed(QStringLiteral("天地图返回错误 ") + code +
-                                           QStringLiteral("：") + jsonText(answer.value(u"msg")));
-        const QJsonValue pois = answer.value(u"pois");
-        if (!pois.isArray() || pois.toArray().isEmpty())
+        const TiandituAnswer answer = TiandituAnswer::read(body);
+        if (!answer.failure.isEmpty())
+            return m_context.requestFailed(answer.failure);
+        if (answer.entryCount == 0)
             return;
-        const QJsonArray list = pois.toArray();
-        m_context.log(QStringLiteral("pois count ") + QString::number(list.size()));
-        for (const QJsonValue& element : list) {
+        m_context.log(QStringLiteral("pois count ") + QString::number(answer.entryCount));
+        for (const PointRecord& point : answer.points) {
             if (!m_context.isRunning())
                 return; // the run stopped on one of this page's records
-            if (!element.isObject())
-                continue;
-            const QJsonObject poi = element.toObject();
-            QString x;
-            QString y;
-            if (poi.contains(u"lonlat"))
-                splitLonLat(jsonText(poi.value(u"lonlat")), x, y);
             // The job is read per point: intake may not change it, but a stop may.
-            offerPoint(primarySlot().job,
-                       {jsonText(poi.value(u"name")), jsonText(poi.value(u"phone")),
-                        jsonText(poi.value(u"address")), x, y, QString()});
+            offerPoint(primarySlot().job, point);
         }
     } catch (const std::exception& e) {
         m_context.log(QStringLiteral("tianditu page dropped: ") + QString::fromUtf8(e.what()));

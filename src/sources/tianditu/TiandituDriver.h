@@ -29,8 +29,6 @@ public:
     // The request address of one page of the current job.
     static QString buildRequestUrl(const QString& baseUrl, const QString& city,
                                    const QString& district, const QString& keyword, int start);
-    // Splits a "lonlat" text into x and y; both empty unless exactly two pieces result.
-    static void splitLonLat(const QString& lonlat, QString& x, QString& y);
 
 private:
     int m_pageIndex = 0;
