@@ -2,7 +2,9 @@
 
 #include <QScopeGuard>
 
-ArchiveReader::ArchiveReader(const QString& databaseFile) : m_connection(databaseFile) {}
+// One export reads through the reader, on one thread at a time.
+ArchiveReader::ArchiveReader(const QString& databaseFile)
+    : m_connection(databaseFile, SqliteConnection::Threading::OneThreadAtATime) {}
 
 ArchiveReader::~ArchiveReader() {
     m_pageQuery.reset(); // finalised before its connection closes

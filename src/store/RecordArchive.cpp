@@ -33,7 +33,9 @@ RecordArchive::~RecordArchive() {
 SqliteConnection& RecordArchive::connection() {
     // Opened on first use: the tables are created at start-up after this object exists.
     if (!m_connection) {
-        auto opened = std::make_unique<SqliteConnection>(m_databaseFile);
+        // Record intake runs on the main thread only.
+        auto opened = std::make_unique<SqliteConnection>(
+            m_databaseFile, SqliteConnection::Threading::OneThreadAtATime);
         // Commits come a page of records at a time; waiting for the disk on each would cost tens
         // of milliseconds. A commit still reaches the operating system at once, so a crash of
         // the program loses nothing committed (the queue's inserts make the same choice).

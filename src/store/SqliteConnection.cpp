@@ -8,9 +8,11 @@ namespace {
 constexpr int kBusyTimeoutMs = 5000;
 }
 
-SqliteConnection::SqliteConnection(const QString& path) {
-    const int result = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+SqliteConnection::SqliteConnection(const QString& path, Threading threading) {
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (threading == Threading::OneThreadAtATime)
+        flags |= SQLITE_OPEN_NOMUTEX;
+    const int result = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr);
     if (result != SQLITE_OK) {
         // A handle usually comes back even on failure and carries the message.
         const std::string message = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(result);

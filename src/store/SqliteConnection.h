@@ -11,7 +11,12 @@ struct sqlite3;
 // raises DbError with SQLite's message.
 class SqliteConnection {
 public:
-    explicit SqliteConnection(const QString& path);
+    // Who may use the connection: any thread at any time (SQLite locks around every call), or
+    // one thread at a time (no lock per call, which matters to readers and writers of millions
+    // of rows; the owner makes sure two threads never use it at once).
+    enum class Threading { Shared, OneThreadAtATime };
+
+    explicit SqliteConnection(const QString& path, Threading threading = Threading::Shared);
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
