@@ -134,9 +134,7 @@ void RecordIntake::accept(const Candidate& candidate, const QString& zone,
         return;
     }
     m_kept.add(record.title, record.address, record.mobile, record.phone);
-    const QString coordinates = !X.isEmpty() && !Y.isEmpty() ? X + u',' + Y : QString();
-    m_batch.push_back({record.title, record.mobile, record.phone, record.address, zone, industry,
-                       record.source, coordinates, url});
+    m_batch.push_back(record);
     if (!m_flushTimer.isActive())
         m_flushTimer.start();
 }
@@ -161,15 +159,17 @@ bool RecordIntake::flush() {
 void RecordIntake::showAccepted() {
     RecordGridModel& records = m_core.records();
     ControlPanelState& form = m_core.panel();
-    for (const Accepted& kept : m_batch) {
+    for (const CollectedRecord& kept : m_batch) {
         records.clearIfFull();
         const int row = records.rowCounter() + 1;
         records.setRowCounter(row);
         while (records.gridRowCount() <= row)
             records.appendEmptyRow();
-        records.setRow(row, {QString(), QString::number(row), kept.title, kept.mobile,
-                             kept.landline, kept.address, kept.city, kept.keyword, kept.source,
-                             kept.coordinates, kept.url});
+        const QString coordinates =
+            !kept.x.isEmpty() && !kept.y.isEmpty() ? kept.x + u',' + kept.y : QString();
+        records.setRow(row, {QString(), QString::number(row), kept.title, kept.mobile, kept.phone,
+                             kept.address, kept.city, kept.keyword, kept.source, coordinates,
+                             kept.url});
         ++form.recordCount;
     }
     m_batch.clear();

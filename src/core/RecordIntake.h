@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/CollectedRecord.h"
 #include "records/DuplicateIndex.h"
 #include "records/PhoneSplit.h"
 
@@ -50,10 +51,6 @@ private:
         QString addressTrimmed;
         PhoneParts phones;
     };
-    // A record written into the open batch, waiting for the commit to reach the grid.
-    struct Accepted {
-        QString title, mobile, landline, address, city, keyword, source, coordinates, url;
-    };
 
     bool isExcluded(const Candidate& candidate);
     bool isDuplicate(const Candidate& candidate);
@@ -66,6 +63,6 @@ private:
     CollectorCore& m_core;
     DuplicateIndex m_kept;
     bool m_keptLoaded = false;
-    std::vector<Accepted> m_batch;
+    std::vector<CollectedRecord> m_batch; // written into the open batch, waiting for the grid
     QTimer m_flushTimer;
 };
