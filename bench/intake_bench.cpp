@@ -2,7 +2,8 @@
 // duplicate of the one before it) and prints the records per second: once over an empty
 // archive and once over an archive that already holds N records of an earlier program start
 // (default 1,000,000; give another N as the first argument). Records are handed over in pages
-// of 20, as the services answer, so each page is one batch.
+// of 20, as the services answer, with the event loop running between pages as in the program,
+// so intake stores them in its own batches.
 #include "core/CollectorCore.h"
 #include "core/RecordIntake.h"
 #include "records/RecordGridModel.h"
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -25,6 +27,14 @@ namespace {
 
 constexpr int kPageSize = 20;
 constexpr int kOffered = 200000;
+
+// The process's processor time: on a busy machine it shows intake's own cost when the wall
+// clock also counts the waits for a core.
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 double residentMegabytes() {
     QFile status(u"/proc/self/status"_s);
@@ -44,14 +54,14 @@ CollectedRecord earlierRecord(int i) {
 
 void fillArchive(const QString& databaseFile, int records) {
     RecordArchive archive(databaseFile);
+    std::vector<CollectedRecord> chunk;
     for (int i = 0; i < records; ++i) {
-        if (i % 10000 == 0) {
-            archive.commitBatch();
-            archive.beginBatch();
+        chunk.push_back(earlierRecord(i));
+        if (chunk.size() == 10000 || i + 1 == records) {
+            archive.append(chunk);
+            chunk.clear();
         }
-        archive.append(earlierRecord(i));
     }
-    archive.commitBatch();
 }
 
 // The texts of one offered record, as a driver hands them over.
@@ -108,18 +118,22 @@ void measure(const char* name, int archived) {
     for (int i = 0; i < kOffered / 2; ++i)
         offers.push_back(offeredRecord(next + i));
     clock.restart();
+    const double cpuBefore = cpuSeconds();
     for (int offered = 0; offered < kOffered; offered += 2) {
         const Offered& o = offers[size_t(offered / 2)];
         offerRecord(intake, o);
         offerRecord(intake, o); // the duplicate
         if ((offered + 2) % kPageSize == 0)
-            intake.flush();
+            QCoreApplication::processEvents(); // between pages the program's event loop runs
     }
     intake.flush();
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    const double cpu = cpuSeconds() - cpuBefore;
 
     std::printf("  offered %d records (half duplicates, pages of %d) in %.2f s: %.0f records/s\n",
                 kOffered, kPageSize, seconds, kOffered / seconds);
+    std::printf("  processor time %.2f s: %.0f records per processor second\n", cpu,
+                kOffered / cpu);
     std::printf("  accepted in total: %d, grid now: %d rows\n", core.panel().recordCount,
                 core.records().gridRowCount());
     std::printf("  archive: %lld records, dwz.db %lld bytes, resident memory %.0f MB\n",

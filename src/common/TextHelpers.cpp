@@ -17,18 +17,23 @@ QStringList splitText(const QString& text, const QString& separator) {
     return text.split(separator, Qt::KeepEmptyParts);
 }
 
-QString trimSpaceAndControl(const QString& text) {
+QStringView trimSpaceAndControl(QStringView text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 0x20)
+    while (begin < end && text[begin].unicode() <= 0x20)
         ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 0x20)
+    while (end > begin && text[end - 1].unicode() <= 0x20)
         --end;
-    return text.mid(begin, end - begin);
+    return text.sliced(begin, end - begin);
 }
 
-QString trimTrailingSeparator(const QString& text, QChar separator) {
-    const QString trimmed = trimSpaceAndControl(text);
+QString trimSpaceAndControl(const QString& text) {
+    const QStringView trimmed = trimSpaceAndControl(QStringView(text));
+    return trimmed.size() == text.size() ? text : trimmed.toString(); // shared when unchanged
+}
+
+QStringView trimTrailingSeparator(QStringView text, QChar separator) {
+    const QStringView trimmed = trimSpaceAndControl(text);
     if (!trimmed.isEmpty() && trimmed.back() == separator && trimmed.size() == text.size())
         return text.chopped(1);
     return trimmed;

@@ -10,10 +10,11 @@ QStringList splitText(const QString& text, const QString& separator);
 
 // Removes characters up to U+0020 (blanks and control characters) from both ends.
 QString trimSpaceAndControl(const QString& text);
+QStringView trimSpaceAndControl(QStringView text);
 
 // When the text has no blank at either end and ends in the separator, that one separator goes;
 // otherwise the text is returned trimmed. «138;» -> «138», «138;;» -> «138;», «138; » -> «138;».
-QString trimTrailingSeparator(const QString& text, QChar separator);
+QStringView trimTrailingSeparator(QStringView text, QChar separator);
 
 // True when a character in U+4E00..U+9FA5 comes before the end of the text or its first U+0000.
 bool containsCjkIdeograph(const QString& text);

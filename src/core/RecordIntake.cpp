@@ -11,6 +11,8 @@
 #include "store/DbError.h"
 #include "store/RecordArchive.h"
 
+#include <QMetaObject>
+
 namespace {
 
 bool containsAnyWord(const QString& text, const QStringList& words) {
@@ -20,8 +22,8 @@ bool containsAnyWord(const QString& text, const QStringList& words) {
     return false;
 }
 
-QString storeFailure(const DbError& error) {
-    return u"数据未能保存到数据库（" + QString::fromUtf8(error.what()) + u"）";
+QString storeFailure(const QString& reason) {
+    return u"数据未能保存到数据库（" + reason + u"）";
 }
 
 } // namespace
@@ -29,8 +31,10 @@ QString storeFailure(const DbError& error) {
 RecordIntake::RecordIntake(CollectorCore& core) : m_core(core) {
     m_flushTimer.setSingleShot(true);
     m_flushTimer.setInterval(0);
-    m_flushTimer.callOnTimeout([this] { flush(); });
+    m_flushTimer.callOnTimeout([this] { submitBatch(); });
 }
+
+RecordIntake::~RecordIntake() = default;
 
 void RecordIntake::offer(const QString& title, const QString& pMobile, const QString& address,
                          const QString& zone, const QString& industry, const QString& X,
@@ -74,7 +78,7 @@ void RecordIntake::offer(const QString& title, const QString& pMobile, const QSt
             return;
         }
     } catch (const DbError& error) {
-        failBatch(storeFailure(error), candidate.titleTrimmed);
+        failBatch(storeFailure(QString::fromUtf8(error.what())), candidate.titleTrimmed);
         return;
     }
     accept(candidate, zone, industry, X, Y, url);
@@ -125,41 +129,54 @@ void RecordIntake::accept(const Candidate& candidate, const QString& zone,
                                  X,
                                  Y,
                                  url};
-    try {
-        RecordArchive& archive = m_core.archive();
-        archive.beginBatch();
-        archive.append(record);
-    } catch (const DbError& error) {
-        failBatch(storeFailure(error), candidate.titleTrimmed);
-        return;
-    }
     m_kept.add(record.title, record.address, record.mobile, record.phone);
     m_batch.push_back(record);
     if (!m_flushTimer.isActive())
         m_flushTimer.start();
 }
 
-bool RecordIntake::flush() {
+// Hands the batch to the archive writer; its records are shown once the writer reports them
+// committed.
+void RecordIntake::submitBatch() {
     m_flushTimer.stop();
-    RecordArchive& archive = m_core.archive();
-    if (!archive.batchOpen())
-        return true;
-    try {
-        archive.commitBatch();
-    } catch (const DbError& error) {
-        failBatch(storeFailure(error), m_batch.empty() ? QString() : m_batch.front().title);
+    if (m_batch.empty())
+        return;
+    if (!m_writer) {
+        m_writer = std::make_unique<ArchiveWriter>(m_core.paths().databaseFile, [this] {
+            // Called on the writer's thread: the news is handled on the main thread.
+            QMetaObject::invokeMethod(
+                &m_flushTimer, [this] { confirm(m_writer->take(false)); }, Qt::QueuedConnection);
+        });
+    }
+    m_unconfirmed.insert(m_unconfirmed.end(), m_batch.begin(), m_batch.end());
+    m_writer->submit(std::move(m_batch));
+    m_batch.clear();
+}
+
+bool RecordIntake::flush() {
+    submitBatch();
+    return !m_writer || confirm(m_writer->take(true));
+}
+
+bool RecordIntake::confirm(const ArchiveWriter::Outcome& outcome) {
+    showAccepted(outcome.written);
+    if (outcome.failure) {
+        failBatch(storeFailure(*outcome.failure),
+                  m_unconfirmed.empty() ? QString() : m_unconfirmed.front().title);
         return false;
     }
-    showAccepted();
     return true;
 }
 
-// The committed batch gets its running numbers and grid rows; the grid empties itself at its
-// cap, the archive keeps everything for the export.
-void RecordIntake::showAccepted() {
+// The oldest committed records get their running numbers and grid rows; the grid empties
+// itself at its cap, the archive keeps everything for the export.
+void RecordIntake::showAccepted(std::size_t committed) {
+    if (committed == 0)
+        return;
     RecordGridModel& records = m_core.records();
     ControlPanelState& form = m_core.panel();
-    for (const CollectedRecord& kept : m_batch) {
+    for (std::size_t i = 0; i < committed; ++i) {
+        const CollectedRecord& kept = m_unconfirmed.front();
         records.clearIfFull();
         const int row = records.rowCounter() + 1;
         records.setRowCounter(row);
@@ -171,18 +188,18 @@ void RecordIntake::showAccepted() {
                              kept.address, kept.city, kept.keyword, kept.source, coordinates,
                              kept.url});
         ++form.recordCount;
+        m_unconfirmed.pop_front();
     }
-    m_batch.clear();
     form.notify();
 }
 
 // A store that fails once (disk full, read-only file) fails for the records after it too: the
-// run stops at once instead of collecting what nobody can export. The batch is undone whole,
-// and none of it was shown or counted.
+// run stops at once instead of collecting what nobody can export. The failed write is undone
+// whole, and neither it nor anything accepted after it was shown or counted.
 void RecordIntake::failBatch(const QString& reason, const QString& title) {
     m_flushTimer.stop();
-    m_core.archive().rollbackBatch();
     m_batch.clear();
+    m_unconfirmed.clear();
     m_keptLoaded = false; // the undone records' keys go with them
     m_core.log(u"archive failed: " + reason);
     if (m_core.panel().running())

@@ -3,10 +3,13 @@
 #include "records/CollectedRecord.h"
 #include "records/DuplicateIndex.h"
 #include "records/PhoneSplit.h"
+#include "store/ArchiveWriter.h"
 
 #include <QString>
 #include <QTimer>
 
+#include <deque>
+#include <memory>
 #include <vector>
 
 class CollectorCore;
@@ -16,22 +19,26 @@ class CollectorCore;
 // clear (in the grid or only in the archive, from this program start or an earlier one) and
 // keeps the survivor in the record archive.
 //
-// Accepted records are written in batches: the records handed over in one go (a page of a
-// service's answer) share one transaction, committed when control returns to the event loop
-// or earlier when the run needs the figures (flush()). Only then do they get their running
-// number, their grid row and their place in the count, so the grid never shows a record that
-// is not kept; a kill of the program loses at most the batch not yet committed, which was never
-// shown. Main thread only.
+// Accepted records are stored in batches by an ArchiveWriter on its own thread: the records
+// handed over in one go (a page of a service's answer) are submitted when control returns to
+// the event loop, and what arrives while a write runs goes into the next transaction. Only
+// committed records get their running number, their grid row and their place in the count, so
+// the grid never shows a record that is not kept; flush() waits for the writer when the run
+// needs final figures. A kill of the program loses at most the records of the write under way
+// and those accepted since it began, none of which was shown. Main thread only.
 class RecordIntake {
 public:
     explicit RecordIntake(CollectorCore& core);
+    ~RecordIntake();
+    RecordIntake(const RecordIntake&) = delete;
+    RecordIntake& operator=(const RecordIntake&) = delete;
 
     void offer(const QString& title, const QString& pMobile, const QString& address,
                const QString& zone, const QString& industry, const QString& X, const QString& Y,
                const QString& url);
 
-    // Commits the batch and shows its records. On failure the batch is undone, the run stops
-    // with the reason (or the status says it outside a run) and false is returned.
+    // Stores every accepted record and shows it. On failure the failed write is undone, the run
+    // stops with the reason (or the status says it outside a run) and false is returned.
     bool flush();
 
     // Forgets the kept records' keys (after the records were cleared); they are read from the
@@ -56,13 +63,17 @@ private:
     bool isDuplicate(const Candidate& candidate);
     void accept(const Candidate& candidate, const QString& zone, const QString& industry,
                 QString X, QString Y, QString url);
-    void showAccepted();
+    void submitBatch();
+    bool confirm(const ArchiveWriter::Outcome& outcome);
+    void showAccepted(std::size_t committed);
     void failBatch(const QString& reason, const QString& title);
     void showStatus(const QString& text);
 
     CollectorCore& m_core;
     DuplicateIndex m_kept;
     bool m_keptLoaded = false;
-    std::vector<CollectedRecord> m_batch; // written into the open batch, waiting for the grid
+    std::vector<CollectedRecord> m_batch;        // accepted, not yet handed to the writer
+    std::deque<CollectedRecord> m_unconfirmed;  // handed over, waiting to be reported committed
     QTimer m_flushTimer;
+    std::unique_ptr<ArchiveWriter> m_writer; // last: its thread may still post to the timer
 };

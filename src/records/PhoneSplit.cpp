@@ -74,7 +74,10 @@ PhoneParts splitPhoneText(const QString& normalizedText) {
 
 PhoneParts finishPhoneParts(const PhoneParts& parts) {
     const auto finish = [](const QString& text) {
-        return trimSpaceAndControl(trimTrailingSeparator(trimTrailingSeparator(text, u';'), u','));
+        // Every step keeps a part of the text, so the result is shared when nothing was cut.
+        const QStringView finished = trimSpaceAndControl(
+            trimTrailingSeparator(trimTrailingSeparator(QStringView(text), u';'), u','));
+        return finished.size() == text.size() ? text : finished.toString();
     };
     return {finish(parts.mobile), finish(parts.landline)};
 }

@@ -1,24 +1,25 @@
 #include "store/RecordArchive.h"
 
 #include "store/DbError.h"
+#include "store/SqliteTransaction.h"
+
+#include <QScopeGuard>
 
 namespace {
 
-// Resets a statement when the scope ends, so that no read or write stays open on the
-// connection between calls (another connection may delete the rows meanwhile).
-class StatementReset {
-public:
-    explicit StatementReset(SqliteStatement& statement) : m_statement(statement) {}
-    ~StatementReset() { m_statement.reset(); }
-    StatementReset(const StatementReset&) = delete;
-    StatementReset& operator=(const StatementReset&) = delete;
+constexpr int kColumns = 11;
 
-private:
-    SqliteStatement& m_statement;
-};
+QByteArray dayText(QDate day) {
+    return day.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+}
 
-QString dayText(QDate day) {
-    return day.toString(QStringLiteral("yyyy-MM-dd"));
+QString insertText(int rows) {
+    QString sql = QStringLiteral("INSERT INTO ditudata(create_time,title,mobile,phone,address,url,"
+                                 "city,keyword,datasource,x,y) VALUES");
+    for (int row = 0; row < rows; ++row)
+        sql += row == 0 ? QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?)")
+                        : QStringLiteral(",(?,?,?,?,?,?,?,?,?,?,?)");
+    return sql;
 }
 
 } // namespace
@@ -26,21 +27,22 @@ QString dayText(QDate day) {
 RecordArchive::RecordArchive(const QString& databaseFile) : m_databaseFile(databaseFile) {}
 
 RecordArchive::~RecordArchive() {
-    rollbackBatch(); // a batch nobody committed was never reported as kept
-    m_insert.reset(); // finalised before its connection closes
+    for (std::optional<SqliteStatement>& insert : m_inserts)
+        insert.reset(); // finalised before their connection closes
 }
 
 SqliteConnection& RecordArchive::connection() {
     // Opened on first use: the tables are created at start-up after this object exists.
     if (!m_connection) {
-        // Record intake runs on the main thread only.
+        // Each archive object is used by one thread: intake reads on the main thread, the
+        // archive writer writes on its own.
         auto opened = std::make_unique<SqliteConnection>(
             m_databaseFile, SqliteConnection::Threading::OneThreadAtATime);
         // Commits come a page of records at a time; waiting for the disk on each would cost tens
         // of milliseconds. A commit still reaches the operating system at once, so a crash of
         // the program loses nothing committed (the queue's inserts make the same choice).
         opened->exec(QStringLiteral("PRAGMA synchronous = OFF;"));
-        // The rollback journal is kept between batches (its header zeroed) instead of being
+        // The rollback journal is kept between commits (its header zeroed) instead of being
         // created and deleted for each: a page of records costs one write round, not three
         // file-system operations more.
         opened->exec(QStringLiteral("PRAGMA journal_mode = PERSIST;"));
@@ -49,63 +51,45 @@ SqliteConnection& RecordArchive::connection() {
     return *m_connection;
 }
 
-void RecordArchive::append(const CollectedRecord& record, QDate day) {
-    if (!m_insert) {
-        m_insert.emplace(connection().prepare(QStringLiteral(
-            "INSERT INTO ditudata(create_time,title,mobile,phone,address,url,city,keyword,"
-            "datasource,x,y) VALUES(?,?,?,?,?,?,?,?,?,?,?)")));
-    }
-    SqliteStatement& insert = *m_insert;
-    const StatementReset resetAfterwards(insert);
-    const QString values[] = {day.isValid() ? dayText(day)
-                              : m_batchOpen ? m_batchDay
-                                            : dayText(QDate::currentDate()),
-                              record.title,
-                              record.mobile,
-                              record.phone,
-                              record.address,
-                              record.url,
-                              record.city,
-                              record.keyword,
-                              record.source,
-                              record.x,
-                              record.y};
+void RecordArchive::append(std::span<const CollectedRecord> records, QDate day) {
+    if (records.empty())
+        return;
+    const QByteArray created = dayText(day.isValid() ? day : QDate::currentDate());
+    SqliteTransaction transaction(connection());
+    for (size_t done = 0; done < records.size(); done += kRowsPerInsert)
+        insertRows(records.subspan(done, std::min<size_t>(kRowsPerInsert, records.size() - done)),
+                   created);
+    // SQLite ends a transaction on its own after some failed writes; the records are gone then
+    // and must not be reported as kept.
+    if (m_connection->inAutocommit())
+        throw DbError(SQLITE_ABORT, "the records were rolled back by the database");
+    transaction.commit();
+}
+
+SqliteStatement& RecordArchive::insertStatement(int rows) {
+    std::optional<SqliteStatement>& insert = m_inserts[size_t(rows - 1)];
+    if (!insert)
+        insert.emplace(connection().prepare(insertText(rows)));
+    return *insert;
+}
+
+void RecordArchive::insertRows(std::span<const CollectedRecord> records, const QByteArray& day) {
+    SqliteStatement& insert = insertStatement(int(records.size()));
+    // Reset also when a step fails, so that no write stays open on the connection.
+    const auto resetAfterwards = qScopeGuard([&insert] { insert.reset(); });
+    m_boundTexts.resize(records.size() * (kColumns - 1));
+    auto text = m_boundTexts.begin();
     int parameter = 1;
-    for (const QString& value : values)
-        insert.bind(parameter++, value);
-    insert.step();
-}
-
-void RecordArchive::beginBatch() {
-    if (m_batchOpen)
-        return;
-    connection().exec(QStringLiteral("BEGIN"));
-    m_batchOpen = true;
-    m_batchDay = dayText(QDate::currentDate());
-}
-
-void RecordArchive::commitBatch() {
-    if (!m_batchOpen)
-        return;
-    // SQLite ends a transaction on its own after some failed writes; the batch's records are
-    // gone then and must not be reported as kept.
-    if (m_connection->inAutocommit())
-        throw DbError(SQLITE_ABORT, "the batch was rolled back by the database");
-    m_connection->exec(QStringLiteral("COMMIT"));
-    m_batchOpen = false;
-}
-
-void RecordArchive::rollbackBatch() {
-    if (!m_batchOpen)
-        return;
-    m_batchOpen = false;
-    if (m_connection->inAutocommit())
-        return;
-    try {
-        m_connection->exec(QStringLiteral("ROLLBACK"));
-    } catch (const DbError&) {
-        // A failed rollback leaves the transaction to be undone when the connection closes.
+    for (const CollectedRecord& record : records) {
+        insert.bindUtf8(parameter++, day);
+        for (const QString* value : {&record.title, &record.mobile, &record.phone, &record.address,
+                                     &record.url, &record.city, &record.keyword, &record.source,
+                                     &record.x, &record.y}) {
+            *text = value->toUtf8();
+            insert.bindUtf8(parameter++, *text++);
+        }
     }
+    insert.step();
 }
 
 qint64 RecordArchive::count() {

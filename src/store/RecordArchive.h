@@ -7,14 +7,16 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <optional>
+#include <span>
+#include <vector>
 
 // Keeps every accepted record in the ditudata table of dwz.db, so the records survive the grid
 // cap and the end of the program until the clear button empties the table. One connection
-// stays open for speed. Outside a batch it holds no lock between calls, so the queue's own
-// short-lived connections (and their DELETE on clear) work beside it; inside a batch it holds
-// the write lock until commitBatch() or rollbackBatch(). Failures raise DbError.
+// stays open for speed. It holds no lock between calls, so the queue's own
+// short-lived connections (and their DELETE on clear) work beside it. Failures raise DbError.
 class RecordArchive {
 public:
     explicit RecordArchive(const QString& databaseFile);
@@ -22,18 +24,11 @@ public:
     RecordArchive(const RecordArchive&) = delete;
     RecordArchive& operator=(const RecordArchive&) = delete;
 
-    // Stores one record with the given day ("yyyy-MM-dd") as its create_time, by default today
-    // (the day the batch began); inside a batch it becomes permanent with the batch's commit,
-    // outside one at once.
-    void append(const CollectedRecord& record, QDate day = {});
-
-    // A batch writes many records in one transaction: one journal round per batch instead of
-    // one per record. Beginning an open batch does nothing.
-    void beginBatch();
-    bool batchOpen() const { return m_batchOpen; }
-    void commitBatch();
-    // Undoes the batch's records (also when the commit failed); never throws.
-    void rollbackBatch();
+    // Stores the records in one transaction, all or none, with the given day ("yyyy-MM-dd")
+    // as their create_time, by default today. One journal round per call instead of one per
+    // record; several rows per statement save a statement run per record.
+    void append(std::span<const CollectedRecord> records, QDate day = {});
+    void append(const CollectedRecord& record, QDate day = {}) { append({&record, 1}, day); }
 
     // Calls visit(title, address, mobile, phone) for every stored record.
     template <typename Visit> void forEachDuplicateKey(Visit visit);
@@ -43,13 +38,19 @@ public:
     QList<CollectedRecord> readAll();
 
 private:
+    static constexpr int kRowsPerInsert = 32;
+
     SqliteConnection& connection();
+
+    SqliteStatement& insertStatement(int rows);
+    void insertRows(std::span<const CollectedRecord> records, const QByteArray& day);
 
     QString m_databaseFile;
     std::unique_ptr<SqliteConnection> m_connection;
-    std::optional<SqliteStatement> m_insert;
-    bool m_batchOpen = false;
-    QString m_batchDay; // asking the clock for every record of a batch costs more than storing it
+    // Index n holds the statement that inserts n + 1 rows; prepared on first use.
+    std::array<std::optional<SqliteStatement>, kRowsPerInsert> m_inserts;
+    // The UTF-8 texts bound to the running insert; SQLite reads them without a copy.
+    std::vector<QByteArray> m_boundTexts;
 };
 
 template <typename Visit> void RecordArchive::forEachDuplicateKey(Visit visit) {

@@ -26,6 +26,12 @@ void SqliteStatement::bind(int index, const QString& text) {
         raise();
 }
 
+void SqliteStatement::bindUtf8(int index, const QByteArray& utf8) {
+    if (sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_STATIC) !=
+        SQLITE_OK)
+        raise();
+}
+
 void SqliteStatement::bind(int index, qint64 value) {
     if (sqlite3_bind_int64(m_stmt, index, value) != SQLITE_OK)
         raise();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -18,6 +19,9 @@ public:
 
     // Parameters are numbered from 1. Texts are bound as UTF-8 copies.
     void bind(int index, const QString& text);
+    // Binds UTF-8 bytes without a copy: they must stay unchanged until the statement has been
+    // stepped and the parameter is bound again.
+    void bindUtf8(int index, const QByteArray& utf8);
     void bind(int index, qint64 value);
     void bindNull(int index);
 

@@ -82,4 +82,27 @@ TEST_F(RecordArchiveTest, RaisesWhileTheTableIsMissingAndRecoversOnceItExists) {
     EXPECT_EQ(archive.count(), 1);
 }
 
+// Many records go in several statements of one transaction: a failure in a later statement
+// undoes the rows of the earlier ones too.
+TEST_F(RecordArchiveTest, StoresManyRecordsAllOrNone) {
+    JobQueueDb(databaseFile()).createTables();
+    SqliteConnection(databaseFile())
+        .exec(u"CREATE TRIGGER refuse BEFORE INSERT ON ditudata WHEN NEW.title = '坏' "
+              u"BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+    RecordArchive archive(databaseFile());
+    std::vector<CollectedRecord> records;
+    for (int i = 0; i < 70; ++i)
+        records.push_back(sampleRecord(u"店%1"_s.arg(i)));
+    records[66].title = u"坏"_s;
+    EXPECT_THROW(archive.append(records), DbError);
+    EXPECT_EQ(archive.count(), 0);
+
+    records[66].title = u"好"_s;
+    archive.append(records);
+    const QList<CollectedRecord> read = archive.readAll();
+    ASSERT_EQ(read.size(), 70);
+    for (int i = 0; i < 70; ++i)
+        EXPECT_TRUE(sameRecord(read[i], records[size_t(i)])) << "record " << i;
+}
+
 } // namespace
