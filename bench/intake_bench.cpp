@@ -28,11 +28,12 @@ namespace {
 constexpr int kPageSize = 20;
 constexpr int kOffered = 200000;
 
-// The process's processor time: on a busy machine it shows intake's own cost when the wall
-// clock also counts the waits for a core.
-double cpuSeconds() {
+// Processor time of the process (both threads: intake and the archive writer) or of the calling
+// thread (intake): on a busy machine they show the program's own cost when the wall clock also
+// counts the waits for a core.
+double cpuSeconds(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
@@ -118,7 +119,8 @@ void measure(const char* name, int archived) {
     for (int i = 0; i < kOffered / 2; ++i)
         offers.push_back(offeredRecord(next + i));
     clock.restart();
-    const double cpuBefore = cpuSeconds();
+    const double cpuBefore = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double intakeCpuBefore = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     for (int offered = 0; offered < kOffered; offered += 2) {
         const Offered& o = offers[size_t(offered / 2)];
         offerRecord(intake, o);
@@ -128,12 +130,14 @@ void measure(const char* name, int archived) {
     }
     intake.flush();
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    const double cpu = cpuSeconds() - cpuBefore;
+    const double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore;
+    const double intakeCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - intakeCpuBefore;
 
     std::printf("  offered %d records (half duplicates, pages of %d) in %.2f s: %.0f records/s\n",
                 kOffered, kPageSize, seconds, kOffered / seconds);
-    std::printf("  processor time %.2f s: %.0f records per processor second\n", cpu,
-                kOffered / cpu);
+    std::printf("  processor time %.2f s in all, %.2f s on intake's thread (%.0f records per "
+                "second of it)\n",
+                cpu, intakeCpu, kOffered / intakeCpu);
     std::printf("  accepted in total: %d, grid now: %d rows\n", core.panel().recordCount,
                 core.records().gridRowCount());
     std::printf("  archive: %lld records, dwz.db %lld bytes, resident memory %.0f MB\n",

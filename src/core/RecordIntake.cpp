@@ -50,7 +50,7 @@ void RecordIntake::offer(const QString& title, const QString& pMobile, const QSt
     }
     const QString phoneText = PhoneSplit::removePhoneLabel(pMobile);
 
-    Candidate candidate{title, address, {}, {}, {}};
+    Candidate candidate{title, address, {}, {}, {}, {}};
     if (const SourceDriver* driver = m_core.source().driver())
         driver->cleanRecord(candidate.title, candidate.address);
     if (containsCjkIdeograph(phoneText))
@@ -71,6 +71,8 @@ void RecordIntake::offer(const QString& title, const QString& pMobile, const QSt
         candidate.phones.landline.clear();
     }
     candidate.phones = PhoneSplit::finishPhoneParts(candidate.phones);
+    candidate.keys = DuplicateIndex::keysOf(candidate.titleTrimmed, candidate.addressTrimmed,
+                                            candidate.phones.mobile, candidate.phones.landline);
 
     try {
         if (isDuplicate(candidate)) {
@@ -106,9 +108,7 @@ bool RecordIntake::isDuplicate(const Candidate& candidate) {
                    const QString& landline) { m_kept.add(title, address, mobile, landline); });
         m_keptLoaded = true;
     }
-    return m_kept.hasDuplicate(m_core.settings().phoneDedup(), candidate.titleTrimmed,
-                               candidate.addressTrimmed, candidate.phones.mobile,
-                               candidate.phones.landline);
+    return m_kept.hasDuplicate(m_core.settings().phoneDedup(), candidate.keys);
 }
 
 void RecordIntake::accept(const Candidate& candidate, const QString& zone,
@@ -129,7 +129,7 @@ void RecordIntake::accept(const Candidate& candidate, const QString& zone,
                                  X,
                                  Y,
                                  url};
-    m_kept.add(record.title, record.address, record.mobile, record.phone);
+    m_kept.add(candidate.keys);
     m_batch.push_back(record);
     if (!m_flushTimer.isActive())
         m_flushTimer.start();

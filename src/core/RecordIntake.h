@@ -57,6 +57,7 @@ private:
         QString titleTrimmed;
         QString addressTrimmed;
         PhoneParts phones;
+        DuplicateIndex::Keys keys; // of the cells the record is kept with
     };
 
     bool isExcluded(const Candidate& candidate);

@@ -17,25 +17,36 @@ std::uint64_t mix(std::uint64_t state, std::uint64_t value) {
     return z ^ (z >> 31);
 }
 
-std::uint64_t fingerprint(std::initializer_list<const QString*> fields) {
-    std::uint64_t state = kSeed;
-    for (const QString* field : fields)
-        state = mix(state, qHash(QStringView(*field), size_t(kSeed)) ^ std::uint64_t(field->size()));
-    return state;
+std::uint64_t fieldHash(const QString& field) {
+    return qHash(QStringView(field), size_t(kSeed)) ^ std::uint64_t(field.size());
 }
 
 } // namespace
 
-void DuplicateIndex::add(const QString& title, const QString& address, const QString& mobile,
-                         const QString& landline) {
+DuplicateIndex::Keys DuplicateIndex::keysOf(const QString& title, const QString& address,
+                                            const QString& mobile, const QString& landline) {
+    const std::uint64_t mobileHash = fieldHash(mobile);
+    const std::uint64_t landlineHash = fieldHash(landline);
+    Keys keys;
+    keys.hasMobile = !mobile.isEmpty();
+    keys.hasLandline = !landline.isEmpty();
+    keys.mobile = mix(kSeed, mobileHash);
+    keys.landline = mix(kSeed, landlineHash);
+    keys.phonePair = mix(keys.mobile, landlineHash);
+    keys.wholeRecord =
+        mix(mix(mix(mix(kSeed, fieldHash(title)), fieldHash(address)), mobileHash), landlineHash);
+    return keys;
+}
+
+void DuplicateIndex::add(const Keys& keys) {
     // Only keys a look-up can ask for are kept: phone look-ups never ask for an empty phone.
-    if (!mobile.isEmpty())
-        m_mobiles.insert(fingerprint({&mobile}));
-    if (!landline.isEmpty())
-        m_landlines.insert(fingerprint({&landline}));
-    if (!mobile.isEmpty() && !landline.isEmpty())
-        m_phonePairs.insert(fingerprint({&mobile, &landline}));
-    m_wholeRecords.insert(fingerprint({&title, &address, &mobile, &landline}));
+    if (keys.hasMobile)
+        m_mobiles.insert(keys.mobile);
+    if (keys.hasLandline)
+        m_landlines.insert(keys.landline);
+    if (keys.hasMobile && keys.hasLandline)
+        m_phonePairs.insert(keys.phonePair);
+    m_wholeRecords.insert(keys.wholeRecord);
 }
 
 void DuplicateIndex::clear() {
@@ -45,13 +56,12 @@ void DuplicateIndex::clear() {
     m_wholeRecords.clear();
 }
 
-bool DuplicateIndex::hasDuplicate(bool phoneMode, const QString& title, const QString& address,
-                                  const QString& mobile, const QString& landline) const {
-    if (phoneMode && !mobile.isEmpty() && !landline.isEmpty())
-        return m_phonePairs.contains(fingerprint({&mobile, &landline}));
-    if (phoneMode && !landline.isEmpty())
-        return m_landlines.contains(fingerprint({&landline}));
-    if (phoneMode && !mobile.isEmpty())
-        return m_mobiles.contains(fingerprint({&mobile}));
-    return m_wholeRecords.contains(fingerprint({&title, &address, &mobile, &landline}));
+bool DuplicateIndex::hasDuplicate(bool phoneMode, const Keys& keys) const {
+    if (phoneMode && keys.hasMobile && keys.hasLandline)
+        return m_phonePairs.contains(keys.phonePair);
+    if (phoneMode && keys.hasLandline)
+        return m_landlines.contains(keys.landline);
+    if (phoneMode && keys.hasMobile)
+        return m_mobiles.contains(keys.mobile);
+    return m_wholeRecords.contains(keys.wholeRecord);
 }

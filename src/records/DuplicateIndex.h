@@ -13,15 +13,31 @@
 // collision is below one in ten million.
 class DuplicateIndex {
 public:
-    void add(const QString& title, const QString& address, const QString& mobile,
-             const QString& landline);
-    void clear();
+    // The fingerprints of one record's cells, made once for the look-up and the adding.
+    struct Keys {
+        std::uint64_t mobile = 0;
+        std::uint64_t landline = 0;
+        std::uint64_t phonePair = 0;
+        std::uint64_t wholeRecord = 0;
+        bool hasMobile = false;
+        bool hasLandline = false;
+    };
+    static Keys keysOf(const QString& title, const QString& address, const QString& mobile,
+                       const QString& landline);
 
+    void add(const Keys& keys);
+    void add(const QString& title, const QString& address, const QString& mobile,
+             const QString& landline) {
+        add(keysOf(title, address, mobile, landline));
+    }
+    void clear();
     // Phone mode with a non-empty phone text compares only the phone columns that are
     // non-empty in the record; otherwise title, address, mobile and landline must all match.
+    bool hasDuplicate(bool phoneMode, const Keys& keys) const;
     bool hasDuplicate(bool phoneMode, const QString& title, const QString& address,
-                      const QString& mobile, const QString& landline) const;
-
+                      const QString& mobile, const QString& landline) const {
+        return hasDuplicate(phoneMode, keysOf(title, address, mobile, landline));
+    }
     // Whole-record keys held: the number of distinct records added.
     std::size_t size() const { return m_wholeRecords.size(); }
 

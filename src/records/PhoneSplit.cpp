@@ -55,6 +55,22 @@ QStringView nextMobileNumber(QStringView text, qsizetype& pos) {
     return {};
 }
 
+// QString::remove(QString) for a part that is a view: no copy of the part is made.
+void removeEvery(QString& text, QStringView part) {
+    qsizetype at = text.indexOf(part);
+    if (at < 0)
+        return;
+    QString kept;
+    kept.reserve(text.size() - part.size());
+    qsizetype from = 0;
+    for (; at >= 0; at = text.indexOf(part, from)) {
+        kept += QStringView(text).sliced(from, at - from);
+        from = at + part.size();
+    }
+    kept += QStringView(text).sliced(from);
+    text = std::move(kept);
+}
+
 } // namespace
 
 PhoneParts splitPhoneText(const QString& normalizedText) {
@@ -67,7 +83,7 @@ PhoneParts splitPhoneText(const QString& normalizedText) {
          number = nextMobileNumber(normalizedText, pos)) {
         parts.mobile += number;
         parts.mobile += u' ';
-        parts.landline.remove(number.toString());
+        removeEvery(parts.landline, number);
     }
     return parts;
 }
