@@ -4,7 +4,13 @@ ArchiveRecordSource::ArchiveRecordSource(const QString& databaseFile, int pageSi
     : m_reader(databaseFile), m_extent(m_reader.extent()), m_pageSize(pageSize) {}
 
 QList<CollectedRecord> ArchiveRecordSource::nextBatch() {
-    ArchiveReader::Page page = m_reader.page(m_afterId, m_extent.lastId, m_pageSize);
-    m_afterId = page.lastId;
-    return std::move(page.records);
+    QList<CollectedRecord> batch;
+    fillNextBatch(batch);
+    return batch;
+}
+
+void ArchiveRecordSource::fillNextBatch(QList<CollectedRecord>& batch) {
+    batch.clear(); // keeps its storage for this page's records
+    batch.reserve(m_pageSize);
+    m_afterId = m_reader.readPage(m_afterId, m_extent.lastId, m_pageSize, batch);
 }

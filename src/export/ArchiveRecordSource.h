@@ -9,10 +9,11 @@
 // Failures to read raise DbError.
 class ArchiveRecordSource : public RecordSource {
 public:
-    explicit ArchiveRecordSource(const QString& databaseFile, int pageSize = 2000);
+    explicit ArchiveRecordSource(const QString& databaseFile, int pageSize = 250);
 
     qint64 count() const override { return m_extent.count; }
     QList<CollectedRecord> nextBatch() override;
+    void fillNextBatch(QList<CollectedRecord>& batch) override;
     void rewind() override { m_afterId = 0; }
 
 private:

@@ -28,21 +28,19 @@ struct FieldScan {
     bool hasSurrogate = false;
 };
 
-// One pass over the field for every character that matters to CSV.
+// One pass over the field for every character that matters to CSV, without branches, so that
+// the compiler can turn it into vector code: most fields have none of them.
 FieldScan scan(QStringView field) {
-    FieldScan result;
+    bool needsQuotes = false;
+    bool hasNul = false;
+    bool hasSurrogate = false;
     for (const QChar c : field) {
         const char16_t u = c.unicode();
-        if (u > u',') { // every ASCII character of interest sorts below the comma
-            result.hasSurrogate |= QChar::isSurrogate(u);
-            continue;
-        }
-        if (u == 0)
-            result.hasNul = true;
-        else if (u == u',' || u == u'"' || u == u'\r' || u == u'\n')
-            result.needsQuotes = true;
+        needsQuotes |= (u == u',') | (u == u'"') | (u == u'\r') | (u == u'\n');
+        hasNul |= u == 0;
+        hasSurrogate |= (u & 0xF800) == 0xD800;
     }
-    return result;
+    return {needsQuotes, hasNul, hasSurrogate};
 }
 
 // Rows encoded straight to UTF-8 as they are gathered, so no UTF-16 copy of them is built.
@@ -106,13 +104,25 @@ void appendCell(Utf8Text& text, const QString& cell) {
     text.appendEncoded(quoted.toUtf8());
 }
 
-template <typename Cells> void appendLine(Utf8Text& text, const Cells& cells) {
+void appendLine(Utf8Text& text, const QStringList& cells) {
     bool first = true;
     for (const QString& cell : cells) {
         if (!std::exchange(first, false))
             text += u',';
         appendCell(text, cell);
     }
+    text += u'\r';
+    text += u'\n';
+}
+
+void appendRecordLine(Utf8Text& text, const CollectedRecord& record, qsizetype number,
+                      const QString& titlePrefix, ExportColumns::MadeCells& made) {
+    bool first = true;
+    ExportColumns::forEachCell(record, number, titlePrefix, made, [&](const QString& cell) {
+        if (!std::exchange(first, false))
+            text += u',';
+        appendCell(text, cell);
+    });
     text += u'\r';
     text += u'\n';
 }
@@ -133,8 +143,9 @@ void CsvWriter::write(QIODevice& out, const ExportSlice& slice) {
     writeExportBytes(out, QByteArray("\xEF\xBB\xBF"));
     Utf8Text text;
     appendLine(text, ExportColumns::titles());
+    ExportColumns::MadeCells made;
     slice.forEach([&](const CollectedRecord& record, qsizetype number) {
-        appendLine(text, ExportColumns::cells(record, number, slice.titlePrefix));
+        appendRecordLine(text, record, number, slice.titlePrefix, made);
         if (text.size() >= kFlushBytes)
             text.writeTo(out);
     });

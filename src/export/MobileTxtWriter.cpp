@@ -7,8 +7,8 @@
 void MobileTxtWriter::uniqueNumbers(RecordSource& records, FirstSeenTexts& numbers,
                                     ExportProgress* progress) {
     records.rewind();
-    for (QList<CollectedRecord> batch = records.nextBatch(); !batch.isEmpty();
-         batch = records.nextBatch()) {
+    QList<CollectedRecord> batch;
+    for (records.fillNextBatch(batch); !batch.isEmpty(); records.fillNextBatch(batch)) {
         QStringList batchNumbers;
         for (const CollectedRecord& record : batch)
             batchNumbers << ExportColumns::mobileNumbers(record);

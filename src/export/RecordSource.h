@@ -15,5 +15,8 @@ public:
     // The next records in order; empty once every record was read. Reading the records again
     // starts with rewind().
     virtual QList<CollectedRecord> nextBatch() = 0;
+    // The same, into a list the caller keeps from batch to batch: a source that can reuse its
+    // storage saves allocating a batch each time.
+    virtual void fillNextBatch(QList<CollectedRecord>& batch) { batch = nextBatch(); }
     virtual void rewind() = 0;
 };

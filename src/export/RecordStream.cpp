@@ -10,7 +10,7 @@ RecordStream::RecordStream(RecordSource& source) : m_source(source) {
 
 CollectedRecord RecordStream::next() {
     if (m_next == m_batch.size()) {
-        m_batch = m_source.nextBatch();
+        m_source.fillNextBatch(m_batch);
         m_next = 0;
         if (m_batch.isEmpty())
             throw ExportError(u"导出过程中采集的数据被清除了，导出没有完成"_s);

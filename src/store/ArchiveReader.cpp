@@ -20,6 +20,14 @@ ArchiveReader::Extent ArchiveReader::extent() {
 }
 
 ArchiveReader::Page ArchiveReader::page(qint64 afterId, qint64 lastId, int limit) {
+    Page page;
+    page.records.reserve(limit);
+    page.lastId = readPage(afterId, lastId, limit, page.records);
+    return page;
+}
+
+qint64 ArchiveReader::readPage(qint64 afterId, qint64 lastId, int limit,
+                               QList<CollectedRecord>& records) {
     if (!m_pageQuery) {
         m_pageQuery.emplace(m_connection.prepare(QStringLiteral(
             "SELECT id,title,mobile,phone,address,city,keyword,datasource,x,y,url FROM ditudata "
@@ -31,15 +39,13 @@ ArchiveReader::Page ArchiveReader::page(qint64 afterId, qint64 lastId, int limit
     query.bind(3, qint64(limit));
     // Resetting ends the read: the shared lock on the file goes with it, also on failure.
     const auto endRead = qScopeGuard([&query] { query.reset(); });
-    Page page;
-    page.lastId = afterId;
-    page.records.reserve(limit);
+    qint64 readUpTo = afterId;
     while (query.step()) {
-        page.lastId = query.columnInt64(0);
-        page.records.append({query.columnText(1), query.columnText(2), query.columnText(3),
+        readUpTo = query.columnInt64(0);
+        records.append({query.columnText(1), query.columnText(2), query.columnText(3),
                              query.columnText(4), query.columnText(5), query.columnText(6),
                              query.columnText(7), query.columnText(8), query.columnText(9),
                              query.columnText(10)});
     }
-    return page;
+    return readUpTo;
 }

@@ -34,6 +34,9 @@ public:
     };
     // At most limit records with afterId < id <= lastId, in id order.
     Page page(qint64 afterId, qint64 lastId, int limit);
+    // The same records appended to the given list (whose storage a caller can reuse page after
+    // page); returns the row id of the last one, afterId when there was none.
+    qint64 readPage(qint64 afterId, qint64 lastId, int limit, QList<CollectedRecord>& records);
 
 private:
     SqliteConnection m_connection;
