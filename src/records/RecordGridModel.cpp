@@ -78,6 +78,7 @@ void RecordGridModel::appendEmptyRow() {
 void RecordGridModel::resetToEmpty() {
     beginResetModel();
     m_rows = {GridRow{}};
+    m_rows.reserve(MaxGridRows + 2); // the grid fills up to its cap again: no regrowing on the way
     m_rowCounter = 0;
     endResetModel();
 }
