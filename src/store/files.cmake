@@ -6,6 +6,8 @@ list(APPEND DVZ_CORE_SOURCES
     src/store/FirstSeenTexts.h
     src/store/JobQueueDb.cpp
     src/store/JobQueueDb.h
+    src/store/MapPointReader.cpp
+    src/store/MapPointReader.h
     src/store/RecordArchive.cpp
     src/store/RecordArchive.h
     src/store/SqliteConnection.cpp
