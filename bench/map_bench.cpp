@@ -7,7 +7,7 @@
 //
 //     build/map_bench [N]
 //
-// The archive is kept in map_bench/ beside the program and reused when it holds N records.
+// The archive is kept in map_bench_data/ beside the program and reused when it holds N records.
 #include "browser/BrowserRuntime.h"
 #include "gui/MapTab.h"
 #include "sources/SourceCatalog.h"
@@ -121,6 +121,9 @@ void printDescendantMemory() {
                            .section(u' ', 0, 0);
         if (type.isEmpty())
             type = QStringLiteral("(main)");
+        // Renderers are forked from the zygote and keep its command line.
+        if (type == u"zygote" && procText(parentOf(pid), "cmdline").contains(u"--type=zygote"))
+            type = QStringLiteral("renderer");
         const double peak = statusMb(pid, "VmHWM");
         total += peak;
         std::printf("  child %-8lld %-16s peak RSS %8.1f MB, now %8.1f MB\n",
@@ -137,7 +140,7 @@ int main(int argc, char** argv) {
     BrowserRuntime::prepareBeforeApplication();
     QApplication app(argc, argv);
     const qint64 count = argc > 1 ? std::atoll(argv[1]) : 1000000;
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/map_bench");
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/map_bench_data");
     QDir().mkpath(folder);
     const QString db = folder + QStringLiteral("/dwz.db");
     if (storedCount(db) != count) {
@@ -154,21 +157,27 @@ int main(int argc, char** argv) {
     tab.show();
 
     // The longest time between two turns of the event loop while the map fills.
+    // The page's creation counts apart: the browser's start-up blocks once, on any page.
     QElapsedTimer sinceTick;
     qint64 longestGapMs = 0;
+    qint64 longestGapAfterFirstMs = 0;
+    qint64 firstMs = -1;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestGapMs = std::max(longestGapMs, sinceTick.restart());
+        const qint64 gap = sinceTick.restart();
+        longestGapMs = std::max(longestGapMs, gap);
+        if (firstMs >= 0)
+            longestGapAfterFirstMs = std::max(longestGapAfterFirstMs, gap);
     });
 
     QElapsedTimer clock;
-    qint64 firstMs = -1;
     qint64 allMs = -1;
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] {
         if (!tab.view || firstMs >= 0)
             return;
-        tab.view->page()->runJavaScript(QStringLiteral("mapView.count()"),
+        tab.view->page()->runJavaScript(QStringLiteral("typeof mapView === 'undefined' ? 0 : "
+                                                       "mapView.count()"),
                                         [&](const QVariant& shown) {
                                             if (firstMs < 0 && shown.toLongLong() > 0)
                                                 firstMs = clock.elapsed();
@@ -201,7 +210,9 @@ int main(int argc, char** argv) {
     std::printf("  first points shown in the page: %8.2f s\n", firstMs / 1000.0);
     std::printf("  all points in the page:         %8.2f s (%lld points)\n", allMs / 1000.0,
                 static_cast<long long>(shown));
-    std::printf("  longest event-loop gap:         %8lld ms\n", static_cast<long long>(longestGapMs));
+    std::printf("  longest event-loop gap:         %8lld ms (%lld ms after the first points)\n",
+                static_cast<long long>(longestGapMs),
+                static_cast<long long>(longestGapAfterFirstMs));
     std::printf("  this process peak RSS:          %8.1f MB\n", usage.ru_maxrss / 1024.0);
     printDescendantMemory();
     return shown == count ? 0 : 1;

@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 MapPointFeed::MapPointFeed(const QString& databaseFile) : m_reader(databaseFile) {}
 
 void MapPointFeed::setFilter(const MapPointReader::Filter& filter) {
@@ -20,10 +22,11 @@ MapPointFeed::PassStart MapPointFeed::beginPass() {
     // cleared (a clear removes them all).
     if (m_knownId > 0 && !m_reader.contains(m_knownId)) {
         start.cleared = true;
-        m_knownId = 0;
+        m_valuesUpTo = 0;
         // The filter's choices went with the records.
         setFilter({});
     }
+    m_knownId = m_reader.highestId();
     start.restart = start.cleared || m_filterChanged;
     if (start.restart) {
         m_lastReadId = 0;
@@ -53,13 +56,18 @@ std::optional<QByteArray> MapPointFeed::nextChunk(int limit) {
     return QJsonDocument(numbers).toJson(QJsonDocument::Compact);
 }
 
-MapPointReader::Values MapPointFeed::newFilterValues() {
+MapPointReader::Values MapPointFeed::newFilterValues(qint64 idSpan) {
     const qint64 highest = m_reader.highestId();
-    if (highest <= m_knownId)
+    if (highest <= m_valuesUpTo)
         return {};
-    MapPointReader::Values values = m_reader.distinctValues(m_knownId, highest);
-    m_knownId = highest;
+    const qint64 upTo = std::min(highest, m_valuesUpTo + idSpan);
+    MapPointReader::Values values = m_reader.distinctValues(m_valuesUpTo, upTo);
+    m_valuesUpTo = upTo;
     return values;
+}
+
+bool MapPointFeed::filterValuesComplete() {
+    return m_reader.highestId() <= m_valuesUpTo;
 }
 
 QJsonObject MapPointFeed::details(qint64 id) {

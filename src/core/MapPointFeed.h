@@ -30,8 +30,12 @@ public:
     // pass has read every row stored so far.
     std::optional<QByteArray> nextChunk(int limit);
 
-    // Source labels and keywords of the records stored since the last call, for the filters.
-    MapPointReader::Values newFilterValues();
+    // Source labels and keywords of the records stored since the last call, for the filters,
+    // looking at no more than idSpan row ids at a time so that one call stays short however many
+    // records there are; call again (between pages) until it reports nothing new is left.
+    static constexpr qint64 kValuesSpan = 50000;
+    MapPointReader::Values newFilterValues(qint64 idSpan = kValuesSpan);
+    bool filterValuesComplete();
 
     // Title, mobile, phone and address of a record; an empty object when it is gone.
     QJsonObject details(qint64 id);
@@ -45,7 +49,9 @@ private:
     MapPointReader::Filter m_passFilter; // of the running pass
     bool m_filterChanged = true;
     qint64 m_lastReadId = 0;
-    // The highest row id seen by newFilterValues; it stays stored until a clear removes it.
+    // A row id seen stored at the last pass; it stays stored until a clear removes every row.
     qint64 m_knownId = 0;
+    // Rows up to this id have given their filter values.
+    qint64 m_valuesUpTo = 0;
     qint64 m_pointCount = 0;
 };

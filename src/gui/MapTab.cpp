@@ -30,8 +30,9 @@ const QString kAllChoice = QStringLiteral("全部");
 
 QComboBox* filterBox(QWidget* parent) {
     auto* box = new QComboBox(parent);
-    box->setMinimumContentsLength(10);
-    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Wide enough for the usual labels and keywords; a long keyword is cut, not the window.
+    box->setMinimumContentsLength(12);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->addItem(kAllChoice, QString());
     return box;
 }
@@ -63,6 +64,9 @@ MapTab::MapTab(const QString& databaseFile, const QString& tileTemplate, QWidget
     filters->addSpacing(12);
     filters->addWidget(countLabel, 1);
     layout->addLayout(filters);
+    m_mapArea = new QVBoxLayout;
+    m_mapArea->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(m_mapArea, 1);
     connect(sourceBox, &QComboBox::currentIndexChanged, this, &MapTab::filterChosen);
     connect(keywordBox, &QComboBox::currentIndexChanged, this, &MapTab::filterChosen);
 }
@@ -93,7 +97,7 @@ void MapTab::createPage() {
     auto* channel = new QWebChannel(page);
     channel->registerObject(QStringLiteral("records"), new MapRecordBridge(*m_feed, channel));
     page->setWebChannel(channel);
-    layout()->addWidget(view);
+    m_mapArea->addWidget(view);
     connect(view, &QWebEngineView::loadFinished, this, [this](bool ok) {
         if (!ok) {
             showFailure(QStringLiteral("地图页面加载失败"));
@@ -129,7 +133,6 @@ void MapTab::startPass() {
                     box->removeItem(box->count() - 1);
             }
         }
-        addFilterValues();
         if (start.restart)
             view->page()->runJavaScript(QStringLiteral("mapView.clear()"));
     } catch (const DbError& error) {
@@ -147,10 +150,17 @@ void MapTab::sendNextChunk() {
         return;
     }
     std::optional<QByteArray> chunk;
+    bool valuesLeft = false;
     try {
+        addFilterValues();
         chunk = m_feed->nextChunk(kPageSize);
+        valuesLeft = !chunk && !m_feed->filterValuesComplete();
     } catch (const DbError& error) {
         showFailure(QString::fromUtf8(error.what()));
+        return;
+    }
+    if (valuesLeft) { // every point is shown; the filter boxes still get their last values
+        QTimer::singleShot(0, this, &MapTab::sendNextChunk);
         return;
     }
     if (!chunk) {

@@ -7,6 +7,7 @@
 class MapPointFeed;
 class QComboBox;
 class QLabel;
+class QVBoxLayout;
 class QWebEngineView;
 
 // The "地图查看" tab: the collected records with coordinates as clustered points on a map, with
@@ -48,6 +49,7 @@ private:
     void filterChosen();
     void showFailure(const QString& reason);
 
+    QVBoxLayout* m_mapArea = nullptr; // holds the view once it is made
     QString m_databaseFile;
     QString m_tileTemplate;
     std::unique_ptr<MapPointFeed> m_feed;

@@ -116,11 +116,15 @@ TEST_F(MapPointFeedTest, FiltersBySourceAndKeywordAndStartOverWhenChanged) {
 TEST_F(MapPointFeedTest, ALaterPassReadsOnlyTheRowsAddedSince) {
     store(SourceId::Amap, u"餐饮"_s, u"113.26"_s, u"23.12"_s);
     store(SourceId::Amap, u"餐饮"_s, u"113.27"_s, u"23.12"_s);
+    store(SourceId::Amap, u"酒店"_s, QString(), QString()); // no position: not a choice
     MapPointFeed feed(m_db);
     feed.beginPass();
+    EXPECT_EQ(feed.newFilterValues(1).keywords, QList<QString>{u"餐饮 "_s}) << "one row id";
+    EXPECT_FALSE(feed.filterValuesComplete());
     const MapPointReader::Values first = feed.newFilterValues();
+    EXPECT_TRUE(feed.filterValuesComplete());
     EXPECT_EQ(first.sources, QList<QString>{SourceCatalog::label(SourceId::Amap)});
-    EXPECT_EQ(first.keywords, QList<QString>{u"餐饮 "_s});
+    EXPECT_EQ(first.keywords, QList<QString>{u"餐饮 "_s}) << "酒店 has no position";
     EXPECT_EQ(readPass(feed, 10).size(), 2);
 
     const MapPointFeed::PassStart idle = feed.beginPass();
@@ -135,7 +139,7 @@ TEST_F(MapPointFeedTest, ALaterPassReadsOnlyTheRowsAddedSince) {
     EXPECT_EQ(added.sources, (QList<QString>{SourceCatalog::label(SourceId::Tianditu),
                                              SourceCatalog::label(SourceId::Amap)}));
     EXPECT_EQ(added.keywords, (QList<QString>{u"超市 "_s, u"餐饮 "_s}));
-    EXPECT_EQ(ids(readPass(feed, 10)), (QList<qint64>{3, 4}));
+    EXPECT_EQ(ids(readPass(feed, 10)), (QList<qint64>{4, 5}));
     EXPECT_EQ(feed.pointCount(), 4);
 }
 

@@ -164,8 +164,9 @@ TEST_F(MapTabTest, APopupShowsTheRecordsTextsAsText) {
 }
 
 // The simulator's whole world as the Amap source stores it (longitude, latitude in GCJ-02):
-// every place shows, in clusters, with one popup open. The window is saved as
-// build/screenshots/map_tab.png for people to look at (run under Xvfb to see the page).
+// every place shows, in clusters, and a popup opens. The window is saved as
+// build/screenshots/map_tab_overview.png and map_tab_popup.png for people to look at (run under
+// Xvfb to see the page).
 TEST_F(MapTabTest, TheSimulatorsPlacesShowClusteredWithAPopup) {
     const QList<Poi> pois = samplePois();
     for (const Poi& poi : pois)
@@ -174,6 +175,10 @@ TEST_F(MapTabTest, TheSimulatorsPlacesShowClusteredWithAPopup) {
     showMapAndWait();
     EXPECT_EQ(shownCount(), pois.size());
     EXPECT_GT(ask(u"document.querySelectorAll('.marker-cluster').length"_s).toInt(), 0);
+    QDir().mkpath(QStringLiteral(DVZ_BUILD_DIR "/screenshots"));
+    waitUntil([] { return false; }, 500); // let the page draw before the picture
+    EXPECT_TRUE(
+        window->grab().save(QStringLiteral(DVZ_BUILD_DIR "/screenshots/map_tab_overview.png")));
     choose(window->mapTab->keywordBox, u"超市"_s);
     qint64 shopId = 0; // the tenth shop; row ids follow the order of storing
     for (qsizetype i = 0, shops = 0; i < pois.size() && shops < 10; ++i)
@@ -184,6 +189,6 @@ TEST_F(MapTabTest, TheSimulatorsPlacesShowClusteredWithAPopup) {
     ASSERT_TRUE(waitUntil([&] { return !ask(u"mapView.popupText()"_s).toString().isEmpty(); },
                           20000));
     waitUntil([] { return false; }, 1500); // let the zoom settle before the picture
-    QDir().mkpath(QStringLiteral(DVZ_BUILD_DIR "/screenshots"));
-    EXPECT_TRUE(window->grab().save(QStringLiteral(DVZ_BUILD_DIR "/screenshots/map_tab.png")));
+    EXPECT_TRUE(
+        window->grab().save(QStringLiteral(DVZ_BUILD_DIR "/screenshots/map_tab_popup.png")));
 }
