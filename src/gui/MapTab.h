@@ -33,7 +33,7 @@ public:
     QLabel* countLabel = nullptr;
     QWebEngineView* view = nullptr; // null until the tab is first shown
 
-    static constexpr int kPageSize = 5000;
+    static constexpr int kPageSize = 2000;
 
 signals:
     // A pass has handed every point to the page.

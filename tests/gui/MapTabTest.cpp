@@ -1,6 +1,7 @@
 // The map tab over a real archive and a real page: the points arrive, the filters change what is
 // shown, a popup shows a record's texts as text, and a later showing adds the new records.
 #include "browser/EventLoopWait.h"
+#include "browser/PageServer.h"
 #include "core/CollectorCore.h"
 #include "gui/MainWindow.h"
 #include "gui/MapTab.h"
@@ -36,11 +37,14 @@ protected:
         m_db = QDir(m_folder.path()).filePath(u"dwz.db"_s);
         JobQueueDb(m_db).createTables();
         QDir(m_folder.path()).mkpath(u"app"_s);
-        QFile hosts(m_folder.filePath(u"app/hosts.ini"_s));
-        ASSERT_TRUE(hosts.open(QIODevice::WriteOnly));
-        hosts.write("[hosts]\ntiles=http://127.0.0.1:9/{z}/{x}/{y}.png\n");
-        hosts.close();
+        setTiles(u"http://127.0.0.1:9/{z}/{x}/{y}.png"_s);
         archive = std::make_unique<RecordArchive>(m_db);
+    }
+
+    void setTiles(const QString& tileTemplate) {
+        QFile hosts(m_folder.filePath(u"app/hosts.ini"_s));
+        ASSERT_TRUE(hosts.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        hosts.write("[hosts]\ntiles=" + tileTemplate.toUtf8() + "\n");
     }
 
     void openWindow() {
@@ -146,10 +150,22 @@ TEST_F(MapTabTest, PointsArriveFiltersNarrowThemAndNewRecordsFollow) {
     EXPECT_GE(window->mapTab->keywordBox->findText(u"酒店"_s), 0);
 }
 
+// The tiles come from the configured template (here a server that has none of them: the page
+// carries on without them).
 TEST_F(MapTabTest, APopupShowsTheRecordsTextsAsText) {
+    PageServer tileServer;
+    setTiles(tileServer.url("/tiles/{z}/{x}/{y}.png"));
     store(SourceId::Amap, u"餐饮"_s, 113.8301, 34.0301, kTrickyTitle);
     openWindow();
     showMapAndWait();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            for (const std::string& request : tileServer.requests())
+                if (request.starts_with("/tiles/"))
+                    return true;
+            return false;
+        },
+        20000));
     ASSERT_TRUE(ask(u"mapView.openPopup(1)"_s).toBool());
     ASSERT_TRUE(waitUntil([&] { return !ask(u"mapView.popupText()"_s).toString().isEmpty(); },
                           20000));
