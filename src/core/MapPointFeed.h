@@ -33,7 +33,7 @@ public:
     // Source labels and keywords of the records stored since the last call, for the filters,
     // looking at no more than idSpan row ids at a time so that one call stays short however many
     // records there are; call again (between pages) until it reports nothing new is left.
-    static constexpr qint64 kValuesSpan = 50000;
+    static constexpr qint64 kValuesSpan = 20000;
     MapPointReader::Values newFilterValues(qint64 idSpan = kValuesSpan);
     bool filterValuesComplete();
 

@@ -80,7 +80,8 @@ MapTab::~MapTab() {
 void MapTab::showing() {
     if (!view)
         createPage();
-    requestPass();
+    if (view)
+        requestPass();
 }
 
 bool MapTab::idle() const {
@@ -89,7 +90,12 @@ bool MapTab::idle() const {
 
 void MapTab::createPage() {
     registerMapPageResources();
-    m_feed = std::make_unique<MapPointFeed>(m_databaseFile);
+    try {
+        m_feed = std::make_unique<MapPointFeed>(m_databaseFile);
+    } catch (const DbError& error) { // tried again the next time the tab is shown
+        showFailure(QString::fromUtf8(error.what()));
+        return;
+    }
     view = new QWebEngineView(this);
     QWebEnginePage* page = view->page();
     // The page is a resource of the program; the tiles it shows come from the tile server.
