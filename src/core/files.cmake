@@ -4,6 +4,8 @@ list(APPEND DVZ_CORE_SOURCES
     src/core/ControlPanelState.h
     src/core/JobQueueBuilder.cpp
     src/core/JobQueueBuilder.h
+    src/core/MapPointFeed.cpp
+    src/core/MapPointFeed.h
     src/core/RecordIntake.cpp
     src/core/RecordIntake.h
     src/core/RequestFailureTally.cpp

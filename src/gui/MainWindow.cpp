@@ -9,6 +9,7 @@
 #include "core/StartupChecks.h"
 #include "net/ServiceHosts.h"
 #include "gui/InfoTabs.h"
+#include "gui/MapTab.h"
 #include "records/RecordGridModel.h"
 #include "store/JobQueueDb.h"
 
@@ -50,6 +51,9 @@ MainWindow::MainWindow(CollectorCore& core, QWidget* parent) : QWidget(parent), 
     auto* layout = new QVBoxLayout(this);
     pageControl = new QTabWidget(this);
     pageControl->addTab(buildCollectTab(), QStringLiteral("数据采集"));
+    mapTab = new MapTab(m_core.paths().databaseFile,
+                        m_core.hosts().base(QString::fromUtf16(ServiceHosts::TilesKey)), this);
+    pageControl->addTab(mapTab, QStringLiteral("地图查看"));
     pageControl->addTab(buildHelpTab(m_core.hosts(), this, &manualLink),
                         QStringLiteral("使用帮助"));
     pageControl->addTab(buildContactTab(this), QStringLiteral("联系我们"));
@@ -58,6 +62,8 @@ MainWindow::MainWindow(CollectorCore& core, QWidget* parent) : QWidget(parent), 
     connect(pageControl, &QTabWidget::currentChanged, this, [this](int index) {
         if (auto* site = qobject_cast<WebSiteTab*>(pageControl->widget(index)))
             site->loadOnce();
+        else if (pageControl->widget(index) == mapTab)
+            mapTab->showing();
     });
     connectToCore();
 }

@@ -9,6 +9,7 @@ class CollectorCore;
 class QCheckBox;
 class QHBoxLayout;
 class QLabel;
+class MapTab;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -53,6 +54,7 @@ public:
     QLabel* detailStatusLabel = nullptr;
     QTableView* recordGrid = nullptr;
     QTabWidget* pageControl = nullptr;
+    MapTab* mapTab = nullptr;
     QLabel* manualLink = nullptr;
 
     std::array<QRadioButton*, 7> sourceRadios() const;

@@ -7,6 +7,11 @@ list(APPEND DVZ_GUI_SOURCES
     src/gui/InfoTabs.h
     src/gui/MainWindow.cpp
     src/gui/MainWindow.h
+    src/gui/MapRecordBridge.cpp
+    src/gui/MapRecordBridge.h
+    src/gui/MapTab.cpp
+    src/gui/MapTab.h
+    src/gui/mapview.qrc
     src/gui/SettingsDialog.cpp
     src/gui/SettingsDialog.h
     src/gui/UpdaterWindow.cpp

@@ -14,7 +14,7 @@ struct HostDefault {
     const char16_t* base;
 };
 
-constexpr std::array<HostDefault, 10> kDefaults{{
+constexpr std::array<HostDefault, 11> kDefaults{{
     {u"amap_api", u"https://webapi.amap.com"},
     {u"amap_web", u"https://www.amap.com"},
     {u"map360", u"https://ditu.so.com"},
@@ -25,6 +25,10 @@ constexpr std::array<HostDefault, 10> kDefaults{{
     {u"tianditu", u"http://api.tianditu.gov.cn"},
     {u"update", u"https://www.dozevevaza.example"},
     {u"site", u"https://www.dozevevaza.example"},
+    // Not a base but the address template of the map tab's background tiles, in GCJ-02 like the
+    // points on them.
+    {ServiceHosts::TilesKey,
+     u"https://webrd01.is.autonavi.com/appmaptile?lang=zh_cn&size=1&scale=1&style=8&x={x}&y={y}&z={z}"},
 }};
 
 // QSettings splits a value at commas; an address with a comma is still one address.
@@ -38,6 +42,19 @@ bool isHttpBase(const QString& text) {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty() &&
            !url.hasQuery() && !url.hasFragment() && url.userInfo().isEmpty();
+}
+
+// A tile address template: http(s), a host, and the {x}, {y} and {z} the map fills in.
+bool isTileTemplate(const QString& text) {
+    if (!text.contains(u"{x}") || !text.contains(u"{y}") || !text.contains(u"{z}"))
+        return false;
+    QString sample = text;
+    for (const char16_t* field : {u"{s}", u"{x}", u"{y}", u"{z}", u"{r}"})
+        sample.replace(QString::fromUtf16(field), QStringLiteral("1"));
+    const QUrl url(sample, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty() &&
+           url.userInfo().isEmpty();
 }
 
 QString withoutTrailingSlashes(QString base) {
@@ -102,8 +119,13 @@ QStringList ServiceHosts::problemsIn(const QString& iniPath) {
         }
         // An empty value keeps the public address.
         const QString text = iniText(ini.value(key)).trimmed();
-        if (!text.isEmpty() && !isHttpBase(text))
+        if (key == QStringView(ServiceHosts::TilesKey)) {
+            if (!text.isEmpty() && !isTileTemplate(text))
+                problems << key + QStringLiteral(" 的值不是含 {x}、{y}、{z} 的 http(s) 瓦片地址：") +
+                                text;
+        } else if (!text.isEmpty() && !isHttpBase(text)) {
             problems << key + QStringLiteral(" 的值不是 http(s) 地址：") + text;
+        }
     }
     return problems;
 }

@@ -8,8 +8,13 @@
 // server and the program's web site. The public defaults can be replaced per key by the
 // [hosts] section of app/hosts.ini in the working folder, which is how tests and offline demos
 // point every source at a local simulator.
+//
+// One key is not a base: "tiles", the address template of the map tab's background tiles
+// (http(s) with {x}, {y} and {z}, and optionally {s} for the a, b, c subdomains).
 class ServiceHosts {
 public:
+    static constexpr const char16_t* TilesKey = u"tiles";
+
     static ServiceHosts defaults();
     // Defaults, then the overrides of <workingFolder>/app/hosts.ini when that file exists.
     static ServiceHosts forWorkingFolder(const QString& workingFolder);

@@ -4,6 +4,8 @@ list(APPEND DVZ_CORE_SOURCES
     src/records/DuplicateIndex.h
     src/records/FingerprintSet.cpp
     src/records/FingerprintSet.h
+    src/records/GeoConversion.cpp
+    src/records/GeoConversion.h
     src/records/GridRow.h
     src/records/PhoneSplit.cpp
     src/records/PhoneSplit.h

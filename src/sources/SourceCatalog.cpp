@@ -55,4 +55,13 @@ QString label(SourceId id) {
     return currentEditionCaptions().sourceLabels.at(number(id) - 1);
 }
 
+std::optional<SourceId> fromLabel(const QString& text) {
+    if (text.isEmpty())
+        return std::nullopt;
+    for (const CatalogEntry& entry : kEntries)
+        if (label(entry.id) == text)
+            return entry.id;
+    return std::nullopt;
+}
+
 } // namespace SourceCatalog

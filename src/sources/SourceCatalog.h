@@ -21,5 +21,7 @@ QString name(SourceId id);
 std::optional<SourceId> fromName(const QString& name);
 // The text this edition shows in the grid's source column.
 QString label(SourceId id);
+// The source whose label this edition shows as the text; nothing for an unknown or empty text.
+std::optional<SourceId> fromLabel(const QString& label);
 
 } // namespace SourceCatalog

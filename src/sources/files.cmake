@@ -19,6 +19,8 @@ list(APPEND DVZ_CORE_SOURCES
     src/sources/PageMessageRules.h
     src/sources/SourceCatalog.cpp
     src/sources/SourceCatalog.h
+    src/sources/SourceCoordinates.cpp
+    src/sources/SourceCoordinates.h
     src/sources/SourceDriver.cpp
     src/sources/SourceDriver.h
     src/sources/SourceId.h

@@ -8,6 +8,8 @@ list(APPEND DVZ_CORE_SOURCES
     src/store/JobQueueDb.h
     src/store/ArchiveWriter.cpp
     src/store/ArchiveWriter.h
+    src/store/MapPointReader.cpp
+    src/store/MapPointReader.h
     src/store/RecordArchive.cpp
     src/store/RecordArchive.h
     src/store/SqliteConnection.cpp

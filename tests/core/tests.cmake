@@ -3,4 +3,5 @@ dvz_add_test(core_test SOURCES
     core/RecordIntakeTest.cpp
     core/StorageFailureTest.cpp
     core/KeptRecordsDedupTest.cpp
+    core/MapPointFeedTest.cpp
     ${DVZ_CORE_FIXTURE} ${DVZ_SMALL_DISK})

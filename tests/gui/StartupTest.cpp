@@ -191,8 +191,9 @@ TEST(Startup, TheCollectTabHasEveryControlWithItsDefault) {
     QTemporaryDir program;
     StartedWindow w(program.path(), program.path(), program.path());
     MainWindow& f = w.window;
-    EXPECT_EQ(f.pageControl->count(), 4);
+    EXPECT_EQ(f.pageControl->count(), 5);
     EXPECT_EQ(f.pageControl->tabText(0), u"数据采集"_s);
+    EXPECT_EQ(f.pageControl->tabText(1), u"地图查看"_s);
     EXPECT_EQ(f.pageControl->currentIndex(), 0);
     EXPECT_TRUE(f.amapRadio->isChecked());
     EXPECT_EQ(f.dropLandlineBox->text(), u"不要座机 "_s);

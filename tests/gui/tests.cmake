@@ -9,3 +9,9 @@ dvz_add_test(window_run_tests GUI BROWSER SOURCES gui/MainWindowRunTest.cpp
     gui/MainWindowSourceRunTest.cpp browser/BrowserWindows.cpp browser/BrowserWindows.h
     browser/EventLoopWait.h ${DVZ_MAPSIM_SUPPORT})
 add_dependencies(window_run_tests mapsim)
+# The map tab; the simulator's data set gives it the places the services put their shops.
+dvz_add_test(map_tab_test GUI BROWSER SOURCES gui/MapTabTest.cpp browser/EventLoopWait.h
+    browser/PageServer.h
+    ${CMAKE_SOURCE_DIR}/tools/mapsim/SampleData.cpp ${CMAKE_SOURCE_DIR}/tools/mapsim/CityTable.cpp
+    LIBS PkgConfig::BROWSER_TEST_HTTPLIB Threads::Threads)
+target_include_directories(map_tab_test PRIVATE ${CMAKE_SOURCE_DIR}/tools/mapsim)

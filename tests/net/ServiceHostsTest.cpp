@@ -34,6 +34,8 @@ TEST(ServiceHosts, DefaultsArePublicAddresses) {
         {"tianditu", "http://api.tianditu.gov.cn"},
         {"update", "https://www.dozevevaza.example"},
         {"site", "https://www.dozevevaza.example"},
+        {"tiles", "https://webrd01.is.autonavi.com/appmaptile?lang=zh_cn&size=1&scale=1&style=8"
+                  "&x={x}&y={y}&z={z}"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.key);
@@ -49,6 +51,7 @@ TEST(ServiceHosts, IniOverridesKnownKeysOnly) {
                                "baidu = http://127.0.0.1:5123//\n"
                                "tianditu=\n"
                                "mystery=http://elsewhere\n"
+                               "tiles=http://127.0.0.1:9/t?x={x}&y={y}&z={z}\n"
                                "[other]\n"
                                "sogou=http://wrong-section\n");
     const ServiceHosts hosts = ServiceHosts::forWorkingFolder(work.path());
@@ -62,6 +65,7 @@ TEST(ServiceHosts, IniOverridesKnownKeysOnly) {
         {"empty value keeps default", u"tianditu"_s, u"http://api.tianditu.gov.cn"_s},
         {"other section ignored", u"sogou"_s, u"http://map.sogou.com"_s},
         {"unknown key not added", u"mystery"_s, QString()},
+        {"tile template with its query", u"tiles"_s, u"http://127.0.0.1:9/t?x={x}&y={y}&z={z}"_s},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -97,6 +101,12 @@ TEST(ServiceHosts, ProblemsNameWhatMakesAHostsFileUnusable) {
           u"baidu 的值不是 http(s) 地址：127.0.0.1:5123"_s,
           u"mapbar 的值不是 http(s) 地址：http://"_s,
           u"sogou 的值不是 http(s) 地址：ftp://127.0.0.1"_s, u"未知的键：tencnet"_s}},
+        {"tile template", "[hosts]\ntiles=http://{s}.tile.example/{z}/{x}/{y}.png\n", {}},
+        {"tile template without {y}",
+         "[hosts]\ntiles=http://127.0.0.1:9/tile.png?z={z}&x={x}\n",
+         {u"tiles 的值不是含 {x}、{y}、{z} 的 http(s) 瓦片地址：http://127.0.0.1:9/tile.png?z={z}&x={x}"_s}},
+        {"tile template over ftp", "[hosts]\ntiles=ftp://tiles.example/{z}/{x}/{y}.png\n",
+         {u"tiles 的值不是含 {x}、{y}、{z} 的 http(s) 瓦片地址：ftp://tiles.example/{z}/{x}/{y}.png"_s}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -15,6 +15,7 @@ dvz_add_test(source_driver_tests SOURCES
     sources/MapbarDriverTest.cpp
     sources/JobSequencerTest.cpp
     sources/SourceCatalogTest.cpp
+    sources/SourceCoordinatesTest.cpp
     sources/AnswerReadingTest.cpp
     ${DVZ_CORE_FIXTURE})
 

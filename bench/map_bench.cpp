@@ -1,0 +1,219 @@
+// Fills an archive (dwz.db) with N records with coordinates (default 1,000,000; four sources,
+// each with its own axis order and coordinate system, spread over eight cities), opens the map
+// tab over it without a display and prints the time until the page shows its first points, the
+// time until it holds all of them, the longest the window's event loop was held up meanwhile,
+// and the peak memory of this process and of the browser's processes (the page runs in a
+// renderer process of its own, a descendant of this one).
+//
+//     build/map_bench [N]
+//
+// The archive is kept in map_bench_data/ beside the program and reused when it holds N records.
+#include "browser/BrowserRuntime.h"
+#include "gui/MapTab.h"
+#include "sources/SourceCatalog.h"
+#include "store/JobQueueDb.h"
+#include "store/RecordArchive.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+struct City {
+    const char16_t* name;
+    double lng;
+    double lat;
+};
+
+constexpr City kCities[] = {
+    {u"北京市", 116.40, 39.91}, {u"上海市", 121.47, 31.23}, {u"广州市", 113.26, 23.13},
+    {u"深圳市", 114.06, 22.54}, {u"成都市", 104.07, 30.57}, {u"武汉市", 114.31, 30.59},
+    {u"西安市", 108.94, 34.34}, {u"许昌市", 113.83, 34.03},
+};
+constexpr SourceId kSources[] = {SourceId::Amap, SourceId::Tencent, SourceId::Baidu,
+                                 SourceId::Tianditu};
+constexpr const char16_t* kKeywords[] = {u"餐饮 ", u"超市 ", u"酒店 ", u"咖啡 ", u"五金 "};
+
+void fill(const QString& db, qint64 count) {
+    QFile::remove(db);
+    JobQueueDb(db).createTables();
+    RecordArchive archive(db);
+    QRandomGenerator random(20261213);
+    archive.beginBatch();
+    for (qint64 i = 0; i < count; ++i) {
+        const City& city = kCities[i % std::size(kCities)];
+        const SourceId source = kSources[(i / 7) % std::size(kSources)];
+        const double lng = city.lng + (random.generateDouble() - 0.5) * 0.6;
+        const double lat = city.lat + (random.generateDouble() - 0.5) * 0.5;
+        const QString lngText = QString::number(lng, 'f', 6);
+        const QString latText = QString::number(lat, 'f', 6);
+        const bool latFirst = source == SourceId::Tencent;
+        archive.append({QStringLiteral("商户%1").arg(i), QStringLiteral("13800138000"),
+                        QStringLiteral("020-88886666"), QStringLiteral("某区某路%1号").arg(i % 999),
+                        QString::fromUtf16(city.name),
+                        QString::fromUtf16(kKeywords[i % std::size(kKeywords)]),
+                        SourceCatalog::label(source), latFirst ? latText : lngText,
+                        latFirst ? lngText : latText, QString()});
+        if (i % 20000 == 19999) {
+            archive.commitBatch();
+            archive.beginBatch();
+        }
+    }
+    archive.commitBatch();
+}
+
+qint64 storedCount(const QString& db) {
+    if (!QFile::exists(db))
+        return -1;
+    return RecordArchive(db).count();
+}
+
+QString procText(qint64 pid, const char* file) {
+    QFile f(QStringLiteral("/proc/%1/%2").arg(pid).arg(QString::fromLatin1(file)));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+qint64 parentOf(qint64 pid) {
+    // The fields after the command's closing parenthesis: state, then the parent's id.
+    const QString stat = procText(pid, "stat");
+    const qsizetype close = stat.lastIndexOf(u')');
+    if (close < 0)
+        return -1;
+    return stat.mid(close + 2).split(u' ').value(1).toLongLong();
+}
+
+double statusMb(qint64 pid, const char* field) {
+    for (const QString& line : procText(pid, "status").split(u'\n'))
+        if (line.startsWith(QString::fromLatin1(field)))
+            return line.section(u':', 1).trimmed().section(u' ', 0, 0).toDouble() / 1024;
+    return -1;
+}
+
+// Every live descendant of this process: Chromium's zygote, renderer, GPU and utility processes.
+void printDescendantMemory() {
+    const qint64 self = ::getpid();
+    double total = 0;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        if (!numeric || pid == self)
+            continue;
+        qint64 up = pid;
+        while (up > 1 && up != self)
+            up = parentOf(up);
+        if (up != self)
+            continue;
+        QString type = procText(pid, "cmdline")
+                           .replace(QChar(0), u' ')
+                           .section(QStringLiteral("--type="), 1)
+                           .section(u' ', 0, 0);
+        if (type.isEmpty())
+            type = QStringLiteral("(main)");
+        // Renderers are forked from the zygote and keep its command line.
+        if (type == u"zygote" && procText(parentOf(pid), "cmdline").contains(u"--type=zygote"))
+            type = QStringLiteral("renderer");
+        const double peak = statusMb(pid, "VmHWM");
+        total += peak;
+        std::printf("  child %-8lld %-16s peak RSS %8.1f MB, now %8.1f MB\n",
+                    static_cast<long long>(pid), qPrintable(type), peak, statusMb(pid, "VmRSS"));
+    }
+    std::printf("  children together (sum of peaks): %.1f MB\n", total);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BrowserRuntime::prepareBeforeApplication();
+    QApplication app(argc, argv);
+    const qint64 count = argc > 1 ? std::atoll(argv[1]) : 1000000;
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/map_bench_data");
+    QDir().mkpath(folder);
+    const QString db = folder + QStringLiteral("/dwz.db");
+    if (storedCount(db) != count) {
+        QElapsedTimer fillClock;
+        fillClock.start();
+        fill(db, count);
+        std::printf("filled %lld records in %.1f s\n", static_cast<long long>(count),
+                    fillClock.elapsed() / 1000.0);
+    }
+
+    // No tile server: the figures are the archive's and the page's, not the network's.
+    MapTab tab(db, QString());
+    tab.resize(1200, 800);
+    tab.show();
+
+    // The longest time between two turns of the event loop while the map fills.
+    // The page's creation counts apart: the browser's start-up blocks once, on any page.
+    QElapsedTimer sinceTick;
+    qint64 longestGapMs = 0;
+    qint64 longestGapAfterFirstMs = 0;
+    qint64 firstMs = -1;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 gap = sinceTick.restart();
+        longestGapMs = std::max(longestGapMs, gap);
+        if (firstMs >= 0)
+            longestGapAfterFirstMs = std::max(longestGapAfterFirstMs, gap);
+    });
+
+    QElapsedTimer clock;
+    qint64 allMs = -1;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!tab.view || firstMs >= 0)
+            return;
+        tab.view->page()->runJavaScript(QStringLiteral("typeof mapView === 'undefined' ? 0 : "
+                                                       "mapView.count()"),
+                                        [&](const QVariant& shown) {
+                                            if (firstMs < 0 && shown.toLongLong() > 0)
+                                                firstMs = clock.elapsed();
+                                        });
+    });
+    QObject::connect(&tab, &MapTab::passFinished, [&] {
+        allMs = clock.elapsed();
+        app.quit();
+    });
+    clock.start();
+    sinceTick.start();
+    ticker.start(5);
+    probe.start(20);
+    tab.showing();
+    app.exec();
+    ticker.stop();
+
+    qint64 shown = -1;
+    bool answered = false;
+    tab.view->page()->runJavaScript(QStringLiteral("mapView.count()"), [&](const QVariant& v) {
+        shown = v.toLongLong();
+        answered = true;
+    });
+    while (!answered)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::printf("map tab over %lld records (page loads included)\n", static_cast<long long>(count));
+    std::printf("  first points shown in the page: %8.2f s\n", firstMs / 1000.0);
+    std::printf("  all points in the page:         %8.2f s (%lld points)\n", allMs / 1000.0,
+                static_cast<long long>(shown));
+    std::printf("  longest event-loop gap:         %8lld ms (%lld ms after the first points)\n",
+                static_cast<long long>(longestGapMs),
+                static_cast<long long>(longestGapAfterFirstMs));
+    std::printf("  this process peak RSS:          %8.1f MB\n", usage.ru_maxrss / 1024.0);
+    printDescendantMemory();
+    return shown == count ? 0 : 1;
+}
