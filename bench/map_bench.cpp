@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <vector>
 #include <cstdlib>
 
 namespace {
@@ -51,7 +52,7 @@ void fill(const QString& db, qint64 count) {
     JobQueueDb(db).createTables();
     RecordArchive archive(db);
     QRandomGenerator random(20261213);
-    archive.beginBatch();
+    std::vector<CollectedRecord> chunk;
     for (qint64 i = 0; i < count; ++i) {
         const City& city = kCities[i % std::size(kCities)];
         const SourceId source = kSources[(i / 7) % std::size(kSources)];
@@ -60,18 +61,17 @@ void fill(const QString& db, qint64 count) {
         const QString lngText = QString::number(lng, 'f', 6);
         const QString latText = QString::number(lat, 'f', 6);
         const bool latFirst = source == SourceId::Tencent;
-        archive.append({QStringLiteral("商户%1").arg(i), QStringLiteral("13800138000"),
+        chunk.push_back({QStringLiteral("商户%1").arg(i), QStringLiteral("13800138000"),
                         QStringLiteral("020-88886666"), QStringLiteral("某区某路%1号").arg(i % 999),
                         QString::fromUtf16(city.name),
                         QString::fromUtf16(kKeywords[i % std::size(kKeywords)]),
                         SourceCatalog::label(source), latFirst ? latText : lngText,
                         latFirst ? lngText : latText, QString()});
-        if (i % 20000 == 19999) {
-            archive.commitBatch();
-            archive.beginBatch();
+        if (chunk.size() == 20000 || i + 1 == count) {
+            archive.append(chunk);
+            chunk.clear();
         }
     }
-    archive.commitBatch();
 }
 
 qint64 storedCount(const QString& db) {
