@@ -27,8 +27,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <vector>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
