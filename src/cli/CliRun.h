@@ -15,6 +15,7 @@ inline constexpr int forSignal(int signalNumber) {
 }
 } // namespace CliExit
 
+class AppSettings;
 class CliWorkspace;
 class InterruptWatcher;
 class CollectorCore;
@@ -33,6 +34,9 @@ private:
     // Checks that need the file system, made before a long run rather than after it.
     bool checkFiles() const;
     void fillForm(CollectorCore& core) const;
+    // --resume: false (and says why) when the workspace holds no unfinished run.
+    bool prepareResume(CollectorCore& core, AppSettings& settings) const;
+    void startRun(CollectorCore& core) const;
     int dryRun(CollectorCore& core) const;
     int collect(CollectorCore& core, InterruptWatcher& interrupts, CliWorkspace& workspace);
     // The exit code of a run that has ended, before its export.

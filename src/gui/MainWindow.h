@@ -14,6 +14,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+class RunProgressView;
 
 // The main window: input controls, the record grid and the run buttons over one CollectorCore.
 class MainWindow : public QWidget {
@@ -51,6 +52,7 @@ public:
     QLabel* recordCountLabel = nullptr;
     QLabel* statusLabel = nullptr;
     QLabel* detailStatusLabel = nullptr;
+    RunProgressView* runProgressView = nullptr;
     QTableView* recordGrid = nullptr;
     QTabWidget* pageControl = nullptr;
     QLabel* manualLink = nullptr;

@@ -7,6 +7,10 @@ list(APPEND DVZ_GUI_SOURCES
     src/gui/InfoTabs.h
     src/gui/MainWindow.cpp
     src/gui/MainWindow.h
+    src/gui/ResumeQuestion.cpp
+    src/gui/ResumeQuestion.h
+    src/gui/RunProgressView.cpp
+    src/gui/RunProgressView.h
     src/gui/SettingsDialog.cpp
     src/gui/SettingsDialog.h
     src/gui/UpdaterWindow.cpp

@@ -1,4 +1,5 @@
 #include "cli/CliProcess.h"
+#include "store/ResumeStore.h"
 #include "support/MapSim.h"
 #include "support/SmallDisk.h"
 #include "support/XuchangShops.h"
@@ -561,4 +562,61 @@ TEST(CliCollect, ServiceFailuresAreCountedAndEndTheToolWithThree) {
         EXPECT_TRUE(outcome.err.contains(c.summary)) << c.name << "\n" << outcome.err.toStdString();
         EXPECT_TRUE(outcome.err.contains(u"没有可以导出的数据"_s)) << c.name;
     }
+}
+
+// A run in a kept workspace, killed outright in the middle, then continued with --resume: the
+// continued run asks the simulator for exactly the jobs that were not finished, and its export
+// equals that of the same run without the kill.
+TEST(CliResume, KilledRunContinuesWithItsUnfinishedJobsAndExportsAsAWholeRun) {
+    const QStringList inputs =
+        args({"--source", "tianditu", "--city", "广州市", "--city", "许昌市", "--city", "北京市",
+              "--keyword", "餐饮", "--keyword", "超市", "--no-landline", "--exclude-title", "第05"});
+    SimulatorRun run;
+    ASSERT_TRUE(run.ready()) << run.sim.errorString().toStdString();
+    const CliOutcome whole = CliProcess::run(
+        run.folder.path(), inputs + args({"--out", "whole.csv"}) + run.hosts(), kRunTimeoutMs);
+    ASSERT_TRUE(whole.finished);
+    ASSERT_EQ(whole.exitCode, 0) << whole.err.toStdString();
+    for (int k = 1; k <= 6; ++k)
+        EXPECT_TRUE(whole.err.contains(u"任务 %1/6，剩余约 "_s.arg(k))) << whole.err.toStdString();
+
+    CliProcess killed(run.folder.path());
+    killed.start(inputs + args({"--workspace", "ws", "--out", "partial.csv"}) + run.hosts());
+    ASSERT_TRUE(killed.waitForErr(
+        [](const QString& err) { return err.contains(u"任务 2/6"_s); }, kRunTimeoutMs));
+    killed.sendSignal(SIGKILL);
+    killed.finish(kRunTimeoutMs);
+    EXPECT_FALSE(QFileInfo::exists(run.path(u"partial.csv"_s)));
+    const std::optional<StoredRun> left = ResumeStore(run.path(u"ws/dwz.db"_s)).unfinishedRun();
+    ASSERT_TRUE(left.has_value());
+    QStringList unfinished;
+    for (const StoredJob& job : left->unfinished)
+        unfinished << job.text.split(u"@@@"_s).join(u' ').simplified();
+    ASSERT_FALSE(unfinished.isEmpty());
+    ASSERT_LT(unfinished.size(), 6);
+
+    run.sim.clearRequests();
+    const CliOutcome resumed = CliProcess::run(
+        run.folder.path(),
+        args({"--workspace", "ws", "--resume", "--out", "resumed.csv"}) + run.hosts(),
+        kRunTimeoutMs);
+    ASSERT_TRUE(resumed.finished);
+    EXPECT_EQ(resumed.exitCode, 0) << resumed.err.toStdString();
+    EXPECT_TRUE(resumed.err.contains(
+        u"继续上次的采集：6 个任务中还有 %1 个没有完成"_s.arg(unfinished.size())))
+        << resumed.err.toStdString();
+    QStringList asked;
+    static const QRegularExpression words(u"\"keyWord\":\"([^\"]*)\""_s);
+    for (const QString& request : run.sim.requests())
+        if (const QRegularExpressionMatch m = words.match(request); m.hasMatch())
+            if (!asked.contains(m.captured(1).simplified()))
+                asked << m.captured(1).simplified();
+    EXPECT_EQ(asked, unfinished) << "exactly the unfinished jobs ran";
+    EXPECT_EQ(fileText(run.path(u"resumed.csv"_s)), fileText(run.path(u"whole.csv"_s)));
+
+    // The run is complete now: nothing is left to continue.
+    const CliOutcome again = CliProcess::run(
+        run.folder.path(), args({"--workspace", "ws", "--resume"}) + run.hosts(), kRunTimeoutMs);
+    EXPECT_EQ(again.exitCode, 2);
+    EXPECT_TRUE(again.err.contains(u"工作文件夹里没有未完成的采集"_s)) << again.err.toStdString();
 }

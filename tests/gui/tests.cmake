@@ -9,3 +9,8 @@ dvz_add_test(window_run_tests GUI BROWSER SOURCES gui/MainWindowRunTest.cpp
     gui/MainWindowSourceRunTest.cpp browser/BrowserWindows.cpp browser/BrowserWindows.h
     browser/EventLoopWait.h ${DVZ_MAPSIM_SUPPORT})
 add_dependencies(window_run_tests mapsim)
+
+# Continuing an interrupted run at program start, against the map simulator.
+dvz_add_test(resume_run_test GUI SOURCES gui/ResumeRunTest.cpp ${DVZ_MAPSIM_SUPPORT}
+    ${DVZ_CORE_FIXTURE})
+add_dependencies(resume_run_test mapsim)
