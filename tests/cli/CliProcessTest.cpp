@@ -589,15 +589,21 @@ TEST(CliResume, KilledRunContinuesWithItsUnfinishedJobsAndExportsAsAWholeRun) {
     ASSERT_TRUE(killed.waitForErr(
         [](const QString& err) { return err.contains(u"任务 1/4"_s); }, kRunTimeoutMs));
     killed.sendSignal(SIGKILL);
-    killed.finish(kRunTimeoutMs);
+    const CliOutcome cut = killed.finish(kRunTimeoutMs);
     EXPECT_FALSE(QFileInfo::exists(run.path(u"partial.csv"_s)));
+    int finished = 0;
+    while (cut.err.contains(u"任务 %1/4"_s.arg(finished + 1)))
+        ++finished;
     const std::optional<StoredRun> left = ResumeStore(run.path(u"ws/dwz.db"_s)).unfinishedRun();
     ASSERT_TRUE(left.has_value());
     QStringList unfinished;
     for (const StoredJob& job : left->unfinished)
         unfinished << job.text.split(u"@@@"_s).join(u' ').simplified();
+    // The jobs the killed run did not report finished; the one it had in hand is among them.
+    EXPECT_EQ(unfinished, QStringList({u"广州市 餐饮"_s, u"广州市 超市"_s, u"许昌市 餐饮"_s,
+                                       u"许昌市 超市"_s})
+                              .mid(finished));
     ASSERT_FALSE(unfinished.isEmpty());
-    ASSERT_LT(unfinished.size(), 4);
 
     run.sim.clearRequests();
     const CliOutcome resumed = CliProcess::run(

@@ -24,6 +24,15 @@ const QString kCities = u"广州市\n北京市\n苏州市\n许昌市"_s;
 const QString kKeywords = u"餐饮\n超市\n咖啡"_s;
 constexpr int kJobs = 12;
 
+// The run's jobs by their search words, in run order: by city, then keyword.
+QStringList allJobs() {
+    QStringList jobs;
+    for (const QString& city : kCities.split(u'\n'))
+        for (const QString& keyword : kKeywords.split(u'\n'))
+            jobs << city + u' ' + keyword;
+    return jobs;
+}
+
 // One start of the program over a kept folder, its services pointing at the simulator.
 struct ProgramStart : CoreFixture {
     ProgramStart(const QString& folder, const MapSim& sim) : CoreFixture(folder) {
@@ -86,6 +95,8 @@ struct InterruptedRun {
             return false;
         for (const StoredJob& job : run->unfinished)
             unfinished << job.text.split(u"@@@"_s).join(u' ').simplified();
+        // Finished means completed, not taken: the job in hand is still open.
+        EXPECT_EQ(unfinished, allJobs().mid(progress.finishedCount()));
         return true;
     }
 };
