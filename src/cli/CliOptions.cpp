@@ -16,15 +16,18 @@ namespace {
 
 // Options that take a value and may be given only once.
 const QStringList kSingleValueOptions = {
-    u"source"_s, u"exclude-title"_s, u"exclude-address"_s, u"dedup"_s,        u"key"_s,
-    u"hosts"_s,  u"out"_s,           u"rows-per-file"_s,   u"title-prefix"_s, u"check-update"_s,
-    u"update"_s, u"program-folder"_s, u"export-from"_s, u"workspace"_s};
+    u"source"_s,       u"exclude-title"_s, u"exclude-address"_s,
+    u"dedup"_s,        u"key"_s,           u"hosts"_s,
+    u"out"_s,          u"rows-per-file"_s, u"title-prefix"_s,
+    u"check-update"_s, u"update"_s,        u"program-folder"_s,
+    u"export-from"_s,  u"workspace"_s};
 
 // What a continued run takes from its workspace instead of the command line.
-const QStringList kRunInputOptions = {
-    u"source"_s,         u"city"_s,          u"keyword"_s,       u"no-county-level"_s,
-    u"no-landline"_s,    u"keep-no-contact"_s, u"exclude-title"_s, u"exclude-address"_s,
-    u"dedup"_s};
+const QStringList kRunInputOptions = {u"source"_s,        u"city"_s,
+                                      u"keyword"_s,       u"no-county-level"_s,
+                                      u"no-landline"_s,   u"keep-no-contact"_s,
+                                      u"exclude-title"_s, u"exclude-address"_s,
+                                      u"dedup"_s};
 
 struct Refusal {
     QString message;
@@ -63,9 +66,10 @@ void addOptions(QCommandLineParser& parser) {
           u"文件夹"_s);
     value(u"export-from"_s, u"不采集，把导出失败时保留的数据库（dwz.db）再次导出到 --out"_s,
           u"文件"_s);
-    value(u"workspace"_s,
-          u"工作文件夹：采集的文件（dwz.db 等）保存在这里，下次调用仍可使用（默认：用完即删的临时文件夹）"_s,
-          u"文件夹"_s);
+    value(
+        u"workspace"_s,
+        u"工作文件夹：采集的文件（dwz.db 等）保存在这里，下次调用仍可使用（默认：用完即删的临时文件夹）"_s,
+        u"文件夹"_s);
     flag(u"resume"_s,
          u"继续 --workspace 里上次没有完成的采集：数据源、城市、关键词和过滤条件都取自上次，"
          "只执行没有完成的任务，已采集的数据保留并继续去重"_s);

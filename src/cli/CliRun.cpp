@@ -128,7 +128,8 @@ void CliRun::fillForm(CollectorCore& core) const {
 bool CliRun::prepareResume(CollectorCore& core, AppSettings& settings) const {
     const std::optional<StoredRun> run = core.resumeStore().unfinishedRun();
     if (!run) {
-        printErr(u"工作文件夹里没有未完成的采集："_s + QDir::toNativeSeparators(m_options.workspace));
+        printErr(u"工作文件夹里没有未完成的采集："_s +
+                 QDir::toNativeSeparators(m_options.workspace));
         return false;
     }
     settings.setDedupMode(run->dedupMode == int(AppSettings::DedupMode::Phone)

@@ -5,8 +5,8 @@
 // Exit codes of the command-line tool.
 namespace CliExit {
 inline constexpr int Done = 0;
-inline constexpr int Failed = 1;  // the export, the run's database or its own folder failed
-inline constexpr int Refused = 2; // bad options, or the start was refused
+inline constexpr int Failed = 1;         // the export, the run's database or its own folder failed
+inline constexpr int Refused = 2;        // bad options, or the start was refused
 inline constexpr int RequestsFailed = 3; // nothing collected, and service requests failed
 inline constexpr int Interrupted = 130;  // Ctrl-C: the run was stopped and exported
 // SIGINT, SIGTERM, SIGHUP: the run was stopped and exported; 128 + the signal's number.

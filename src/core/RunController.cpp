@@ -11,9 +11,9 @@
 #include "settings/AppSettings.h"
 #include "settings/DivisionList.h"
 #include "sources/ActiveSource.h"
+#include "sources/JobSequencer.h"
 #include "sources/SourceCatalog.h"
 #include "sources/SourceDriver.h"
-#include "sources/JobSequencer.h"
 #include "sources/SourceRegistry.h"
 #include "store/JobQueueDb.h"
 #include "store/RecordArchive.h"
@@ -42,6 +42,28 @@ QStringList exclusionWords(const QString& editText) {
     for (const QString& part : splitDelimitedText(trimmed))
         words << part.trimmed();
     return words;
+}
+// The panel's inputs and filters as a run keeps them for a later resume, and back.
+StoredRun storedInputs(const ControlPanelState& form) {
+    StoredRun run;
+    run.cityMemo = form.cityMemo;
+    run.keywordMemo = form.keywordMemo;
+    run.excludeTitle = form.excludeEdit;
+    run.excludeAddress = form.excludeEditAddr;
+    run.dropLandlines = form.dropLandlines;
+    run.dropWithoutContact = form.dropWithoutContact;
+    run.countyLevel = form.countyLevel;
+    return run;
+}
+
+void restoreInputs(ControlPanelState& form, const StoredRun& run) {
+    form.cityMemo = run.cityMemo;
+    form.keywordMemo = run.keywordMemo;
+    form.excludeEdit = run.excludeTitle;
+    form.excludeEditAddr = run.excludeAddress;
+    form.dropLandlines = run.dropLandlines;
+    form.dropWithoutContact = run.dropWithoutContact;
+    form.countyLevel = run.countyLevel;
 }
 } // namespace
 
@@ -177,7 +199,8 @@ bool RunController::resume() {
     try {
         run = m_core.resumeStore().unfinishedRun();
     } catch (const std::exception& e) {
-        m_core.showMessage(QStringLiteral("无法读取上次采集的任务：") + QString::fromUtf8(e.what()));
+        m_core.showMessage(QStringLiteral("无法读取上次采集的任务：") +
+                           QString::fromUtf8(e.what()));
         return false;
     }
     const std::optional<SourceId> source =
@@ -185,13 +208,7 @@ bool RunController::resume() {
     if (!source || run->cities.isEmpty() || run->keywords.isEmpty())
         return false;
     form.source = *source;
-    form.cityMemo = run->cityMemo;
-    form.keywordMemo = run->keywordMemo;
-    form.excludeEdit = run->excludeTitle;
-    form.excludeEditAddr = run->excludeAddress;
-    form.dropLandlines = run->dropLandlines;
-    form.dropWithoutContact = run->dropWithoutContact;
-    form.countyLevel = run->countyLevel;
+    restoreInputs(form, *run);
     form.notify();
     if (!ensureServiceKey())
         return false;
@@ -304,22 +321,14 @@ void RunController::queueJobs() {
         buildJobQueue(run.cityList, run.keywordList, traits.expandsDistricts, districtsOf);
     // The resume record is written before the queue: a kill between the two leaves a record
     // whose jobs are all still to run, never a queue that belongs to no record.
-    StoredRun stored;
+    StoredRun stored = storedInputs(form);
     stored.sourceNumber = SourceCatalog::number(traits.id);
-    stored.cityMemo = form.cityMemo;
-    stored.keywordMemo = form.keywordMemo;
-    stored.excludeTitle = form.excludeEdit;
-    stored.excludeAddress = form.excludeEditAddr;
-    stored.dropLandlines = form.dropLandlines;
-    stored.dropWithoutContact = form.dropWithoutContact;
-    stored.countyLevel = form.countyLevel;
     stored.dedupMode = int(m_core.settings().dedupMode());
     stored.cities = run.cityList;
     stored.keywords = run.keywordList;
     const Job& first = m_core.slot(SlotRole::Primary).job;
-    m_core.resumeStore().saveRun(stored, QStringList{jobText(first.city, first.district,
-                                                             first.keyword)} +
-                                             plan.queued);
+    m_core.resumeStore().saveRun(
+        stored, QStringList{jobText(first.city, first.district, first.keyword)} + plan.queued);
     m_core.db().queueJobs(stored.sourceNumber, plan.queued);
     QList<int> numbers;
     for (qsizetype i = 1; i <= plan.queued.size(); ++i)

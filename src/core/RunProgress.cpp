@@ -54,6 +54,8 @@ QString RunProgress::durationText(qint64 ms) {
             .arg(seconds / 3600)
             .arg(seconds % 3600 / 60, 2, 10, QLatin1Char('0'));
     if (seconds >= 60)
-        return QStringLiteral("%1分%2秒").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+        return QStringLiteral("%1分%2秒")
+            .arg(seconds / 60)
+            .arg(seconds % 60, 2, 10, QLatin1Char('0'));
     return QStringLiteral("%1秒").arg(seconds);
 }

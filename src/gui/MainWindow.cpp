@@ -7,9 +7,9 @@
 #include "core/RecordIntake.h"
 #include "core/RunController.h"
 #include "core/StartupChecks.h"
-#include "net/ServiceHosts.h"
 #include "gui/InfoTabs.h"
 #include "gui/RunProgressView.h"
+#include "net/ServiceHosts.h"
 #include "records/RecordGridModel.h"
 #include "store/JobQueueDb.h"
 
@@ -18,13 +18,13 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -56,8 +56,8 @@ void ResumeStore::saveRun(const StoredRun& run, const QStringList& jobTexts) {
     insertRun.bind(10, listText(run.cities));
     insertRun.bind(11, listText(run.keywords));
     insertRun.step();
-    SqliteStatement insertJob =
-        db.prepare(QStringLiteral("INSERT INTO resumeJob (number, job, finished) VALUES (?, ?, 0)"));
+    SqliteStatement insertJob = db.prepare(
+        QStringLiteral("INSERT INTO resumeJob (number, job, finished) VALUES (?, ?, 0)"));
     for (qsizetype i = 0; i < jobTexts.size(); ++i) {
         insertJob.bind(1, qint64(i));
         insertJob.bind(2, jobTexts.at(i));
@@ -96,7 +96,8 @@ std::optional<StoredRun> ResumeStore::unfinishedRun() {
         return std::nullopt;
     SqliteStatement stored = db.prepare(QStringLiteral(
         "SELECT source, cityMemo, keywordMemo, excludeTitle, excludeAddress, dropLandlines, "
-        "dropWithoutContact, countyLevel, dedupMode, cities, keywords FROM resumeRun WHERE id = 1"));
+        "dropWithoutContact, countyLevel, dedupMode, cities, keywords FROM resumeRun WHERE id = "
+        "1"));
     if (!stored.step())
         return std::nullopt;
     run.sourceNumber = int(stored.columnInt64(0));

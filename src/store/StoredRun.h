@@ -25,7 +25,7 @@ struct StoredRun {
     QStringList cities;
     QStringList keywords;
 
-    int jobCount = 0;      // every job of the run
-    int finishedCount = 0; // jobs whose completion has run
+    int jobCount = 0;            // every job of the run
+    int finishedCount = 0;       // jobs whose completion has run
     QList<StoredJob> unfinished; // in run order
 };

@@ -63,50 +63,50 @@ struct SimulatorRun {
 
 // Four Tianditu jobs with filters and a title prefix, and the CSV export they give.
 QStringList tiandituFourJobs() {
-    return args({"--source", "tianditu", "--city", "广州市", "--city", "许昌市", "--keyword", "餐饮",
-                 "--keyword", "超市", "--exclude-address", "北京路", "--exclude-title", "第1 第2",
-                 "--title-prefix", "【样例】"});
+    return args({"--source", "tianditu", "--city", "广州市", "--city", "许昌市", "--keyword",
+                 "餐饮", "--keyword", "超市", "--exclude-address", "北京路", "--exclude-title",
+                 "第1 第2", "--title-prefix", "【样例】"});
 }
 
 QString tiandituFourJobsCsv() {
     const QString gz = u",广州市,餐饮 ,天地图,"_s;
     const QString xc = u",许昌市,超市 ,天地图,"_s;
     return csvText({
-            u"1,【样例】粤香楼(天河店),,020-38801234,广州市天河区天河路208号"_s + gz +
-                u"\"113.3245,23.1372\","_s,
-            u"2,【样例】点都德(天河北店),13800138000,020-38802345,广州市天河区天河北路233号"_s +
-                gz + u"\"113.3302,23.1456\","_s,
-            u"3,【样例】陶陶居(体育西店),,020-38803456,广州市天河区体育西路101号"_s + gz +
-                u"\"113.3218,23.139\","_s,
-            u"4,【样例】太二酸菜鱼(正佳店),13711112222 13833334444,,广州市天河区天河路228号"_s +
-                gz + u"\"113.3271,23.1335\","_s,
-            u"5,【样例】广州酒家(天河店),,020-87654321  020-87654322,广州市天河区林和西路9号"_s +
-                gz + u","_s,
-            u"6,【样例】潮汕牛肉火锅(岗顶店),18912345678,,广州市天河区天河路490号"_s + gz +
-                u"\"113.3501,23.1336\","_s,
-            u"7,【样例】银记肠粉(文明路店),13560001111,020-83331111,广州市越秀区文明路108号"_s +
-                gz + u"\"113.2795,23.1229\","_s,
-            u"8,【样例】南信甜品,,020-83335555 020-83336666,广州市越秀区中山四路99号"_s + gz +
-                u"\"113.277,23.1296\","_s,
-            u"9,【样例】许昌便民超市(第01店),,0374-2650001,许昌市魏都区七一路1号"_s + xc +
-                u"\"113.8236,34.0263\","_s,
-            u"10,【样例】许昌便民超市(第02店),13703740002,0374-2650002,许昌市禹州市药城路2号"_s +
-                xc + u"\"113.4905,34.1427\","_s,
-            u"11,【样例】许昌便民超市(第03店),13703740003,,许昌市魏都区七一路3号"_s + xc +
-                u"\"113.8256,34.0283\","_s,
-            u"12,【样例】许昌便民超市(第04店),,0374-2650004,许昌市禹州市药城路4号"_s + xc +
-                u"\"113.4925,34.1447\","_s,
-            u"13,【样例】许昌便民超市(第05店),13703740005,0374-2650005,许昌市魏都区七一路5号"_s +
-                xc + u"\"113.8276,34.0303\","_s,
-            u"14,【样例】许昌便民超市(第06店),13703740006,,许昌市禹州市药城路6号"_s + xc +
-                u"\"113.4945,34.1467\","_s,
-            u"15,【样例】许昌便民超市(第07店),,0374-2650007,许昌市魏都区七一路7号"_s + xc +
-                u"\"113.8296,34.0323\","_s,
-            u"16,【样例】许昌便民超市(第08店),13703740008,0374-2650008,许昌市禹州市药城路8号"_s +
-                xc + u"\"113.4965,34.1487\","_s,
-            u"17,【样例】许昌便民超市(第09店),13703740009,,许昌市魏都区七一路9号"_s + xc +
-                u"\"113.8316,34.0343\","_s,
-        });
+        u"1,【样例】粤香楼(天河店),,020-38801234,广州市天河区天河路208号"_s + gz +
+            u"\"113.3245,23.1372\","_s,
+        u"2,【样例】点都德(天河北店),13800138000,020-38802345,广州市天河区天河北路233号"_s + gz +
+            u"\"113.3302,23.1456\","_s,
+        u"3,【样例】陶陶居(体育西店),,020-38803456,广州市天河区体育西路101号"_s + gz +
+            u"\"113.3218,23.139\","_s,
+        u"4,【样例】太二酸菜鱼(正佳店),13711112222 13833334444,,广州市天河区天河路228号"_s + gz +
+            u"\"113.3271,23.1335\","_s,
+        u"5,【样例】广州酒家(天河店),,020-87654321  020-87654322,广州市天河区林和西路9号"_s + gz +
+            u","_s,
+        u"6,【样例】潮汕牛肉火锅(岗顶店),18912345678,,广州市天河区天河路490号"_s + gz +
+            u"\"113.3501,23.1336\","_s,
+        u"7,【样例】银记肠粉(文明路店),13560001111,020-83331111,广州市越秀区文明路108号"_s + gz +
+            u"\"113.2795,23.1229\","_s,
+        u"8,【样例】南信甜品,,020-83335555 020-83336666,广州市越秀区中山四路99号"_s + gz +
+            u"\"113.277,23.1296\","_s,
+        u"9,【样例】许昌便民超市(第01店),,0374-2650001,许昌市魏都区七一路1号"_s + xc +
+            u"\"113.8236,34.0263\","_s,
+        u"10,【样例】许昌便民超市(第02店),13703740002,0374-2650002,许昌市禹州市药城路2号"_s + xc +
+            u"\"113.4905,34.1427\","_s,
+        u"11,【样例】许昌便民超市(第03店),13703740003,,许昌市魏都区七一路3号"_s + xc +
+            u"\"113.8256,34.0283\","_s,
+        u"12,【样例】许昌便民超市(第04店),,0374-2650004,许昌市禹州市药城路4号"_s + xc +
+            u"\"113.4925,34.1447\","_s,
+        u"13,【样例】许昌便民超市(第05店),13703740005,0374-2650005,许昌市魏都区七一路5号"_s + xc +
+            u"\"113.8276,34.0303\","_s,
+        u"14,【样例】许昌便民超市(第06店),13703740006,,许昌市禹州市药城路6号"_s + xc +
+            u"\"113.4945,34.1467\","_s,
+        u"15,【样例】许昌便民超市(第07店),,0374-2650007,许昌市魏都区七一路7号"_s + xc +
+            u"\"113.8296,34.0323\","_s,
+        u"16,【样例】许昌便民超市(第08店),13703740008,0374-2650008,许昌市禹州市药城路8号"_s + xc +
+            u"\"113.4965,34.1487\","_s,
+        u"17,【样例】许昌便民超市(第09店),13703740009,,许昌市魏都区七一路9号"_s + xc +
+            u"\"113.8316,34.0343\","_s,
+    });
 }
 
 } // namespace
@@ -430,8 +430,7 @@ TEST(CliCollect, TermAndHangupStopTheRunAndExportWhatCame) {
                             "--keyword", "餐饮", "--keyword", "超市", "--out", "partial.txt"}) +
                       run.hosts());
         ASSERT_TRUE(process.waitForErr(
-            [](const QString& err) { return err.contains(u"成功采集条数：10"_s); },
-            kRunTimeoutMs));
+            [](const QString& err) { return err.contains(u"成功采集条数：10"_s); }, kRunTimeoutMs));
         process.sendSignal(signalNumber);
         const CliOutcome outcome = process.finish(kRunTimeoutMs);
         ASSERT_TRUE(outcome.finished);
@@ -450,7 +449,8 @@ TEST(CliRefusal, BadHostsFileOrExportTargetIsRefusedBeforeTheRun) {
         return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
     };
     ASSERT_TRUE(write("nosection.ini", "tencent=http://127.0.0.1:1\n"));
-    ASSERT_TRUE(write("badvalue.ini", "[hosts]\ntianditu=127.0.0.1:1\ntencnet=http://127.0.0.1:1\n"));
+    ASSERT_TRUE(
+        write("badvalue.ini", "[hosts]\ntianditu=127.0.0.1:1\ntencnet=http://127.0.0.1:1\n"));
     ASSERT_TRUE(QDir(folder.path()).mkdir(u"folder.csv"_s));
     const QString path = folder.path() + u'/';
     struct Case {
@@ -459,12 +459,15 @@ TEST(CliRefusal, BadHostsFileOrExportTargetIsRefusedBeforeTheRun) {
         QString message;
     };
     const Case cases[] = {
-        {"hosts file without a [hosts] section", {u"--hosts"_s, u"nosection.ini"_s},
+        {"hosts file without a [hosts] section",
+         {u"--hosts"_s, u"nosection.ini"_s},
          u"服务地址文件有误："_s + path + u"nosection.ini（没有 [hosts] 段）"_s},
-        {"hosts file with a bad value and an unknown key", {u"--hosts"_s, u"badvalue.ini"_s},
+        {"hosts file with a bad value and an unknown key",
+         {u"--hosts"_s, u"badvalue.ini"_s},
          u"服务地址文件有误："_s + path +
              u"badvalue.ini（未知的键：tencnet；tianditu 的值不是 http(s) 地址：127.0.0.1:1）"_s},
-        {"export target is a folder", {u"--out"_s, u"folder.csv"_s},
+        {"export target is a folder",
+         {u"--out"_s, u"folder.csv"_s},
          u"导出文件是一个文件夹："_s + path + u"folder.csv"_s},
     };
     for (const Case& c : cases) {
@@ -549,8 +552,8 @@ TEST(CliCollect, ServiceFailuresAreCountedAndEndTheToolWithThree) {
         QStringList arguments;
         QString summary;
     };
-    const QStringList tencent = args({"--source", "tencent", "--city", "许昌市", "--keyword", "超市",
-                                      "--no-county-level", "--key", "TESTKEY-0123456789"});
+    const QStringList tencent = args({"--source", "tencent", "--city", "许昌市", "--keyword",
+                                      "超市", "--no-county-level", "--key", "TESTKEY-0123456789"});
     const QStringList tianditu =
         args({"--source", "tianditu", "--city", "广州市", "--keyword", "餐饮"});
     const Case cases[] = {
@@ -586,8 +589,8 @@ TEST(CliResume, KilledRunContinuesWithItsUnfinishedJobsAndExportsAsAWholeRun) {
     CliProcess killed(run.folder.path());
     killed.start(tiandituFourJobs() + args({"--workspace", "ws", "--out", "partial.csv"}) +
                  run.hosts());
-    ASSERT_TRUE(killed.waitForErr(
-        [](const QString& err) { return err.contains(u"任务 1/4"_s); }, kRunTimeoutMs));
+    ASSERT_TRUE(killed.waitForErr([](const QString& err) { return err.contains(u"任务 1/4"_s); },
+                                  kRunTimeoutMs));
     killed.sendSignal(SIGKILL);
     const CliOutcome cut = killed.finish(kRunTimeoutMs);
     EXPECT_FALSE(QFileInfo::exists(run.path(u"partial.csv"_s)));
@@ -600,18 +603,18 @@ TEST(CliResume, KilledRunContinuesWithItsUnfinishedJobsAndExportsAsAWholeRun) {
     for (const StoredJob& job : left->unfinished)
         unfinished << job.text.split(u"@@@"_s).join(u' ').simplified();
     // The jobs the killed run did not report finished; the one it had in hand is among them.
-    EXPECT_EQ(unfinished, QStringList({u"广州市 餐饮"_s, u"广州市 超市"_s, u"许昌市 餐饮"_s,
-                                       u"许昌市 超市"_s})
-                              .mid(finished));
+    EXPECT_EQ(unfinished,
+              QStringList({u"广州市 餐饮"_s, u"广州市 超市"_s, u"许昌市 餐饮"_s, u"许昌市 超市"_s})
+                  .mid(finished));
     ASSERT_FALSE(unfinished.isEmpty());
 
     run.sim.clearRequests();
-    const CliOutcome resumed = CliProcess::run(
-        run.folder.path(),
-        args({"--workspace", "ws", "--resume", "--title-prefix", "【样例】", "--out",
-              "resumed.csv"}) +
-            run.hosts(),
-        kRunTimeoutMs);
+    const CliOutcome resumed =
+        CliProcess::run(run.folder.path(),
+                        args({"--workspace", "ws", "--resume", "--title-prefix", "【样例】",
+                              "--out", "resumed.csv"}) +
+                            run.hosts(),
+                        kRunTimeoutMs);
     ASSERT_TRUE(resumed.finished);
     EXPECT_EQ(resumed.exitCode, 0) << resumed.err.toStdString();
     EXPECT_TRUE(resumed.err.contains(

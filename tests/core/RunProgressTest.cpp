@@ -14,9 +14,15 @@ TEST(RunProgress, DurationsReadAsHoursMinutesOrSeconds) {
         qint64 ms;
         const char* text;
     } cases[] = {
-        {0, "0秒"},           {1, "1秒"},         {45'000, "45秒"},     {59'001, "1分00秒"},
-        {200'000, "3分20秒"}, {3'599'000, "59分59秒"}, {3'720'000, "1小时02分"},
-        {7'199'000, "1小时59分"}, {36'000'000, "10小时00分"},
+        {0, "0秒"},
+        {1, "1秒"},
+        {45'000, "45秒"},
+        {59'001, "1分00秒"},
+        {200'000, "3分20秒"},
+        {3'599'000, "59分59秒"},
+        {3'720'000, "1小时02分"},
+        {7'199'000, "1小时59分"},
+        {36'000'000, "10小时00分"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RunProgress::durationText(c.ms), QString::fromUtf8(c.text)) << c.ms;
@@ -44,8 +50,8 @@ TEST(RunProgress, FiguresAndEstimateFollowTheFinishedJobsOfARun) {
         seen.append({progress.active(), progress.finishedCount(), progress.jobCount(),
                      progress.remainingMs(), clock.elapsed(), progress.jobsText()});
     });
-    ASSERT_TRUE(f.runToEnd(SourceId::Tianditu, u"广州市\n北京市\n苏州市\n许昌市"_s,
-                           u"餐饮\n超市\n咖啡"_s));
+    ASSERT_TRUE(
+        f.runToEnd(SourceId::Tianditu, u"广州市\n北京市\n苏州市\n许昌市"_s, u"餐饮\n超市\n咖啡"_s));
 
     ASSERT_EQ(seen.size(), 14); // the start, twelve finished jobs, the end
     EXPECT_TRUE(seen.first().active);

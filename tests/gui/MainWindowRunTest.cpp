@@ -19,21 +19,45 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A core in a fresh program folder whose services all point at the simulator.
+struct SimProgramFolder {
+    QTemporaryDir folder;
+    MapSim sim;
+    AppSettings settings;
+    std::unique_ptr<CollectorCore> core;
+    RecordingBrowser primary;
+    RecordingBrowser secondary;
+
+    bool prepare() {
+        if (!sim.writeHostsIni(folder.path()))
+            return false;
+        const QString db = QDir(folder.path()).filePath(u"dwz.db"_s);
+        JobQueueDb(db).createTables();
+        core = std::make_unique<CollectorCore>(
+            CollectorCore::Paths{folder.path(), db, folder.path()}, settings);
+        core->setBrowsers(&primary, &secondary);
+        return true;
+    }
+    ~SimProgramFolder() {
+        if (core)
+            core->setBrowsers(nullptr, nullptr);
+    }
+};
+
+} // namespace
 
 // A whole run driven through the main window's own controls, against the simulator. The window
 // is saved as build/screenshots/main_window_run.png for people to look at.
 TEST(MainWindowRun, ATiandituRunThroughTheButtonsFillsTheGrid) {
-    QTemporaryDir folder;
-    MapSim sim;
-    ASSERT_TRUE(sim.writeHostsIni(folder.path()));
-    const QString db = QDir(folder.path()).filePath(u"dwz.db"_s);
-    JobQueueDb(db).createTables();
-    AppSettings settings;
-    CollectorCore core({folder.path(), db, folder.path()}, settings);
-    RecordingBrowser primary;
-    RecordingBrowser secondary;
-    core.setBrowsers(&primary, &secondary);
+    SimProgramFolder program;
+    ASSERT_TRUE(program.prepare());
+    CollectorCore& core = *program.core;
     core.setTimerScale(0.05);
     MainWindow window(core);
     ASSERT_TRUE(window.prepare());
@@ -61,16 +85,9 @@ TEST(MainWindowRun, ATiandituRunThroughTheButtonsFillsTheGrid) {
 // the run goes and go away when it ends. The window in the middle of the run is saved as
 // build/screenshots/main_window_progress.png.
 TEST(MainWindowRun, JobProgressShowsBesideTheStatusLineWhileARunGoes) {
-    QTemporaryDir folder;
-    MapSim sim;
-    ASSERT_TRUE(sim.writeHostsIni(folder.path()));
-    const QString db = QDir(folder.path()).filePath(u"dwz.db"_s);
-    JobQueueDb(db).createTables();
-    AppSettings settings;
-    CollectorCore core({folder.path(), db, folder.path()}, settings);
-    RecordingBrowser primary;
-    RecordingBrowser secondary;
-    core.setBrowsers(&primary, &secondary);
+    SimProgramFolder program;
+    ASSERT_TRUE(program.prepare());
+    CollectorCore& core = *program.core;
     core.setTimerScale(0.1);
     MainWindow window(core);
     ASSERT_TRUE(window.prepare());

@@ -58,7 +58,8 @@ struct ProgramStart : CoreFixture {
     QStringList archivedRows() {
         QStringList rows;
         for (const CollectedRecord& r : core().archive().readAll())
-            rows << QStringList{r.title, r.mobile, r.phone, r.address, r.city, r.keyword}.join(u'|');
+            rows << QStringList{r.title, r.mobile, r.phone, r.address, r.city, r.keyword}.join(
+                u'|');
         return rows;
     }
 };
@@ -113,7 +114,8 @@ TEST(ResumeAtStart, YesContinuesWithTheUnfinishedJobsAndEndsAsAnUninterruptedRun
         ASSERT_TRUE(whole.waitForEnd());
         reference = whole.archivedRows();
         ASSERT_EQ(whole.core().progress().finishedCount(), kJobs);
-        EXPECT_EQ(whole.core().control().unfinishedJobCount(), 0) << "a finished run is not offered";
+        EXPECT_EQ(whole.core().control().unfinishedJobCount(), 0)
+            << "a finished run is not offered";
     }
     ASSERT_FALSE(reference.isEmpty());
 
