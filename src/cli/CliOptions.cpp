@@ -71,8 +71,8 @@ void addOptions(QCommandLineParser& parser) {
         u"工作文件夹：采集的文件（dwz.db 等）保存在这里，下次调用仍可使用（默认：用完即删的临时文件夹）"_s,
         u"文件夹"_s);
     flag(u"resume"_s,
-         u"继续 --workspace 里上次没有完成的采集：数据源、城市、关键词和过滤条件都取自上次，"
-         "只执行没有完成的任务，已采集的数据保留并继续去重"_s);
+         u"继续工作文件夹里上次没有完成的采集（需同时指定--workspace）：数据源、城市、关键词和"
+         "过滤条件都取自上次，只执行没有完成的任务，已采集的数据保留并继续去重"_s);
 }
 
 bool isValueOption(const QString& name) {
