@@ -12,6 +12,7 @@
 #include "gui/ExportDialog.h"
 #include "gui/MainWindow.h"
 #include "gui/OffscreenBrowserView.h"
+#include "gui/ResumeQuestion.h"
 #include "gui/SettingsDialog.h"
 #include "gui/UpdaterWindow.h"
 #include "settings/AppSettings.h"
@@ -81,6 +82,10 @@ int runWindows(QApplication& app) {
     QObject::connect(&control, &RunController::cityPickerRequested, &cityPicker, &QWidget::show);
 
     mainWindow.show();
+    // A run that was cut off (closed, killed, switched off) may go on where it was.
+    offerToResume(control, [&mainWindow](const QString& question) {
+        return UpdaterWindow::askYesNo(&mainWindow, QStringLiteral("提示"), question, false, false);
+    });
     // Shortly after the main window shows, the main edition asks whether a newer version is out.
     StartupUpdateCheck updateCheck(updateManifestUrl(core.hosts()),
                                    QString::fromUtf16(StartupChecks::VersionText));

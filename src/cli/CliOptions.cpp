@@ -16,9 +16,18 @@ namespace {
 
 // Options that take a value and may be given only once.
 const QStringList kSingleValueOptions = {
-    u"source"_s, u"exclude-title"_s, u"exclude-address"_s, u"dedup"_s,        u"key"_s,
-    u"hosts"_s,  u"out"_s,           u"rows-per-file"_s,   u"title-prefix"_s, u"check-update"_s,
-    u"update"_s, u"program-folder"_s, u"export-from"_s};
+    u"source"_s,       u"exclude-title"_s, u"exclude-address"_s,
+    u"dedup"_s,        u"key"_s,           u"hosts"_s,
+    u"out"_s,          u"rows-per-file"_s, u"title-prefix"_s,
+    u"check-update"_s, u"update"_s,        u"program-folder"_s,
+    u"export-from"_s,  u"workspace"_s};
+
+// What a continued run takes from its workspace instead of the command line.
+const QStringList kRunInputOptions = {u"source"_s,        u"city"_s,
+                                      u"keyword"_s,       u"no-county-level"_s,
+                                      u"no-landline"_s,   u"keep-no-contact"_s,
+                                      u"exclude-title"_s, u"exclude-address"_s,
+                                      u"dedup"_s};
 
 struct Refusal {
     QString message;
@@ -57,6 +66,13 @@ void addOptions(QCommandLineParser& parser) {
           u"文件夹"_s);
     value(u"export-from"_s, u"不采集，把导出失败时保留的数据库（dwz.db）再次导出到 --out"_s,
           u"文件"_s);
+    value(
+        u"workspace"_s,
+        u"工作文件夹：采集的文件（dwz.db 等）保存在这里，下次调用仍可使用（默认：用完即删的临时文件夹）"_s,
+        u"文件夹"_s);
+    flag(u"resume"_s,
+         u"继续工作文件夹里上次没有完成的采集（需同时指定--workspace）：数据源、城市、关键词和"
+         "过滤条件都取自上次，只执行没有完成的任务，已采集的数据保留并继续去重"_s);
 }
 
 bool isValueOption(const QString& name) {
@@ -141,11 +157,25 @@ CliOptions readOptions(const QCommandLineParser& parser, const QString& currentF
         throw Refusal{u"多余的参数："_s + parser.positionalArguments().join(u' ')};
     CliOptions options;
     options.exportFrom = absolutePath(singleValue(parser, u"export-from"_s), currentFolder);
+    options.workspace = absolutePath(singleValue(parser, u"workspace"_s), currentFolder);
+    options.resume = parser.isSet(u"resume"_s);
+    if (parser.isSet(u"workspace"_s) && options.workspace.isEmpty())
+        throw Refusal{u"选项 --workspace 缺少文件夹名"_s};
     if (parser.isSet(u"export-from"_s)) {
         if (options.exportFrom.isEmpty())
             throw Refusal{u"选项 --export-from 缺少文件名"_s};
         if (!parser.isSet(u"out"_s))
             throw Refusal{u"选项 --export-from 需要同时指定 --out"_s};
+        if (parser.isSet(u"workspace"_s) || options.resume)
+            throw Refusal{u"--export-from 不能和 --workspace 或 --resume 一起使用"_s};
+    } else if (options.resume) {
+        if (options.workspace.isEmpty())
+            throw Refusal{u"--resume 需要同时指定 --workspace"_s};
+        for (const QString& name : kRunInputOptions)
+            if (parser.isSet(name))
+                throw Refusal{u"--resume 继续上次的采集，数据源、城市、关键词和过滤条件取自上次，"
+                              "不能再指定 --"_s +
+                              name};
     } else {
         options.source = chosenSource(parser);
     }

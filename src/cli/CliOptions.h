@@ -25,7 +25,9 @@ struct CliOptions {
     bool dryRun = false;
     QString updateUrl;     // --check-update / --update: the manifest address
     QString programFolder; // --update: absolute; empty for the installed program's folder
-    QString exportFrom; // absolute; a kept dwz.db to export instead of running
+    QString exportFrom;    // absolute; a kept dwz.db to export instead of running
+    QString workspace;   // absolute; the run's folder kept between calls; empty for a temporary one
+    bool resume = false; // continue the unfinished run of the workspace
 };
 
 struct CliParseResult {

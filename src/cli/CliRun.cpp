@@ -13,6 +13,7 @@
 #include "net/ServiceHosts.h"
 #include "settings/AppSettings.h"
 #include "store/JobQueueDb.h"
+#include "store/ResumeStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,7 +31,7 @@ int CliRun::exec() {
         return exportAgain();
     // Installed first, so Ctrl-C during the set-up already ends the tool in an orderly way.
     InterruptWatcher interrupts;
-    CliWorkspace workspace;
+    CliWorkspace workspace(m_options.workspace);
     if (!workspace.isReady()) {
         printErr(workspace.errorString());
         return CliExit::Failed;
@@ -46,7 +47,12 @@ int CliRun::exec() {
             hosts.loadOverrides(m_options.hostsFile);
         core.setHosts(hosts);
         QObject::connect(&core, &CollectorCore::messageRequested, &core, &printErr);
-        fillForm(core);
+        if (m_options.resume) {
+            if (!prepareResume(core, settings))
+                return CliExit::Refused;
+        } else {
+            fillForm(core);
+        }
 
         if (m_options.dryRun)
             return dryRun(core);
@@ -118,13 +124,36 @@ void CliRun::fillForm(CollectorCore& core) const {
     panel.countyLevel = m_options.countyLevel;
 }
 
+// The run of the workspace goes on with its own dedup mode; its inputs come back on resume().
+bool CliRun::prepareResume(CollectorCore& core, AppSettings& settings) const {
+    const std::optional<StoredRun> run = core.resumeStore().unfinishedRun();
+    if (!run) {
+        printErr(u"工作文件夹里没有未完成的采集："_s +
+                 QDir::toNativeSeparators(m_options.workspace));
+        return false;
+    }
+    settings.setDedupMode(run->dedupMode == int(AppSettings::DedupMode::Phone)
+                              ? AppSettings::DedupMode::Phone
+                              : AppSettings::DedupMode::AllFields);
+    printErr(u"继续上次的采集：%1 个任务中还有 %2 个没有完成"_s.arg(run->jobCount)
+                 .arg(run->unfinished.size()));
+    return true;
+}
+
+void CliRun::startRun(CollectorCore& core) const {
+    if (m_options.resume)
+        core.control().resume();
+    else
+        core.control().start();
+}
+
 // Starts the run as the start button would, but with windows that load nothing, lists its jobs
 // and stops it before the first tick.
 int CliRun::dryRun(CollectorCore& core) const {
     DryRunBrowserSlot primary;
     DryRunBrowserSlot secondary;
     core.setBrowsers(&primary, &secondary);
-    core.control().start();
+    startRun(core);
     const bool started = core.panel().running();
     if (started)
         core.control().stop();
@@ -140,11 +169,11 @@ int CliRun::dryRun(CollectorCore& core) const {
 
 int CliRun::collect(CollectorCore& core, InterruptWatcher& interrupts, CliWorkspace& workspace) {
     RunController& control = core.control();
-    control.start();
+    startRun(core);
     if (!core.panel().running())
         return control.runError().isEmpty() ? CliExit::Refused : CliExit::Failed;
 
-    ProgressPrinter progress(core.panel());
+    ProgressPrinter progress(core.panel(), core.progress());
     progress.printChanges();
     QEventLoop loop;
     QObject::connect(&control, &RunController::runStopped, &loop, [&loop] { loop.exit(); });
@@ -155,6 +184,7 @@ int CliRun::collect(CollectorCore& core, InterruptWatcher& interrupts, CliWorksp
             control.stop();
     });
     loop.exec();
+    progress.finish();
     int code = runOutcome(core);
 
     if (m_options.outFile.isEmpty()) {

@@ -5,8 +5,8 @@
 // Exit codes of the command-line tool.
 namespace CliExit {
 inline constexpr int Done = 0;
-inline constexpr int Failed = 1;  // the export, the run's database or its own folder failed
-inline constexpr int Refused = 2; // bad options, or the start was refused
+inline constexpr int Failed = 1;         // the export, the run's database or its own folder failed
+inline constexpr int Refused = 2;        // bad options, or the start was refused
 inline constexpr int RequestsFailed = 3; // nothing collected, and service requests failed
 inline constexpr int Interrupted = 130;  // Ctrl-C: the run was stopped and exported
 // SIGINT, SIGTERM, SIGHUP: the run was stopped and exported; 128 + the signal's number.
@@ -15,6 +15,7 @@ inline constexpr int forSignal(int signalNumber) {
 }
 } // namespace CliExit
 
+class AppSettings;
 class CliWorkspace;
 class InterruptWatcher;
 class CollectorCore;
@@ -33,6 +34,9 @@ private:
     // Checks that need the file system, made before a long run rather than after it.
     bool checkFiles() const;
     void fillForm(CollectorCore& core) const;
+    // --resume: false (and says why) when the workspace holds no unfinished run.
+    bool prepareResume(CollectorCore& core, AppSettings& settings) const;
+    void startRun(CollectorCore& core) const;
     int dryRun(CollectorCore& core) const;
     int collect(CollectorCore& core, InterruptWatcher& interrupts, CliWorkspace& workspace);
     // The exit code of a run that has ended, before its export.

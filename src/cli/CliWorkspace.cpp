@@ -9,10 +9,26 @@
 
 using namespace Qt::StringLiterals;
 
-CliWorkspace::CliWorkspace() : m_dir(QDir::tempPath() + u"/dozevevaza-cli-XXXXXX"_s) {
-    if (!m_dir.isValid()) {
-        m_error = u"无法创建临时文件夹："_s + m_dir.errorString();
-        return;
+CliWorkspace::CliWorkspace(const QString& folder) {
+    if (folder.isEmpty()) {
+        m_temporary.emplace(QDir::tempPath() + u"/dozevevaza-cli-XXXXXX"_s);
+        if (!m_temporary->isValid()) {
+            m_error = u"无法创建临时文件夹："_s + m_temporary->errorString();
+            return;
+        }
+        m_folder = m_temporary->path();
+    } else {
+        m_folder = folder;
+        if (!QDir().mkpath(m_folder)) {
+            m_error = u"无法创建工作文件夹："_s + QDir::toNativeSeparators(m_folder);
+            return;
+        }
+        // Two calls writing one dwz.db would take each other's jobs.
+        m_lock = StartupChecks::lockProgramFolder(m_folder);
+        if (!m_lock) {
+            m_error = u"工作文件夹正被另一个采集使用："_s + QDir::toNativeSeparators(m_folder);
+            return;
+        }
     }
     const CollectorCore::Paths folders = paths();
     StartupChecks::prepareDataFolder(folders.dataFolder);
@@ -22,16 +38,25 @@ CliWorkspace::CliWorkspace() : m_dir(QDir::tempPath() + u"/dozevevaza-cli-XXXXXX
     copyScriptLibrary();
 }
 
+QString CliWorkspace::filePath(const QString& name) const {
+    return QDir(m_folder).filePath(name);
+}
+
 CollectorCore::Paths CliWorkspace::paths() const {
     CollectorCore::Paths folders;
-    folders.workingFolder = m_dir.path();
-    folders.databaseFile = m_dir.filePath(u"dwz.db"_s);
-    folders.dataFolder = m_dir.filePath(u"data"_s);
+    folders.workingFolder = m_folder;
+    folders.databaseFile = filePath(u"dwz.db"_s);
+    folders.dataFolder = filePath(u"data"_s);
     return folders;
 }
 
+void CliWorkspace::keep() {
+    if (m_temporary)
+        m_temporary->setAutoRemove(false);
+}
+
 QString CliWorkspace::cacheFolder() const {
-    return m_dir.filePath(u"cache"_s);
+    return filePath(u"cache"_s);
 }
 
 // The browser-driven sources inject the library shipped beside the program; a missing one only
@@ -40,6 +65,8 @@ void CliWorkspace::copyScriptLibrary() {
     const QString shipped = QDir(executableFolder()).filePath(u"libs/jqlite"_s);
     if (!QFileInfo::exists(shipped))
         return;
-    QDir(m_dir.path()).mkpath(u"libs"_s);
-    QFile::copy(shipped, m_dir.filePath(u"libs/jqlite"_s));
+    QDir(m_folder).mkpath(u"libs"_s);
+    const QString copy = filePath(u"libs/jqlite"_s);
+    QFile::remove(copy); // a kept workspace gets the library of the program that runs now
+    QFile::copy(shipped, copy);
 }

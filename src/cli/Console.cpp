@@ -2,17 +2,25 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace {
-void printTo(FILE* stream, const QString& line) {
-    const QByteArray text = line.toUtf8() + '\n';
-    std::fwrite(text.constData(), 1, size_t(text.size()), stream);
+void writeTo(FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);
 }
 } // namespace
 
 void printOut(const QString& line) {
-    printTo(stdout, line);
+    writeTo(stdout, line + u'\n');
 }
 void printErr(const QString& line) {
-    printTo(stderr, line);
+    writeTo(stderr, line + u'\n');
+}
+void writeErr(const QString& text) {
+    writeTo(stderr, text);
+}
+bool errIsTerminal() {
+    return isatty(STDERR_FILENO) == 1;
 }

@@ -8,6 +8,7 @@
 #include "sources/ActiveSource.h"
 #include "store/JobQueueDb.h"
 #include "store/RecordArchive.h"
+#include "store/ResumeStore.h"
 
 #include <QDir>
 
@@ -17,6 +18,7 @@ CollectorCore::CollectorCore(const Paths& paths, AppSettings& settings, QObject*
     : QObject(parent), m_paths(paths), m_settings(settings),
       m_hosts(ServiceHosts::forWorkingFolder(paths.workingFolder)),
       m_db(std::make_unique<JobQueueDb>(paths.databaseFile)),
+      m_resume(std::make_unique<ResumeStore>(paths.databaseFile)),
       m_records(std::make_unique<RecordGridModel>()),
       m_archive(std::make_unique<RecordArchive>(paths.databaseFile)),
       m_intake(std::make_unique<RecordIntake>(*this)),
@@ -62,13 +64,49 @@ BrowserSlot* CollectorCore::browser(SlotRole role) const {
     return role == SlotRole::Primary ? m_primary : m_secondary;
 }
 
-std::optional<QString> CollectorCore::takeQueuedJob() {
+namespace {
+int slotIndex(SlotRole role) {
+    return role == SlotRole::Primary ? 0 : 1;
+}
+} // namespace
+
+void CollectorCore::assignRunJobs(int primaryJob, const QList<int>& queuedJobs) {
+    m_slotJobs = {primaryJob, -1};
+    m_queuedJobs.assign(queuedJobs.begin(), queuedJobs.end());
+}
+
+void CollectorCore::jobFinished(SlotRole role) {
+    int& number = m_slotJobs[size_t(slotIndex(role))];
+    if (number < 0)
+        return;
+    const int finished = number;
+    number = -1;
+    // The job's records are committed before the job is marked, so a finished job never lacks
+    // records after a kill; a batch that cannot be kept ends the run, and the job stays open.
+    if (!m_intake->flush())
+        return;
+    try {
+        m_resume->markFinished(finished);
+    } catch (const std::exception& e) {
+        // Only a continued run would notice: the job would run again, its records de-duplicated.
+        log(QStringLiteral("job not marked finished: ") + QString::fromUtf8(e.what()));
+    }
+    m_progress.jobFinished();
+}
+
+std::optional<QString> CollectorCore::takeQueuedJob(SlotRole role) {
+    int& number = m_slotJobs[size_t(slotIndex(role))];
+    number = -1;
     // The queue is written through another connection, which would wait for the batch's lock.
     if (!m_intake->flush())
         return std::nullopt;
     const std::optional<QStringList> taken = m_db->takeJob();
     if (!taken)
         return std::nullopt;
+    if (!m_queuedJobs.empty()) {
+        number = m_queuedJobs.front();
+        m_queuedJobs.pop_front();
+    }
     return taken->at(0);
 }
 

@@ -3,6 +3,7 @@
 #include "core/ControlPanelState.h"
 #include "core/RequestFailureTally.h"
 #include "core/RunInputs.h"
+#include "core/RunProgress.h"
 #include "net/ServiceHosts.h"
 #include "sources/DriverContext.h"
 #include "sources/JobSlot.h"
@@ -11,6 +12,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -20,6 +23,7 @@ class JobQueueDb;
 class RecordArchive;
 class RecordGridModel;
 class RecordIntake;
+class ResumeStore;
 class RunController;
 
 // The GUI-free hub of the program: the run's inputs, slots and status, the collected records,
@@ -48,6 +52,14 @@ public:
     ActiveSource& source() { return *m_source; }
     QTimer& runTimer() { return m_runTimer; }
     RequestFailureTally& requestFailures() { return m_requestFailures; }
+    RunProgress& progress() { return m_progress; }
+    ResumeStore& resumeStore() { return *m_resume; }
+
+    // The run's jobs by their numbers in the run: the primary slot's current job and the queued
+    // ones in queue order (the queue is taken oldest first). A job taken from the queue goes
+    // with its number to the slot that took it, and is marked finished when that slot's job is
+    // completed.
+    void assignRunJobs(int primaryJob, const QList<int>& queuedJobs);
 
     // The grid's source label of the run.
     const QString& sourceLabel() const { return m_sourceLabel; }
@@ -71,7 +83,8 @@ public:
     // DriverContext
     JobSlot& slot(SlotRole role) override;
     BrowserSlot* browser(SlotRole role) const override;
-    std::optional<QString> takeQueuedJob() override;
+    void jobFinished(SlotRole role) override;
+    std::optional<QString> takeQueuedJob(SlotRole role) override;
     void jobStarted() override;
     void queueExhausted() override;
     void offerRecord(const Job& job, const PointRecord& record) override;
@@ -96,6 +109,9 @@ private:
     ControlPanelState m_panel;
     RunInputs m_inputs;
     RequestFailureTally m_requestFailures;
+    RunProgress m_progress;
+    std::array<int, 2> m_slotJobs{-1, -1}; // run job numbers of the slots' jobs; -1 for none
+    std::deque<int> m_queuedJobs;
     JobSlot m_primarySlot;
     JobSlot m_secondarySlot;
     QString m_sourceLabel;
@@ -105,6 +121,7 @@ private:
     BrowserSlot* m_secondary = nullptr;
     std::function<void(const QString&)> m_logSink;
     std::unique_ptr<JobQueueDb> m_db;
+    std::unique_ptr<ResumeStore> m_resume;
     std::unique_ptr<RecordGridModel> m_records;
     std::unique_ptr<RecordArchive> m_archive;
     std::unique_ptr<RecordIntake> m_intake;

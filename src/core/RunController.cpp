@@ -11,11 +11,13 @@
 #include "settings/AppSettings.h"
 #include "settings/DivisionList.h"
 #include "sources/ActiveSource.h"
+#include "sources/JobSequencer.h"
 #include "sources/SourceCatalog.h"
 #include "sources/SourceDriver.h"
 #include "sources/SourceRegistry.h"
 #include "store/JobQueueDb.h"
 #include "store/RecordArchive.h"
+#include "store/ResumeStore.h"
 
 #include <stdexcept>
 
@@ -40,6 +42,28 @@ QStringList exclusionWords(const QString& editText) {
     for (const QString& part : splitDelimitedText(trimmed))
         words << part.trimmed();
     return words;
+}
+// The panel's inputs and filters as a run keeps them for a later resume, and back.
+StoredRun storedInputs(const ControlPanelState& form) {
+    StoredRun run;
+    run.cityMemo = form.cityMemo;
+    run.keywordMemo = form.keywordMemo;
+    run.excludeTitle = form.excludeEdit;
+    run.excludeAddress = form.excludeEditAddr;
+    run.dropLandlines = form.dropLandlines;
+    run.dropWithoutContact = form.dropWithoutContact;
+    run.countyLevel = form.countyLevel;
+    return run;
+}
+
+void restoreInputs(ControlPanelState& form, const StoredRun& run) {
+    form.cityMemo = run.cityMemo;
+    form.keywordMemo = run.keywordMemo;
+    form.excludeEdit = run.excludeTitle;
+    form.excludeEditAddr = run.excludeAddress;
+    form.dropLandlines = run.dropLandlines;
+    form.dropWithoutContact = run.dropWithoutContact;
+    form.countyLevel = run.countyLevel;
 }
 } // namespace
 
@@ -154,7 +178,57 @@ void RunController::start() {
     }
     if (form.startCaption != QStringLiteral("开始采集"))
         return;
+    launch(nullptr);
+}
 
+int RunController::unfinishedJobCount() {
+    try {
+        const std::optional<StoredRun> run = m_core.resumeStore().unfinishedRun();
+        return run ? int(run->unfinished.size()) : 0;
+    } catch (const std::exception& e) {
+        m_core.log(QStringLiteral("resume record not read: ") + QString::fromUtf8(e.what()));
+        return 0;
+    }
+}
+
+bool RunController::resume() {
+    ControlPanelState& form = m_core.panel();
+    if (form.startCaption != QStringLiteral("开始采集"))
+        return false;
+    std::optional<StoredRun> run;
+    try {
+        run = m_core.resumeStore().unfinishedRun();
+    } catch (const std::exception& e) {
+        m_core.showMessage(QStringLiteral("无法读取上次采集的任务：") +
+                           QString::fromUtf8(e.what()));
+        return false;
+    }
+    const std::optional<SourceId> source =
+        run ? SourceCatalog::fromNumber(run->sourceNumber) : std::nullopt;
+    if (!source || run->cities.isEmpty() || run->keywords.isEmpty())
+        return false;
+    form.source = *source;
+    restoreInputs(form, *run);
+    form.notify();
+    if (!ensureServiceKey())
+        return false;
+    // The cities as the run read them: the city picker's selection of that start included.
+    m_core.inputs().cityList = run->cities;
+    m_core.inputs().keywordList = run->keywords;
+    launch(&*run);
+    return form.running();
+}
+
+void RunController::discardUnfinishedRun() {
+    try {
+        m_core.resumeStore().discard();
+    } catch (const std::exception& e) {
+        m_core.log(QStringLiteral("resume record not discarded: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void RunController::launch(const StoredRun* resumed) {
+    ControlPanelState& form = m_core.panel();
     m_runError.clear();
     m_core.requestFailures().clear();
     // Records that came in after the last run keep their place before the queue is rewritten.
@@ -176,7 +250,10 @@ void RunController::start() {
     selectSource();
 
     try {
-        queueJobs();
+        if (resumed)
+            requeue(*resumed);
+        else
+            queueJobs();
     } catch (const std::exception& e) {
         // A run with an incomplete queue would end early and look complete: nothing starts.
         return refuseWithError(QString::fromUtf8(e.what()));
@@ -221,8 +298,9 @@ void RunController::selectSource() {
 
 void RunController::queueJobs() {
     const RunInputs& run = m_core.inputs();
+    const ControlPanelState& form = m_core.panel();
     const SourceTraits& traits = m_core.source().traits();
-    const bool countyLevel = m_core.panel().countyLevel;
+    const bool countyLevel = form.countyLevel;
     QStringList lines;
     bool linesRead = false;
     // The division list is read once per start instead of once per pair: same lines, far less I/O.
@@ -241,7 +319,38 @@ void RunController::queueJobs() {
     m_core.db().clearQueue();
     const JobQueuePlan plan =
         buildJobQueue(run.cityList, run.keywordList, traits.expandsDistricts, districtsOf);
-    m_core.db().queueJobs(SourceCatalog::number(traits.id), plan.queued);
+    // The resume record is written before the queue: a kill between the two leaves a record
+    // whose jobs are all still to run, never a queue that belongs to no record.
+    StoredRun stored = storedInputs(form);
+    stored.sourceNumber = SourceCatalog::number(traits.id);
+    stored.dedupMode = int(m_core.settings().dedupMode());
+    stored.cities = run.cityList;
+    stored.keywords = run.keywordList;
+    const Job& first = m_core.slot(SlotRole::Primary).job;
+    m_core.resumeStore().saveRun(
+        stored, QStringList{jobText(first.city, first.district, first.keyword)} + plan.queued);
+    m_core.db().queueJobs(stored.sourceNumber, plan.queued);
+    QList<int> numbers;
+    for (qsizetype i = 1; i <= plan.queued.size(); ++i)
+        numbers << int(i);
+    m_core.assignRunJobs(0, numbers);
+    m_core.progress().begin(int(plan.queued.size()) + 1);
+}
+
+// The first unfinished job becomes current, the others are queued in run order.
+void RunController::requeue(const StoredRun& resumed) {
+    JobSlot& primary = m_core.slot(SlotRole::Primary);
+    JobSequencer::splitJobText(resumed.unfinished.first().text, primary.job);
+    m_core.db().clearQueue();
+    QStringList texts;
+    QList<int> numbers;
+    for (qsizetype i = 1; i < resumed.unfinished.size(); ++i) {
+        texts << resumed.unfinished.at(i).text;
+        numbers << resumed.unfinished.at(i).number;
+    }
+    m_core.db().queueJobs(SourceCatalog::number(m_core.source().traits().id), texts);
+    m_core.assignRunJobs(resumed.unfinished.first().number, numbers);
+    m_core.progress().begin(resumed.jobCount, resumed.finishedCount);
 }
 
 void RunController::loadStartPage() {
@@ -303,6 +412,7 @@ void RunController::end(const QString& status) {
     form.status = status;
     form.detailStatus.clear();
     form.notify();
+    m_core.progress().end();
     blankBrowserWindows();
     emit runStopped();
 }
@@ -327,6 +437,8 @@ void RunController::clearRecords() {
         // The grid is empty but the stored records are not: say so instead of ending the program.
         m_core.showMessage(QStringLiteral("清空数据库失败：") + QString::fromUtf8(e.what()));
     }
+    // Without its records a continued run would be incomplete.
+    discardUnfinishedRun();
 }
 
 void RunController::requestExport() {

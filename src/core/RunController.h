@@ -6,6 +6,7 @@
 #include <functional>
 
 class CollectorCore;
+struct StoredRun;
 
 // Turns the main window's input into a collection run and drives it: start, tick, stop,
 // clear, and the buttons that open the export, settings and city picker dialogs.
@@ -20,6 +21,15 @@ public:
     }
 
     void start();
+    // Jobs of the last run in dwz.db that are not finished; 0 when there is no such run (or
+    // its record cannot be read).
+    int unfinishedJobCount();
+    // Continues the last run with its jobs that are not finished: its source, inputs and
+    // filters go back into the panel and the run starts as the start button would. False when
+    // there is nothing to continue or the run did not start.
+    bool resume();
+    // Forgets the last run's resume record; the job queue and the records stay as they are.
+    void discardUnfinishedRun();
     bool readCities();
     bool readKeywords();
     void resetRunItems();
@@ -47,7 +57,10 @@ private:
     bool ensureServiceKey();
     void refuseStart();
     void selectSource();
+    // Starts the run whose inputs are read: a new one, or the resumed one's unfinished jobs.
+    void launch(const StoredRun* resumed);
     void queueJobs();
+    void requeue(const StoredRun& resumed);
     void loadStartPage();
     void blankBrowserWindows();
     void end(const QString& status);

@@ -13,6 +13,8 @@ list(APPEND DVZ_CORE_SOURCES
     src/core/RunController.cpp
     src/core/RunController.h
     src/core/RunInputs.h
+    src/core/RunProgress.cpp
+    src/core/RunProgress.h
     src/core/StartupChecks.cpp
     src/core/StartupChecks.h
 )

@@ -7,9 +7,10 @@
 #include "core/RecordIntake.h"
 #include "core/RunController.h"
 #include "core/StartupChecks.h"
-#include "net/ServiceHosts.h"
 #include "gui/InfoTabs.h"
 #include "gui/MapTab.h"
+#include "gui/RunProgressView.h"
+#include "net/ServiceHosts.h"
 #include "records/RecordGridModel.h"
 #include "store/JobQueueDb.h"
 
@@ -18,13 +19,13 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -184,7 +185,12 @@ QWidget* MainWindow::buildInputPanel() {
     detailStatusLabel = label(QString(), panel);
     // Keep the line's height while it is empty, so the grid does not jump when a text appears.
     detailStatusLabel->setMinimumHeight(detailStatusLabel->fontMetrics().height());
-    grid->addWidget(statusLabel, 6, 2);
+    // The job progress takes the free space to the right of the status line.
+    runProgressView = new RunProgressView(m_core.progress(), panel);
+    auto* statusLine = new QHBoxLayout;
+    statusLine->addWidget(statusLabel, 1);
+    statusLine->addWidget(runProgressView);
+    grid->addLayout(statusLine, 6, 2);
     grid->addWidget(detailStatusLabel, 7, 0, 1, 3);
     return panel;
 }
@@ -313,6 +319,15 @@ void MainWindow::refreshFromCore() {
         cityMemo->setPlainText(panelState.cityMemo);
     if (keywordMemo->toPlainText() != panelState.keywordMemo)
         keywordMemo->setPlainText(panelState.keywordMemo);
+    // A continued run puts its inputs and filters back into the panel.
+    if (excludeEdit->text() != panelState.excludeEdit)
+        excludeEdit->setText(panelState.excludeEdit);
+    if (excludeEditAddr->text() != panelState.excludeEditAddr)
+        excludeEditAddr->setText(panelState.excludeEditAddr);
+    dropLandlineBox->setChecked(panelState.dropLandlines);
+    dropNoContactBox->setChecked(panelState.dropWithoutContact);
+    countyLevelBox->setChecked(panelState.countyLevel);
+    sourceRadios()[size_t(SourceCatalog::number(panelState.source) - 1)]->setChecked(true);
     startButton->setText(panelState.startCaption);
     startButton->setEnabled(panelState.startEnabled);
     stopButton->setEnabled(panelState.running());

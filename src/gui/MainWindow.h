@@ -15,6 +15,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+class RunProgressView;
 
 // The main window: input controls, the record grid and the run buttons over one CollectorCore.
 class MainWindow : public QWidget {
@@ -52,6 +53,7 @@ public:
     QLabel* recordCountLabel = nullptr;
     QLabel* statusLabel = nullptr;
     QLabel* detailStatusLabel = nullptr;
+    RunProgressView* runProgressView = nullptr;
     QTableView* recordGrid = nullptr;
     QTabWidget* pageControl = nullptr;
     MapTab* mapTab = nullptr;

@@ -12,6 +12,10 @@ list(APPEND DVZ_GUI_SOURCES
     src/gui/MapTab.cpp
     src/gui/MapTab.h
     src/gui/mapview.qrc
+    src/gui/ResumeQuestion.cpp
+    src/gui/ResumeQuestion.h
+    src/gui/RunProgressView.cpp
+    src/gui/RunProgressView.h
     src/gui/SettingsDialog.cpp
     src/gui/SettingsDialog.h
     src/gui/UpdaterWindow.cpp

@@ -30,8 +30,13 @@ public:
     // The browser window of a slot; null when the run has none.
     virtual BrowserSlot* browser(SlotRole role) const = 0;
 
-    // Takes the oldest queued job text; nothing when the queue is empty. Throws DbError.
-    virtual std::optional<QString> takeQueuedJob() = 0;
+    // The slot's job has been completed (the driver moves past it): it counts as finished for
+    // the run's progress and is not run again when an interrupted run is continued. Nothing
+    // happens when the slot holds no job of the run.
+    virtual void jobFinished(SlotRole role) = 0;
+    // Takes the oldest queued job text for the slot; nothing when the queue is empty. Throws
+    // DbError.
+    virtual std::optional<QString> takeQueuedJob(SlotRole role) = 0;
     // A job has become current: the grid may have to make room.
     virtual void jobStarted() = 0;
     // Job completion found the queue empty and every slot finished: the run ends.

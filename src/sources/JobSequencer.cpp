@@ -14,8 +14,9 @@ bool JobSequencer::splitJobText(const QString& text, Job& job) {
 
 void JobSequencer::completePrimaryJob(SourceDriver& driver) {
     JobSlot& slot = m_context.slot(SlotRole::Primary);
+    m_context.jobFinished(SlotRole::Primary);
     slot.job.clear();
-    const std::optional<QString> taken = m_context.takeQueuedJob();
+    const std::optional<QString> taken = m_context.takeQueuedJob(SlotRole::Primary);
     const QString text = taken.value_or(QString());
     m_context.log(QStringLiteral("getKeyword= ") + text);
     if (taken && splitJobText(text, slot.job)) {

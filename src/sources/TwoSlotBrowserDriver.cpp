@@ -28,8 +28,9 @@ BrowserSlot& TwoSlotBrowserDriver::browserOf(SlotRole role) {
 
 void TwoSlotBrowserDriver::completeSecondaryJob() {
     JobSlot& secondary = slot(SlotRole::Secondary);
+    m_context.jobFinished(SlotRole::Secondary);
     secondary.job.clear();
-    const std::optional<QString> taken = m_context.takeQueuedJob();
+    const std::optional<QString> taken = m_context.takeQueuedJob(SlotRole::Secondary);
     secondaryJobTaken(taken.value_or(QString()));
     if (taken && JobSequencer::splitJobText(*taken, secondary.job)) {
         secondary.step = SlotStep::Loading;

@@ -12,10 +12,13 @@ list(APPEND DVZ_CORE_SOURCES
     src/store/MapPointReader.h
     src/store/RecordArchive.cpp
     src/store/RecordArchive.h
+    src/store/ResumeStore.cpp
+    src/store/ResumeStore.h
     src/store/SqliteConnection.cpp
     src/store/SqliteConnection.h
     src/store/SqliteStatement.cpp
     src/store/SqliteStatement.h
     src/store/SqliteTransaction.cpp
     src/store/SqliteTransaction.h
+    src/store/StoredRun.h
 )

@@ -18,7 +18,7 @@ CliParseResult parse(const QStringList& arguments) {
 QString describe(const CliOptions& o) {
     return u"source=%1 cities=[%2] keywords=[%3] county=%4 noLandline=%5 noContactDropped=%6 "
            "exTitle=«%7» exAddr=«%8» dedup=%9 key=«%10» hosts=«%11» out=«%12» format=%13 "
-           "rows=%14 prefix=«%15» dry=%16"_s.arg(int(o.source))
+           "rows=%14 prefix=«%15» dry=%16 workspace=«%17» resume=%18"_s.arg(int(o.source))
                .arg(o.cities.join(u'|'), o.keywords.join(u'|'))
                .arg(o.countyLevel)
                .arg(o.dropLandline)
@@ -29,7 +29,9 @@ QString describe(const CliOptions& o) {
                .arg(int(o.exportOptions.format))
                .arg(o.exportOptions.rowsPerFile)
                .arg(o.exportOptions.titlePrefix)
-               .arg(o.dryRun);
+               .arg(o.dryRun)
+               .arg(o.workspace)
+               .arg(o.resume);
 }
 
 } // namespace
@@ -97,6 +99,20 @@ TEST(CliOptions, AcceptedCommandLines) {
         {"dry run",
          {u"--dry-run"_s, u"--source"_s, u"tianditu"_s},
          [](CliOptions& o) { o.dryRun = true; }},
+        {"kept workspace",
+         {u"--source"_s, u"tianditu"_s, u"--workspace"_s, u"runs/a"_s},
+         [](CliOptions& o) { o.workspace = u"/home/user/work/runs/a"_s; }},
+        {"resume takes the run from the workspace; key, hosts and export are given again",
+         {u"--resume"_s, u"--workspace"_s, u"/tmp/ws"_s, u"--key"_s, u"K"_s, u"--out"_s,
+          u"a.csv"_s},
+         [](CliOptions& o) {
+             o.source = SourceId::Amap;
+             o.workspace = u"/tmp/ws"_s;
+             o.resume = true;
+             o.key = u"K"_s;
+             o.outFile = u"/home/user/work/a.csv"_s;
+             o.exportOptions.format = ExportFormat::Csv;
+         }},
     };
     for (const Case& c : cases) {
         const CliParseResult result = parse(c.arguments);
@@ -168,6 +184,20 @@ TEST(CliOptions, RefusedCommandLinesSayWhyInChinese) {
         {"empty hosts file",
          {u"--source"_s, u"tianditu"_s, u"--hosts="_s},
          u"选项 --hosts 缺少文件名"_s},
+        {"empty workspace",
+         {u"--source"_s, u"tianditu"_s, u"--workspace="_s},
+         u"选项 --workspace 缺少文件夹名"_s},
+        {"resume without a workspace", {u"--resume"_s}, u"--resume 需要同时指定 --workspace"_s},
+        {"resume with inputs of its own",
+         {u"--resume"_s, u"--workspace"_s, u"ws"_s, u"--city"_s, u"广州市"_s},
+         u"--resume 继续上次的采集，数据源、城市、关键词和过滤条件取自上次，不能再指定 --city"_s},
+        {"resume with a filter of its own",
+         {u"--resume"_s, u"--workspace"_s, u"ws"_s, u"--no-landline"_s},
+         u"--resume 继续上次的采集，数据源、城市、关键词和过滤条件取自上次，不能再指定 "
+         "--no-landline"_s},
+        {"export of a kept database with a workspace",
+         {u"--export-from"_s, u"dwz.db"_s, u"--out"_s, u"a.csv"_s, u"--workspace"_s, u"ws"_s},
+         u"--export-from 不能和 --workspace 或 --resume 一起使用"_s},
     };
     for (const Case& c : cases) {
         const CliParseResult result = parse(c.arguments);
@@ -182,6 +212,7 @@ TEST(CliOptions, HelpListsEveryOption) {
     for (const char* option :
          {"--source", "--city", "--keyword", "--no-county-level", "--no-landline",
           "--keep-no-contact", "--exclude-title", "--exclude-address", "--dedup", "--key",
-          "--hosts", "--out", "--rows-per-file", "--title-prefix", "--dry-run"})
+          "--hosts", "--out", "--rows-per-file", "--title-prefix", "--dry-run", "--workspace",
+          "--resume"})
         EXPECT_TRUE(result.message.contains(QString::fromUtf8(option))) << option;
 }

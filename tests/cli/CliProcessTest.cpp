@@ -1,4 +1,5 @@
 #include "cli/CliProcess.h"
+#include "store/ResumeStore.h"
 #include "support/MapSim.h"
 #include "support/SmallDisk.h"
 #include "support/XuchangShops.h"
@@ -59,6 +60,54 @@ struct SimulatorRun {
     QStringList hosts() const { return {u"--hosts"_s, path(u"app/hosts.ini"_s)}; }
     bool ready() { return sim.isRunning() && sim.writeHostsIni(folder.path()); }
 };
+
+// Four Tianditu jobs with filters and a title prefix, and the CSV export they give.
+QStringList tiandituFourJobs() {
+    return args({"--source", "tianditu", "--city", "广州市", "--city", "许昌市", "--keyword",
+                 "餐饮", "--keyword", "超市", "--exclude-address", "北京路", "--exclude-title",
+                 "第1 第2", "--title-prefix", "【样例】"});
+}
+
+QString tiandituFourJobsCsv() {
+    const QString gz = u",广州市,餐饮 ,天地图,"_s;
+    const QString xc = u",许昌市,超市 ,天地图,"_s;
+    return csvText({
+        u"1,【样例】粤香楼(天河店),,020-38801234,广州市天河区天河路208号"_s + gz +
+            u"\"113.3245,23.1372\","_s,
+        u"2,【样例】点都德(天河北店),13800138000,020-38802345,广州市天河区天河北路233号"_s + gz +
+            u"\"113.3302,23.1456\","_s,
+        u"3,【样例】陶陶居(体育西店),,020-38803456,广州市天河区体育西路101号"_s + gz +
+            u"\"113.3218,23.139\","_s,
+        u"4,【样例】太二酸菜鱼(正佳店),13711112222 13833334444,,广州市天河区天河路228号"_s + gz +
+            u"\"113.3271,23.1335\","_s,
+        u"5,【样例】广州酒家(天河店),,020-87654321  020-87654322,广州市天河区林和西路9号"_s + gz +
+            u","_s,
+        u"6,【样例】潮汕牛肉火锅(岗顶店),18912345678,,广州市天河区天河路490号"_s + gz +
+            u"\"113.3501,23.1336\","_s,
+        u"7,【样例】银记肠粉(文明路店),13560001111,020-83331111,广州市越秀区文明路108号"_s + gz +
+            u"\"113.2795,23.1229\","_s,
+        u"8,【样例】南信甜品,,020-83335555 020-83336666,广州市越秀区中山四路99号"_s + gz +
+            u"\"113.277,23.1296\","_s,
+        u"9,【样例】许昌便民超市(第01店),,0374-2650001,许昌市魏都区七一路1号"_s + xc +
+            u"\"113.8236,34.0263\","_s,
+        u"10,【样例】许昌便民超市(第02店),13703740002,0374-2650002,许昌市禹州市药城路2号"_s + xc +
+            u"\"113.4905,34.1427\","_s,
+        u"11,【样例】许昌便民超市(第03店),13703740003,,许昌市魏都区七一路3号"_s + xc +
+            u"\"113.8256,34.0283\","_s,
+        u"12,【样例】许昌便民超市(第04店),,0374-2650004,许昌市禹州市药城路4号"_s + xc +
+            u"\"113.4925,34.1447\","_s,
+        u"13,【样例】许昌便民超市(第05店),13703740005,0374-2650005,许昌市魏都区七一路5号"_s + xc +
+            u"\"113.8276,34.0303\","_s,
+        u"14,【样例】许昌便民超市(第06店),13703740006,,许昌市禹州市药城路6号"_s + xc +
+            u"\"113.4945,34.1467\","_s,
+        u"15,【样例】许昌便民超市(第07店),,0374-2650007,许昌市魏都区七一路7号"_s + xc +
+            u"\"113.8296,34.0323\","_s,
+        u"16,【样例】许昌便民超市(第08店),13703740008,0374-2650008,许昌市禹州市药城路8号"_s + xc +
+            u"\"113.4965,34.1487\","_s,
+        u"17,【样例】许昌便民超市(第09店),13703740009,,许昌市魏都区七一路9号"_s + xc +
+            u"\"113.8316,34.0343\","_s,
+    });
+}
 
 } // namespace
 
@@ -141,11 +190,7 @@ TEST(CliCollect, TiandituRunEndsByItselfAndExportsTheRecords) {
     ASSERT_TRUE(run.ready()) << run.sim.errorString().toStdString();
     const QString out = run.path(u"客户.csv"_s);
     const CliOutcome outcome = CliProcess::run(
-        run.folder.path(),
-        args({"--source", "tianditu", "--city", "广州市", "--city", "许昌市", "--keyword", "餐饮",
-              "--keyword", "超市", "--exclude-address", "北京路", "--exclude-title", "第1 第2",
-              "--title-prefix", "【样例】", "--out", "客户.csv"}) +
-            run.hosts(),
+        run.folder.path(), tiandituFourJobs() + args({"--out", "客户.csv"}) + run.hosts(),
         kRunTimeoutMs);
     ASSERT_TRUE(outcome.finished);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
@@ -153,46 +198,15 @@ TEST(CliCollect, TiandituRunEndsByItselfAndExportsTheRecords) {
     EXPECT_TRUE(outcome.err.contains(u"正在采集：许昌市 超市"_s));
     EXPECT_TRUE(outcome.err.contains(u"成功采集条数：17"_s));
     EXPECT_TRUE(outcome.err.contains(u"已完成"_s));
-    const QString gz = u",广州市,餐饮 ,天地图,"_s;
-    const QString xc = u",许昌市,超市 ,天地图,"_s;
-    EXPECT_EQ(
-        fileText(out),
-        csvText({
-            u"1,【样例】粤香楼(天河店),,020-38801234,广州市天河区天河路208号"_s + gz +
-                u"\"113.3245,23.1372\","_s,
-            u"2,【样例】点都德(天河北店),13800138000,020-38802345,广州市天河区天河北路233号"_s +
-                gz + u"\"113.3302,23.1456\","_s,
-            u"3,【样例】陶陶居(体育西店),,020-38803456,广州市天河区体育西路101号"_s + gz +
-                u"\"113.3218,23.139\","_s,
-            u"4,【样例】太二酸菜鱼(正佳店),13711112222 13833334444,,广州市天河区天河路228号"_s +
-                gz + u"\"113.3271,23.1335\","_s,
-            u"5,【样例】广州酒家(天河店),,020-87654321  020-87654322,广州市天河区林和西路9号"_s +
-                gz + u","_s,
-            u"6,【样例】潮汕牛肉火锅(岗顶店),18912345678,,广州市天河区天河路490号"_s + gz +
-                u"\"113.3501,23.1336\","_s,
-            u"7,【样例】银记肠粉(文明路店),13560001111,020-83331111,广州市越秀区文明路108号"_s +
-                gz + u"\"113.2795,23.1229\","_s,
-            u"8,【样例】南信甜品,,020-83335555 020-83336666,广州市越秀区中山四路99号"_s + gz +
-                u"\"113.277,23.1296\","_s,
-            u"9,【样例】许昌便民超市(第01店),,0374-2650001,许昌市魏都区七一路1号"_s + xc +
-                u"\"113.8236,34.0263\","_s,
-            u"10,【样例】许昌便民超市(第02店),13703740002,0374-2650002,许昌市禹州市药城路2号"_s +
-                xc + u"\"113.4905,34.1427\","_s,
-            u"11,【样例】许昌便民超市(第03店),13703740003,,许昌市魏都区七一路3号"_s + xc +
-                u"\"113.8256,34.0283\","_s,
-            u"12,【样例】许昌便民超市(第04店),,0374-2650004,许昌市禹州市药城路4号"_s + xc +
-                u"\"113.4925,34.1447\","_s,
-            u"13,【样例】许昌便民超市(第05店),13703740005,0374-2650005,许昌市魏都区七一路5号"_s +
-                xc + u"\"113.8276,34.0303\","_s,
-            u"14,【样例】许昌便民超市(第06店),13703740006,,许昌市禹州市药城路6号"_s + xc +
-                u"\"113.4945,34.1467\","_s,
-            u"15,【样例】许昌便民超市(第07店),,0374-2650007,许昌市魏都区七一路7号"_s + xc +
-                u"\"113.8296,34.0323\","_s,
-            u"16,【样例】许昌便民超市(第08店),13703740008,0374-2650008,许昌市禹州市药城路8号"_s +
-                xc + u"\"113.4965,34.1487\","_s,
-            u"17,【样例】许昌便民超市(第09店),13703740009,,许昌市魏都区七一路9号"_s + xc +
-                u"\"113.8316,34.0343\","_s,
-        }));
+    // A line per finished job: the job figures and the time left at the pace so far.
+    static const QRegularExpression jobLine(u"^任务 (\\d)/4，剩余约 \\d+秒$"_s,
+                                            QRegularExpression::MultilineOption);
+    QStringList finished;
+    for (QRegularExpressionMatchIterator it = jobLine.globalMatch(outcome.err); it.hasNext();)
+        finished << it.next().captured(1);
+    EXPECT_EQ(finished, (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s})) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains(u"任务 4/4，剩余约 0秒"_s));
+    EXPECT_EQ(fileText(out), tiandituFourJobsCsv());
 }
 
 // One city with its district job: the city job needs two pages, the district job one page of
@@ -416,8 +430,7 @@ TEST(CliCollect, TermAndHangupStopTheRunAndExportWhatCame) {
                             "--keyword", "餐饮", "--keyword", "超市", "--out", "partial.txt"}) +
                       run.hosts());
         ASSERT_TRUE(process.waitForErr(
-            [](const QString& err) { return err.contains(u"成功采集条数：10"_s); },
-            kRunTimeoutMs));
+            [](const QString& err) { return err.contains(u"成功采集条数：10"_s); }, kRunTimeoutMs));
         process.sendSignal(signalNumber);
         const CliOutcome outcome = process.finish(kRunTimeoutMs);
         ASSERT_TRUE(outcome.finished);
@@ -436,7 +449,8 @@ TEST(CliRefusal, BadHostsFileOrExportTargetIsRefusedBeforeTheRun) {
         return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
     };
     ASSERT_TRUE(write("nosection.ini", "tencent=http://127.0.0.1:1\n"));
-    ASSERT_TRUE(write("badvalue.ini", "[hosts]\ntianditu=127.0.0.1:1\ntencnet=http://127.0.0.1:1\n"));
+    ASSERT_TRUE(
+        write("badvalue.ini", "[hosts]\ntianditu=127.0.0.1:1\ntencnet=http://127.0.0.1:1\n"));
     ASSERT_TRUE(QDir(folder.path()).mkdir(u"folder.csv"_s));
     const QString path = folder.path() + u'/';
     struct Case {
@@ -445,12 +459,15 @@ TEST(CliRefusal, BadHostsFileOrExportTargetIsRefusedBeforeTheRun) {
         QString message;
     };
     const Case cases[] = {
-        {"hosts file without a [hosts] section", {u"--hosts"_s, u"nosection.ini"_s},
+        {"hosts file without a [hosts] section",
+         {u"--hosts"_s, u"nosection.ini"_s},
          u"服务地址文件有误："_s + path + u"nosection.ini（没有 [hosts] 段）"_s},
-        {"hosts file with a bad value and an unknown key", {u"--hosts"_s, u"badvalue.ini"_s},
+        {"hosts file with a bad value and an unknown key",
+         {u"--hosts"_s, u"badvalue.ini"_s},
          u"服务地址文件有误："_s + path +
              u"badvalue.ini（未知的键：tencnet；tianditu 的值不是 http(s) 地址：127.0.0.1:1）"_s},
-        {"export target is a folder", {u"--out"_s, u"folder.csv"_s},
+        {"export target is a folder",
+         {u"--out"_s, u"folder.csv"_s},
          u"导出文件是一个文件夹："_s + path + u"folder.csv"_s},
     };
     for (const Case& c : cases) {
@@ -535,8 +552,8 @@ TEST(CliCollect, ServiceFailuresAreCountedAndEndTheToolWithThree) {
         QStringList arguments;
         QString summary;
     };
-    const QStringList tencent = args({"--source", "tencent", "--city", "许昌市", "--keyword", "超市",
-                                      "--no-county-level", "--key", "TESTKEY-0123456789"});
+    const QStringList tencent = args({"--source", "tencent", "--city", "许昌市", "--keyword",
+                                      "超市", "--no-county-level", "--key", "TESTKEY-0123456789"});
     const QStringList tianditu =
         args({"--source", "tianditu", "--city", "广州市", "--keyword", "餐饮"});
     const Case cases[] = {
@@ -561,4 +578,62 @@ TEST(CliCollect, ServiceFailuresAreCountedAndEndTheToolWithThree) {
         EXPECT_TRUE(outcome.err.contains(c.summary)) << c.name << "\n" << outcome.err.toStdString();
         EXPECT_TRUE(outcome.err.contains(u"没有可以导出的数据"_s)) << c.name;
     }
+}
+
+// A run in a kept workspace, killed outright in the middle, then continued with --resume: the
+// continued run asks the simulator for exactly the jobs that were not finished, and its export
+// equals that of the same run without the kill.
+TEST(CliResume, KilledRunContinuesWithItsUnfinishedJobsAndExportsAsAWholeRun) {
+    SimulatorRun run;
+    ASSERT_TRUE(run.ready()) << run.sim.errorString().toStdString();
+    CliProcess killed(run.folder.path());
+    killed.start(tiandituFourJobs() + args({"--workspace", "ws", "--out", "partial.csv"}) +
+                 run.hosts());
+    ASSERT_TRUE(killed.waitForErr([](const QString& err) { return err.contains(u"任务 1/4"_s); },
+                                  kRunTimeoutMs));
+    killed.sendSignal(SIGKILL);
+    const CliOutcome cut = killed.finish(kRunTimeoutMs);
+    EXPECT_FALSE(QFileInfo::exists(run.path(u"partial.csv"_s)));
+    int finished = 0;
+    while (cut.err.contains(u"任务 %1/4"_s.arg(finished + 1)))
+        ++finished;
+    const std::optional<StoredRun> left = ResumeStore(run.path(u"ws/dwz.db"_s)).unfinishedRun();
+    ASSERT_TRUE(left.has_value());
+    QStringList unfinished;
+    for (const StoredJob& job : left->unfinished)
+        unfinished << job.text.split(u"@@@"_s).join(u' ').simplified();
+    // The jobs the killed run did not report finished; the one it had in hand is among them.
+    EXPECT_EQ(unfinished,
+              QStringList({u"广州市 餐饮"_s, u"广州市 超市"_s, u"许昌市 餐饮"_s, u"许昌市 超市"_s})
+                  .mid(finished));
+    ASSERT_FALSE(unfinished.isEmpty());
+
+    run.sim.clearRequests();
+    const CliOutcome resumed =
+        CliProcess::run(run.folder.path(),
+                        args({"--workspace", "ws", "--resume", "--title-prefix", "【样例】",
+                              "--out", "resumed.csv"}) +
+                            run.hosts(),
+                        kRunTimeoutMs);
+    ASSERT_TRUE(resumed.finished);
+    EXPECT_EQ(resumed.exitCode, 0) << resumed.err.toStdString();
+    EXPECT_TRUE(resumed.err.contains(
+        u"继续上次的采集：4 个任务中还有 %1 个没有完成"_s.arg(unfinished.size())))
+        << resumed.err.toStdString();
+    EXPECT_TRUE(resumed.err.contains(u"任务 4/4"_s));
+    QStringList asked;
+    static const QRegularExpression words(u"\"keyWord\":\"([^\"]*)\""_s);
+    for (const QString& request : run.sim.requests())
+        if (const QRegularExpressionMatch m = words.match(request); m.hasMatch())
+            if (!asked.contains(m.captured(1).simplified()))
+                asked << m.captured(1).simplified();
+    EXPECT_EQ(asked, unfinished) << "exactly the unfinished jobs ran";
+    EXPECT_EQ(fileText(run.path(u"resumed.csv"_s)), tiandituFourJobsCsv())
+        << "the rows of the run without the kill, each once";
+
+    // The run is complete now: nothing is left to continue.
+    const CliOutcome again = CliProcess::run(
+        run.folder.path(), args({"--workspace", "ws", "--resume"}) + run.hosts(), kRunTimeoutMs);
+    EXPECT_EQ(again.exitCode, 2);
+    EXPECT_TRUE(again.err.contains(u"工作文件夹里没有未完成的采集"_s)) << again.err.toStdString();
 }

@@ -1,6 +1,7 @@
 #include "core/CollectorCore.h"
 #include "core/StartupChecks.h"
 #include "gui/MainWindow.h"
+#include "gui/RunProgressView.h"
 #include "settings/AppSettings.h"
 #include "store/JobQueueDb.h"
 #include "support/MapSim.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -17,21 +19,45 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A core in a fresh program folder whose services all point at the simulator.
+struct SimProgramFolder {
+    QTemporaryDir folder;
+    MapSim sim;
+    AppSettings settings;
+    std::unique_ptr<CollectorCore> core;
+    RecordingBrowser primary;
+    RecordingBrowser secondary;
+
+    bool prepare() {
+        if (!sim.writeHostsIni(folder.path()))
+            return false;
+        const QString db = QDir(folder.path()).filePath(u"dwz.db"_s);
+        JobQueueDb(db).createTables();
+        core = std::make_unique<CollectorCore>(
+            CollectorCore::Paths{folder.path(), db, folder.path()}, settings);
+        core->setBrowsers(&primary, &secondary);
+        return true;
+    }
+    ~SimProgramFolder() {
+        if (core)
+            core->setBrowsers(nullptr, nullptr);
+    }
+};
+
+} // namespace
 
 // A whole run driven through the main window's own controls, against the simulator. The window
 // is saved as build/screenshots/main_window_run.png for people to look at.
 TEST(MainWindowRun, ATiandituRunThroughTheButtonsFillsTheGrid) {
-    QTemporaryDir folder;
-    MapSim sim;
-    ASSERT_TRUE(sim.writeHostsIni(folder.path()));
-    const QString db = QDir(folder.path()).filePath(u"dwz.db"_s);
-    JobQueueDb(db).createTables();
-    AppSettings settings;
-    CollectorCore core({folder.path(), db, folder.path()}, settings);
-    RecordingBrowser primary;
-    RecordingBrowser secondary;
-    core.setBrowsers(&primary, &secondary);
+    SimProgramFolder program;
+    ASSERT_TRUE(program.prepare());
+    CollectorCore& core = *program.core;
     core.setTimerScale(0.05);
     MainWindow window(core);
     ASSERT_TRUE(window.prepare());
@@ -53,4 +79,40 @@ TEST(MainWindowRun, ATiandituRunThroughTheButtonsFillsTheGrid) {
     QDir().mkpath(QStringLiteral(DVZ_BUILD_DIR "/screenshots"));
     EXPECT_TRUE(
         window.grab().save(QStringLiteral(DVZ_BUILD_DIR "/screenshots/main_window_run.png")));
+}
+
+// A run of twenty jobs: the job figures and the time left show beside the status line while
+// the run goes and go away when it ends. The window in the middle of the run is saved as
+// build/screenshots/main_window_progress.png.
+TEST(MainWindowRun, JobProgressShowsBesideTheStatusLineWhileARunGoes) {
+    SimProgramFolder program;
+    ASSERT_TRUE(program.prepare());
+    CollectorCore& core = *program.core;
+    core.setTimerScale(0.1);
+    MainWindow window(core);
+    ASSERT_TRUE(window.prepare());
+    window.show();
+    const RunProgressView& progress = *window.runProgressView;
+    EXPECT_FALSE(progress.isVisible());
+
+    window.cityMemo->setPlainText(u"广州市\n北京市\n上海市\n苏州市\n许昌市"_s);
+    window.keywordMemo->setPlainText(u"餐饮\n超市\n咖啡\n酒店"_s);
+    window.tiandituRadio->setChecked(true);
+    QTest::mouseClick(window.startButton, Qt::LeftButton);
+    EXPECT_TRUE(progress.isVisible());
+    EXPECT_EQ(progress.bar->text(), u"任务 0/20"_s);
+    EXPECT_EQ(progress.remainingLabel->text(), u"剩余时间计算中"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return progress.bar->value() >= 6; }, 60000));
+    EXPECT_EQ(progress.bar->maximum(), 20);
+    EXPECT_EQ(progress.bar->text(), u"任务 %1/20"_s.arg(progress.bar->value()));
+    EXPECT_TRUE(progress.remainingLabel->text().startsWith(u"剩余约 "_s))
+        << progress.remainingLabel->text().toStdString();
+    EXPECT_TRUE(window.statusLabel->text().startsWith(u"正在采集："_s));
+    QDir().mkpath(QStringLiteral(DVZ_BUILD_DIR "/screenshots"));
+    EXPECT_TRUE(
+        window.grab().save(QStringLiteral(DVZ_BUILD_DIR "/screenshots/main_window_progress.png")));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.stopButton->isEnabled(); }, 120000));
+    EXPECT_FALSE(progress.isVisible());
+    EXPECT_EQ(window.statusLabel->text(), u"已完成"_s);
 }

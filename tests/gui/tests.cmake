@@ -15,3 +15,8 @@ dvz_add_test(map_tab_test GUI BROWSER SOURCES gui/MapTabTest.cpp browser/EventLo
     ${CMAKE_SOURCE_DIR}/tools/mapsim/SampleData.cpp ${CMAKE_SOURCE_DIR}/tools/mapsim/CityTable.cpp
     LIBS PkgConfig::BROWSER_TEST_HTTPLIB Threads::Threads)
 target_include_directories(map_tab_test PRIVATE ${CMAKE_SOURCE_DIR}/tools/mapsim)
+
+# Continuing an interrupted run at program start, against the map simulator.
+dvz_add_test(resume_run_test GUI SOURCES gui/ResumeRunTest.cpp ${DVZ_MAPSIM_SUPPORT}
+    ${DVZ_CORE_FIXTURE})
+add_dependencies(resume_run_test mapsim)

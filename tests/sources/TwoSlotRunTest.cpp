@@ -65,6 +65,11 @@ TEST_P(TwoSlotRun, BothSlotsWorkTheQueueAndTheRunEndsByItself) {
     EXPECT_EQ(f.primarySlot().step, 999);
     EXPECT_EQ(f.core().requestFailures().count(), 0) << "a run without faults counts none";
     EXPECT_EQ(f.secondarySlot().step, 999);
+    // Each slot's completions count its own jobs: every job of the run finished once.
+    const RunProgress& progress = f.core().progress();
+    EXPECT_EQ(progress.jobCount(), kXuchangJobs.size());
+    EXPECT_EQ(progress.finishedCount(), kXuchangJobs.size());
+    EXPECT_EQ(f.core().control().unfinishedJobCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, TwoSlotRun,
