@@ -6,6 +6,10 @@
 
 #include <QStringEncoder>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <string>
 #include <utility>
 
@@ -22,25 +26,48 @@ bool startsLikeFormula(QStringView field) {
            std::char_traits<char16_t>::find(formulaStarts, 6, field.front().unicode());
 }
 
-struct FieldScan {
-    bool needsQuotes = false; // a comma, a double quote or a line break
-    bool hasNul = false;
-    bool hasSurrogate = false;
+// What a field holds that matters to CSV, as bits.
+enum FieldScan : unsigned {
+    NeedsQuotes = 1, // a comma, a double quote or a line break
+    HasNul = 2,
+    HasSurrogate = 4,
 };
 
-// One pass over the field for every character that matters to CSV, without branches, so that
-// the compiler can turn it into vector code: most fields have none of them.
-FieldScan scan(QStringView field) {
-    bool needsQuotes = false;
-    bool hasNul = false;
-    bool hasSurrogate = false;
-    for (const QChar c : field) {
-        const char16_t u = c.unicode();
-        needsQuotes |= (u == u',') | (u == u'"') | (u == u'\r') | (u == u'\n');
-        hasNul |= u == 0;
-        hasSurrogate |= (u & 0xF800) == 0xD800;
+unsigned scanCharacter(char16_t u) {
+    return (u == u',' || u == u'"' || u == u'\r' || u == u'\n' ? NeedsQuotes : 0u) |
+           (u == 0 ? HasNul : 0u) | ((u & 0xF800) == 0xD800 ? HasSurrogate : 0u);
+}
+
+// One pass over the field for every character that matters to CSV. Most fields have none of
+// them; eight characters are looked at in one step where the processor allows.
+unsigned scan(QStringView field) {
+    const char16_t* at = field.utf16();
+    const char16_t* const end = at + field.size();
+    unsigned found = 0;
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi16(',');
+    const __m128i quote = _mm_set1_epi16('"');
+    const __m128i cr = _mm_set1_epi16('\r');
+    const __m128i lf = _mm_set1_epi16('\n');
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i surrogateMask = _mm_set1_epi16(short(0xF800));
+    const __m128i surrogateBits = _mm_set1_epi16(short(0xD800));
+    for (; end - at >= 8; at += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, comma), _mm_cmpeq_epi16(units, quote)),
+                         _mm_or_si128(_mm_cmpeq_epi16(units, cr), _mm_cmpeq_epi16(units, lf)));
+        const __m128i nul = _mm_cmpeq_epi16(units, zero);
+        const __m128i surrogate =
+            _mm_cmpeq_epi16(_mm_and_si128(units, surrogateMask), surrogateBits);
+        found |= (_mm_movemask_epi8(special) ? NeedsQuotes : 0u) |
+                 (_mm_movemask_epi8(nul) ? HasNul : 0u) |
+                 (_mm_movemask_epi8(surrogate) ? HasSurrogate : 0u);
     }
-    return {needsQuotes, hasNul, hasSurrogate};
+#endif
+    for (; at != end; ++at)
+        found |= scanCharacter(*at);
+    return found;
 }
 
 // Rows encoded straight to UTF-8 as they are gathered, so no UTF-16 copy of them is built.
@@ -92,15 +119,15 @@ void appendQuoted(Text& text, QStringView field, bool apostrophe, bool quoted) {
 
 // Appends one cell: NUL dropped, guarded against formulas, quoted where needed.
 void appendCell(Utf8Text& text, const QString& cell) {
-    const FieldScan scanned = scan(cell);
-    if (!scanned.hasNul && !scanned.hasSurrogate) {
-        appendQuoted(text, cell, startsLikeFormula(cell), scanned.needsQuotes);
+    const unsigned scanned = scan(cell);
+    if (!(scanned & (HasNul | HasSurrogate))) {
+        appendQuoted(text, cell, startsLikeFormula(cell), scanned & NeedsQuotes);
         return;
     }
     // Rare cells go through QString::toUtf8, which writes an unpaired surrogate as '?'.
     const QString kept = withoutNulCharacters(cell);
     QString quoted;
-    appendQuoted(quoted, kept, startsLikeFormula(kept), scanned.needsQuotes);
+    appendQuoted(quoted, kept, startsLikeFormula(kept), scanned & NeedsQuotes);
     text.appendEncoded(quoted.toUtf8());
 }
 
@@ -131,7 +158,7 @@ void appendRecordLine(Utf8Text& text, const CollectedRecord& record, qsizetype n
 
 QString CsvWriter::quoteField(const QString& field) {
     QString quoted;
-    appendQuoted(quoted, field, false, scan(field).needsQuotes);
+    appendQuoted(quoted, field, false, scan(field) & NeedsQuotes);
     return quoted;
 }
 

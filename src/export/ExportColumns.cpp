@@ -1,5 +1,7 @@
 #include "export/ExportColumns.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace ExportColumns {
@@ -30,27 +32,26 @@ Cells cells(const CollectedRecord& record, qsizetype number, const QString& titl
 
 void makeCells(MadeCells& made, const CollectedRecord& record, qsizetype number,
                const QString& titlePrefix) {
-    // Assigned in place (resize keeps the capacity), not replaced by new strings.
+    // Written in place (resize keeps the capacity): no new strings for each row.
     char16_t digits[24];
     qsizetype length = 0;
     for (qulonglong rest = qulonglong(number); length == 0 || rest > 0; rest /= 10)
         digits[length++] = char16_t(u'0' + rest % 10);
-    if (number < 0)
-        digits[length++] = u'-';
     made.number.resize(length);
-    for (qsizetype i = 0; i < length; ++i)
-        made.number[i] = QChar(digits[length - 1 - i]);
+    std::reverse_copy(digits, digits + length, made.number.data());
     if (!titlePrefix.isEmpty()) {
         made.title.resize(0);
         made.title += titlePrefix;
         made.title += record.title;
     }
-    made.coordinates.resize(0);
-    if (!record.x.isEmpty() && !record.y.isEmpty()) {
-        made.coordinates += record.x;
-        made.coordinates += u',';
-        made.coordinates += record.y;
+    if (record.x.isEmpty() || record.y.isEmpty()) {
+        made.coordinates.resize(0);
+        return;
     }
+    made.coordinates.resize(record.x.size() + 1 + record.y.size());
+    QChar* out = std::copy(record.x.cbegin(), record.x.cend(), made.coordinates.data());
+    *out++ = u',';
+    std::copy(record.y.cbegin(), record.y.cend(), out);
 }
 
 } // namespace ExportColumns
