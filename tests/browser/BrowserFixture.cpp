@@ -71,6 +71,7 @@ bool BrowserFixture::waitForMessage(HiddenBrowser& browser, const QString& name,
 }
 
 QString BrowserFixture::cell(int row, int column) const {
+    m_core->intake().flush(); // the grid shows what intake has stored
     return m_core->records().cell(row, column);
 }
 

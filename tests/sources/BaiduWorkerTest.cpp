@@ -1,4 +1,5 @@
 // Baidu's paging workers against a loopback search service of the test's own.
+#include "core/RecordIntake.h"
 #include "records/RecordGridModel.h"
 #include "sources/baidu/BaiduDriver.h"
 #include "sources/baidu/BaiduSearchPages.h"
@@ -87,6 +88,7 @@ struct BaiduRun : CoreFixture {
         driver.waitForWorkers();
     }
     QStringList titles() {
+        core().intake().flush(); // the grid shows what intake has stored
         QStringList list;
         for (int row = 1; row <= core().records().rowCounter(); ++row)
             list << core().records().cell(row, 2);
