@@ -28,8 +28,7 @@ QStringList titles(const QList<CollectedRecord>& records) {
 
 // The source covers the records stored when it was made, page by page in id order; one stored
 // while it is read is left out. Between pages no lock is held: another connection that will not
-// wait at all can still store a record (without read-ahead, whose next page may be under way
-// just then; a writer that waits, as the run's does, waits for that one page at most).
+// wait at all can still store a record.
 TEST(ArchiveRecordSource, ReadsTheRecordsOfItsStartInPagesWithoutHoldingALock) {
     QTemporaryDir dir;
     const QString databaseFile = dir.filePath(u"dwz.db"_s);
@@ -38,7 +37,7 @@ TEST(ArchiveRecordSource, ReadsTheRecordsOfItsStartInPagesWithoutHoldingALock) {
     for (const CollectedRecord& record : numberedRecords(5))
         archive.append(record);
 
-    ArchiveRecordSource source(databaseFile, 2, ArchiveRecordSource::ReadAhead::Off);
+    ArchiveRecordSource source(databaseFile, 2);
     EXPECT_EQ(source.count(), 5);
     SqliteConnection writer(databaseFile);
     sqlite3_busy_timeout(writer.handle(), 0);
