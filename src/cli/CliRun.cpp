@@ -188,7 +188,11 @@ int CliRun::collect(CollectorCore& core, InterruptWatcher& interrupts, CliWorksp
     int code = runOutcome(core);
 
     if (m_options.outFile.isEmpty()) {
-        printErr(u"没有指定导出文件（--out），采集的数据没有保存"_s);
+        // A workspace keeps its records for a later call; a temporary folder goes with them.
+        printErr(m_options.workspace.isEmpty()
+                     ? u"没有指定导出文件（--out），采集的数据没有保存"_s
+                     : u"没有指定导出文件（--out），采集的数据留在工作文件夹："_s +
+                           QDir::toNativeSeparators(m_options.workspace));
         return code;
     }
     if (!exportCollected(core.paths().databaseFile, m_options.outFile, m_options.exportOptions)) {
