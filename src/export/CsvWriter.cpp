@@ -54,13 +54,13 @@ unsigned scan(QStringView field) {
     const __m128i surrogateBits = _mm_set1_epi16(short(0xD800));
     for (; end - at >= 8; at += 8) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i special =
+        const __m128i quoting =
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, comma), _mm_cmpeq_epi16(units, quote)),
                          _mm_or_si128(_mm_cmpeq_epi16(units, cr), _mm_cmpeq_epi16(units, lf)));
         const __m128i nul = _mm_cmpeq_epi16(units, zero);
         const __m128i surrogate =
             _mm_cmpeq_epi16(_mm_and_si128(units, surrogateMask), surrogateBits);
-        found |= (_mm_movemask_epi8(special) ? NeedsQuotes : 0u) |
+        found |= (_mm_movemask_epi8(quoting) ? NeedsQuotes : 0u) |
                  (_mm_movemask_epi8(nul) ? HasNul : 0u) |
                  (_mm_movemask_epi8(surrogate) ? HasSurrogate : 0u);
     }

@@ -11,12 +11,6 @@ QStringList titles() {
             u"城市"_s, u"关键字"_s,   u"数据源"_s, u"坐标"_s, u"来源网址"_s};
 }
 
-QString coordinates(const CollectedRecord& record) {
-    if (record.x.isEmpty() || record.y.isEmpty())
-        return {};
-    return record.x + u',' + record.y;
-}
-
 QStringList mobileNumbers(const CollectedRecord& record) {
     return record.mobile.simplified().split(u' ', Qt::SkipEmptyParts);
 }
@@ -44,6 +38,7 @@ void makeCells(MadeCells& made, const CollectedRecord& record, qsizetype number,
         made.title += titlePrefix;
         made.title += record.title;
     }
+    // "x,y" when both coordinates are present, else empty.
     if (record.x.isEmpty() || record.y.isEmpty()) {
         made.coordinates.resize(0);
         return;

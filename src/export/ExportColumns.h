@@ -11,8 +11,6 @@ namespace ExportColumns {
 
 QStringList titles();
 
-// "x,y" when both coordinates are present, else empty.
-QString coordinates(const CollectedRecord& record);
 
 // The mobile numbers of a record, one entry each.
 QStringList mobileNumbers(const CollectedRecord& record);

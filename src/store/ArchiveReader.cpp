@@ -19,13 +19,6 @@ ArchiveReader::Extent ArchiveReader::extent() {
     return {query.columnInt64(0), query.columnInt64(1)};
 }
 
-ArchiveReader::Page ArchiveReader::page(qint64 afterId, qint64 lastId, int limit) {
-    Page page;
-    page.records.reserve(limit);
-    page.lastId = readPage(afterId, lastId, limit, page.records);
-    return page;
-}
-
 qint64 ArchiveReader::readPage(qint64 afterId, qint64 lastId, int limit,
                                QList<CollectedRecord>& records) {
     if (!m_pageQuery) {

@@ -28,14 +28,9 @@ public:
     };
     Extent extent();
 
-    struct Page {
-        QList<CollectedRecord> records;
-        qint64 lastId = 0; // row id of the last record of the page; pass it as afterId next time
-    };
-    // At most limit records with afterId < id <= lastId, in id order.
-    Page page(qint64 afterId, qint64 lastId, int limit);
-    // The same records appended to the given list (whose storage a caller can reuse page after
-    // page); returns the row id of the last one, afterId when there was none.
+    // Appends at most limit records with afterId < id <= lastId, in id order, to the list (whose
+    // storage a caller can reuse page after page); returns the row id of the last one, afterId
+    // when there was none.
     qint64 readPage(qint64 afterId, qint64 lastId, int limit, QList<CollectedRecord>& records);
 
 private:
