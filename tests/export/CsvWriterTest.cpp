@@ -8,15 +8,15 @@ using namespace Qt::StringLiterals;
 using namespace ExportTestSupport;
 
 TEST(CsvWriter, WritesBomHeaderAndQuotedRowsWithCrlf) {
-    CollectedRecord special =
+    CollectedRecord tricky =
         record(u"甲,乙\"店\""_s, u"13800000000 13900000000"_s, u"020-12345678"_s);
-    special.address = u"中山路1号\n2楼"_s;
+    tricky.address = u"中山路1号\n2楼"_s;
     CollectedRecord plain = record(u"plain"_s, {}, {});
     plain.x.clear(); // one coordinate missing leaves the cell empty
     plain.url.clear();
 
     const QByteArray bytes = writtenBytes([&](QIODevice& out) {
-        CsvWriter::write(out, sliceOf({special, plain}, 5, u"【推荐】"_s));
+        CsvWriter::write(out, sliceOf({tricky, plain}, 5, u"【推荐】"_s));
     });
 
     const QByteArray expected =
