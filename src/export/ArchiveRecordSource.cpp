@@ -14,3 +14,7 @@ void ArchiveRecordSource::fillNextBatch(QList<CollectedRecord>& batch) {
     batch.reserve(m_pageSize);
     m_afterId = m_reader.readPage(m_afterId, m_extent.lastId, m_pageSize, batch);
 }
+
+void ArchiveRecordSource::fillNextBatch(QList<RecordBytes>& batch) {
+    m_afterId = m_reader.readPage(m_afterId, m_extent.lastId, m_pageSize, batch);
+}

@@ -14,6 +14,7 @@ public:
     qint64 count() const override { return m_extent.count; }
     QList<CollectedRecord> nextBatch() override;
     void fillNextBatch(QList<CollectedRecord>& batch) override;
+    void fillNextBatch(QList<RecordBytes>& batch) override;
     void rewind() override { m_afterId = 0; }
 
 private:

@@ -1,178 +1,183 @@
 #include "export/CsvWriter.h"
 
+#include "export/CsvFieldScan.h"
 #include "export/ExportColumns.h"
 #include "export/ExportOutput.h"
-#include "export/UnwritableCharacters.h"
 
-#include <QStringEncoder>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include <string>
+#include <algorithm>
+#include <cstring>
 #include <utility>
-
-using namespace Qt::StringLiterals;
+#include <vector>
 
 namespace {
 
-// Rows are gathered as UTF-8 and written about this many bytes at a time.
+using namespace CsvFieldScan;
+
+// Rows are gathered and written about this many bytes at a time.
 constexpr qsizetype kFlushBytes = 64 * 1024;
 
-bool startsLikeFormula(QStringView field) {
-    static constexpr char16_t formulaStarts[] = u"=+-@\t\r";
-    return !field.isEmpty() &&
-           std::char_traits<char16_t>::find(formulaStarts, 6, field.front().unicode());
-}
-
-// What a field holds that matters to CSV, as bits.
-enum FieldScan : unsigned {
-    NeedsQuotes = 1, // a comma, a double quote or a line break
-    HasNul = 2,
-    HasSurrogate = 4,
-};
-
-unsigned scanCharacter(char16_t u) {
-    return (u == u',' || u == u'"' || u == u'\r' || u == u'\n' ? NeedsQuotes : 0u) |
-           (u == 0 ? HasNul : 0u) | ((u & 0xF800) == 0xD800 ? HasSurrogate : 0u);
-}
-
-// One pass over the field for every character that matters to CSV. Most fields have none of
-// them; eight characters are looked at in one step where the processor allows.
-unsigned scan(QStringView field) {
-    const char16_t* at = field.utf16();
-    const char16_t* const end = at + field.size();
-    unsigned found = 0;
-#if defined(__SSE2__)
-    const __m128i comma = _mm_set1_epi16(',');
-    const __m128i quote = _mm_set1_epi16('"');
-    const __m128i cr = _mm_set1_epi16('\r');
-    const __m128i lf = _mm_set1_epi16('\n');
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i surrogateMask = _mm_set1_epi16(short(0xF800));
-    const __m128i surrogateBits = _mm_set1_epi16(short(0xD800));
-    for (; end - at >= 8; at += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i quoting =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, comma), _mm_cmpeq_epi16(units, quote)),
-                         _mm_or_si128(_mm_cmpeq_epi16(units, cr), _mm_cmpeq_epi16(units, lf)));
-        const __m128i nul = _mm_cmpeq_epi16(units, zero);
-        const __m128i surrogate =
-            _mm_cmpeq_epi16(_mm_and_si128(units, surrogateMask), surrogateBits);
-        found |= (_mm_movemask_epi8(quoting) ? NeedsQuotes : 0u) |
-                 (_mm_movemask_epi8(nul) ? HasNul : 0u) |
-                 (_mm_movemask_epi8(surrogate) ? HasSurrogate : 0u);
-    }
-#endif
-    for (; at != end; ++at)
-        found |= scanCharacter(*at);
-    return found;
-}
-
-// Rows encoded straight to UTF-8 as they are gathered, so no UTF-16 copy of them is built.
-class Utf8Text {
+// Bytes gathered for writing. A row is many small pieces, so they are copied into space kept
+// ahead rather than appended one call and one capacity check each.
+class ByteBuffer {
 public:
-    Utf8Text() { m_bytes.reserve(kFlushBytes + 4096); }
+    ByteBuffer() : m_bytes(std::size_t(2 * kFlushBytes)) {}
 
-    void operator+=(char16_t ascii) { m_bytes += char(ascii); }
-    // Text without surrogates (the encoder and QString::toUtf8 differ on unpaired ones).
-    void operator+=(QStringView text) {
-        const qsizetype used = m_bytes.size();
-        m_bytes.resize(used + text.size() * 3); // a UTF-16 unit takes at most three bytes
-        char* end = m_encoder.appendToBuffer(m_bytes.data() + used, text);
-        m_bytes.truncate(end - m_bytes.constData());
+    void append(QByteArrayView bytes) {
+        if (m_bytes.size() - m_used < std::size_t(bytes.size()))
+            m_bytes.resize(std::max(2 * m_bytes.size(), m_used + std::size_t(bytes.size())));
+        if (!bytes.isEmpty())
+            std::memcpy(m_bytes.data() + m_used, bytes.data(), std::size_t(bytes.size()));
+        m_used += std::size_t(bytes.size());
     }
-    void appendEncoded(const QByteArray& utf8) { m_bytes += utf8; }
+    void append(char byte) { append(QByteArrayView(&byte, 1)); }
 
-    qsizetype size() const { return m_bytes.size(); }
+    qsizetype size() const { return qsizetype(m_used); }
+    QByteArrayView bytes() const { return QByteArrayView(m_bytes.data(), qsizetype(m_used)); }
     void writeTo(QIODevice& out) {
-        writeExportBytes(out, m_bytes);
-        m_bytes.resize(0); // keeps its capacity for the next rows
+        writeExportBytes(out, QByteArray::fromRawData(m_bytes.data(), qsizetype(m_used)));
+        m_used = 0;
     }
 
 private:
-    QByteArray m_bytes;
-    QStringEncoder m_encoder{QStringEncoder::Utf8};
+    std::vector<char> m_bytes;
+    std::size_t m_used = 0;
 };
+
+bool startsLikeFormula(QByteArrayView field) {
+    return !field.isEmpty() && field.front() != '\0' && std::strchr("=+-@\t\r", field.front());
+}
 
 // Appends the field, with an apostrophe first when asked, in quotes (inner quotes doubled) when
 // asked.
-template <typename Text>
-void appendQuoted(Text& text, QStringView field, bool apostrophe, bool quoted) {
+void appendQuoted(ByteBuffer& text, QByteArrayView field, bool apostrophe, bool quoted) {
     if (quoted)
-        text += u'"';
+        text.append('"');
     if (apostrophe)
-        text += u'\'';
+        text.append('\'');
     if (!quoted) {
-        text += field;
+        text.append(field);
         return;
     }
     qsizetype start = 0;
-    for (qsizetype quote; (quote = field.indexOf(u'"', start)) >= 0; start = quote + 1) {
-        text += field.sliced(start, quote + 1 - start);
-        text += u'"';
+    for (qsizetype quote; (quote = field.indexOf('"', start)) >= 0; start = quote + 1) {
+        text.append(field.sliced(start, quote + 1 - start));
+        text.append('"');
     }
-    text += field.sliced(start);
-    text += u'"';
+    text.append(field.sliced(start));
+    text.append('"');
 }
 
-// Appends one cell: NUL dropped, guarded against formulas, quoted where needed.
-void appendCell(Utf8Text& text, const QString& cell) {
-    const unsigned scanned = scan(cell);
-    if (!(scanned & (HasNul | HasSurrogate))) {
+// Appends one well-formed cell: NUL dropped, guarded against formulas, quoted where needed.
+void appendWellFormedCell(ByteBuffer& text, QByteArrayView cell, unsigned scanned) {
+    if (!(scanned & HasNul)) {
         appendQuoted(text, cell, startsLikeFormula(cell), scanned & NeedsQuotes);
         return;
     }
-    // Rare cells go through QString::toUtf8, which writes an unpaired surrogate as '?'.
-    const QString kept = withoutNulCharacters(cell);
-    QString quoted;
-    appendQuoted(quoted, kept, startsLikeFormula(kept), scanned & NeedsQuotes);
-    text.appendEncoded(quoted.toUtf8());
+    QByteArray kept = cell.toByteArray();
+    kept.removeIf([](char c) { return c == '\0'; });
+    appendQuoted(text, kept, startsLikeFormula(kept), scanned & NeedsQuotes);
 }
 
-void appendLine(Utf8Text& text, const QStringList& cells) {
+void appendCell(ByteBuffer& text, QByteArrayView cell) {
+    const unsigned scanned = scan(cell);
+    if (!(scanned & Malformed)) {
+        appendWellFormedCell(text, cell, scanned);
+        return;
+    }
+    // Bytes that are not UTF-8 are written as the program reads them everywhere else.
+    const QByteArray repaired = QString::fromUtf8(cell).toUtf8();
+    appendWellFormedCell(text, repaired, scan(repaired));
+}
+
+// The cells that are made rather than taken from the record, kept from row to row so that their
+// storage is reused.
+class MadeCells {
+public:
+    explicit MadeCells(const QString& titlePrefix) : m_titlePrefix(titlePrefix.toUtf8()) {}
+
+    QByteArrayView number(qsizetype number) {
+        char* const end = m_digits + sizeof m_digits;
+        char* first = end;
+        for (qulonglong rest = qulonglong(number); first == end || rest > 0; rest /= 10)
+            *--first = char('0' + rest % 10);
+        return QByteArrayView(first, end);
+    }
+    QByteArrayView title(QByteArrayView title) {
+        if (m_titlePrefix.isEmpty())
+            return title;
+        m_title.resize(0); // keeps its capacity
+        m_title += m_titlePrefix;
+        m_title += title;
+        return m_title;
+    }
+    // "x,y" when both coordinates are present, else empty (as ExportColumns::cells).
+    QByteArrayView coordinates(QByteArrayView x, QByteArrayView y) {
+        m_coordinates.resize(0);
+        if (!x.isEmpty() && !y.isEmpty()) {
+            m_coordinates += x;
+            m_coordinates += ',';
+            m_coordinates += y;
+        }
+        return m_coordinates;
+    }
+
+private:
+    QByteArray m_titlePrefix;
+    char m_digits[24];
+    QByteArray m_title;
+    QByteArray m_coordinates;
+};
+
+// One row under ExportColumns::titles().
+void appendRecordLine(ByteBuffer& text, const RecordBytes& record, qsizetype number,
+                      MadeCells& made) {
+    using F = RecordBytes;
+    const QByteArrayView cells[] = {made.number(number),
+                                    made.title(record.field(F::Title)),
+                                    record.field(F::Mobile),
+                                    record.field(F::Phone),
+                                    record.field(F::Address),
+                                    record.field(F::City),
+                                    record.field(F::Keyword),
+                                    record.field(F::Source),
+                                    made.coordinates(record.field(F::X), record.field(F::Y)),
+                                    record.field(F::Url)};
+    static_assert(std::size(cells) == ExportColumns::kColumnCount);
     bool first = true;
-    for (const QString& cell : cells) {
+    for (QByteArrayView cell : cells) {
         if (!std::exchange(first, false))
-            text += u',';
+            text.append(',');
         appendCell(text, cell);
     }
-    text += u'\r';
-    text += u'\n';
+    text.append("\r\n");
 }
 
-void appendRecordLine(Utf8Text& text, const CollectedRecord& record, qsizetype number,
-                      const QString& titlePrefix, ExportColumns::MadeCells& made) {
+void appendTitleLine(ByteBuffer& text) {
     bool first = true;
-    ExportColumns::forEachCell(record, number, titlePrefix, made, [&](const QString& cell) {
+    for (const QString& title : ExportColumns::titles()) {
         if (!std::exchange(first, false))
-            text += u',';
-        appendCell(text, cell);
-    });
-    text += u'\r';
-    text += u'\n';
+            text.append(',');
+        appendCell(text, title.toUtf8());
+    }
+    text.append("\r\n");
 }
 
 } // namespace
 
 QString CsvWriter::quoteField(const QString& field) {
-    QString quoted;
-    appendQuoted(quoted, field, false, scan(field) & NeedsQuotes);
-    return quoted;
-}
-
-QString CsvWriter::formulaSafeText(const QString& field) {
-    return startsLikeFormula(field) ? u'\'' + field : field;
+    const QByteArray utf8 = field.toUtf8();
+    ByteBuffer quoted;
+    appendQuoted(quoted, utf8, false, scan(utf8) & NeedsQuotes);
+    return QString::fromUtf8(quoted.bytes());
 }
 
 void CsvWriter::write(QIODevice& out, const ExportSlice& slice) {
-    writeExportBytes(out, QByteArray("\xEF\xBB\xBF"));
-    Utf8Text text;
-    appendLine(text, ExportColumns::titles());
-    ExportColumns::MadeCells made;
-    slice.forEach([&](const CollectedRecord& record, qsizetype number) {
-        appendRecordLine(text, record, number, slice.titlePrefix, made);
+    ByteBuffer text;
+    text.append("\xEF\xBB\xBF");
+    appendTitleLine(text);
+    MadeCells made(slice.titlePrefix);
+    slice.forEachBytes([&](const RecordBytes& record, qsizetype number) {
+        appendRecordLine(text, record, number, made);
         if (text.size() >= kFlushBytes)
             text.writeTo(out);
     });

@@ -6,12 +6,15 @@
 
 // Comma-separated text: UTF-8 with a byte-order mark (so spreadsheets detect the encoding),
 // a header row, CRLF after every row, and fields quoted only where they hold a comma, a
-// double quote or a line break (quotes doubled inside). NUL characters are dropped.
+// double quote or a line break (quotes doubled inside). NUL characters are dropped, and a cell
+// that a spreadsheet would run as a formula (first character = + - @, tab or CR) gets a leading
+// apostrophe, so it is shown as the text it is.
+//
+// Records are written from their UTF-8 bytes as the archive holds them; bytes that are not valid
+// UTF-8 are written as QString::fromUtf8 reads them (U+FFFD for each bad sequence).
 class CsvWriter {
 public:
     static void write(QIODevice& out, const ExportSlice& slice);
+    // One field as a row holds it, quoted where needed (no formula guard).
     static QString quoteField(const QString& field);
-    // A cell that a spreadsheet would run as a formula (first character = + - @, tab or CR)
-    // gets a leading apostrophe, so it is shown as the text it is.
-    static QString formulaSafeText(const QString& field);
 };

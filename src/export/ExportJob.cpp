@@ -89,7 +89,8 @@ QStringList ExportJob::run(const QString& targetPath, ExportProgress* progress) 
         const qsizetype from = i * perFile;
         const ExportSlice slice{[&records] { return records.next(); },
                                 std::min(perFile, entryCount() - from), from + 1,
-                                m_options.titlePrefix, progress};
+                                m_options.titlePrefix, progress,
+                                [&records]() -> const RecordBytes& { return records.nextBytes(); }};
         if (m_options.format == ExportFormat::Excel)
             writing(paths[i], [&] { ExcelWriter::write(temporary, slice); });
         else

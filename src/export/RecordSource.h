@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/CollectedRecord.h"
+#include "records/RecordBytes.h"
 
 #include <QList>
 
@@ -18,5 +19,12 @@ public:
     // The same, into a list the caller keeps from batch to batch: a source that can reuse its
     // storage saves allocating a batch each time.
     virtual void fillNextBatch(QList<CollectedRecord>& batch) { batch = nextBatch(); }
+    // The same records as UTF-8 (see RecordBytes), for writers that write UTF-8.
+    virtual void fillNextBatch(QList<RecordBytes>& batch) {
+        const QList<CollectedRecord> records = nextBatch();
+        batch.resize(records.size());
+        for (qsizetype i = 0; i < records.size(); ++i)
+            batch[i].assign(records[i]);
+    }
     virtual void rewind() = 0;
 };

@@ -1,6 +1,8 @@
 list(APPEND DVZ_CORE_SOURCES
     src/export/ArchiveRecordSource.cpp
     src/export/ArchiveRecordSource.h
+    src/export/CsvFieldScan.cpp
+    src/export/CsvFieldScan.h
     src/export/CsvWriter.cpp
     src/export/CsvWriter.h
     src/export/ExcelWriter.cpp

@@ -9,6 +9,8 @@ list(APPEND DVZ_CORE_SOURCES
     src/records/GridRow.h
     src/records/PhoneSplit.cpp
     src/records/PhoneSplit.h
+    src/records/RecordBytes.cpp
+    src/records/RecordBytes.h
     src/records/RecordGridModel.cpp
     src/records/RecordGridModel.h
 )

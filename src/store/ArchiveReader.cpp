@@ -19,8 +19,8 @@ ArchiveReader::Extent ArchiveReader::extent() {
     return {query.columnInt64(0), query.columnInt64(1)};
 }
 
-qint64 ArchiveReader::readPage(qint64 afterId, qint64 lastId, int limit,
-                               QList<CollectedRecord>& records) {
+template <typename Row>
+qint64 ArchiveReader::readRows(qint64 afterId, qint64 lastId, int limit, Row&& row) {
     if (!m_pageQuery) {
         m_pageQuery.emplace(m_connection.prepare(QStringLiteral(
             "SELECT id,title,mobile,phone,address,city,keyword,datasource,x,y,url FROM ditudata "
@@ -35,10 +35,33 @@ qint64 ArchiveReader::readPage(qint64 afterId, qint64 lastId, int limit,
     qint64 readUpTo = afterId;
     while (query.step()) {
         readUpTo = query.columnInt64(0);
-        records.append({query.columnText(1), query.columnText(2), query.columnText(3),
-                             query.columnText(4), query.columnText(5), query.columnText(6),
-                             query.columnText(7), query.columnText(8), query.columnText(9),
-                             query.columnText(10)});
+        row(query);
     }
+    return readUpTo;
+}
+
+qint64 ArchiveReader::readPage(qint64 afterId, qint64 lastId, int limit,
+                               QList<CollectedRecord>& records) {
+    return readRows(afterId, lastId, limit, [&records](const SqliteStatement& query) {
+        records.append({query.columnText(1), query.columnText(2), query.columnText(3),
+                        query.columnText(4), query.columnText(5), query.columnText(6),
+                        query.columnText(7), query.columnText(8), query.columnText(9),
+                        query.columnText(10)});
+    });
+}
+
+qint64 ArchiveReader::readPage(qint64 afterId, qint64 lastId, int limit,
+                               QList<RecordBytes>& records) {
+    qsizetype read = 0;
+    const qint64 readUpTo =
+        readRows(afterId, lastId, limit, [&records, &read](const SqliteStatement& query) {
+            if (read == records.size())
+                records.emplace_back();
+            RecordBytes::Fields fields;
+            for (int column = 1; column <= RecordBytes::FieldCount; ++column)
+                fields[column - 1] = query.columnUtf8(column);
+            records[read++].assign(fields);
+        });
+    records.resize(read);
     return readUpTo;
 }

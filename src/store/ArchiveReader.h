@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/CollectedRecord.h"
+#include "records/RecordBytes.h"
 #include "store/SqliteConnection.h"
 
 #include <QList>
@@ -32,8 +33,14 @@ public:
     // storage a caller can reuse page after page); returns the row id of the last one, afterId
     // when there was none.
     qint64 readPage(qint64 afterId, qint64 lastId, int limit, QList<CollectedRecord>& records);
+    // The same page as the stored bytes, into the list's first entries (their buffers are
+    // reused); the list is cut to the records read.
+    qint64 readPage(qint64 afterId, qint64 lastId, int limit, QList<RecordBytes>& records);
 
 private:
+    // Runs the page query, calling row(query) on each row; returns the last row's id.
+    template <typename Row> qint64 readRows(qint64 afterId, qint64 lastId, int limit, Row&& row);
+
     SqliteConnection m_connection;
     std::optional<SqliteStatement> m_pageQuery;
 };

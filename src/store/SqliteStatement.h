@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 
@@ -34,6 +35,8 @@ public:
     int columnIndex(const QString& name) const;
     // NULL reads as an empty text and as 0.
     QString columnText(int column) const;
+    // The column's text as SQLite holds it (UTF-8), valid until the statement steps or resets.
+    QByteArrayView columnUtf8(int column) const;
     qint64 columnInt64(int column) const;
 
 private:

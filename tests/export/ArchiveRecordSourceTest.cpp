@@ -75,3 +75,34 @@ TEST(ArchiveRecordSource, ExportsTheSameBytesAsTheRecordsInMemory) {
     ASSERT_EQ(fromMemory.size(), 1);
     EXPECT_EQ(readFile(fromArchive[0]), readFile(fromMemory[0]));
 }
+
+// A database written by something else may hold bytes that are not UTF-8, or NUL inside a text.
+// The CSV, written from the stored bytes, holds what the same records read as text would give.
+TEST(ArchiveRecordSource, WritesStoredBytesThatAreNotUtf8AsTheyReadAsText) {
+    QTemporaryDir dir;
+    const QString databaseFile = dir.filePath(u"dwz.db"_s);
+    JobQueueDb(databaseFile).createTables();
+    SqliteConnection db(databaseFile);
+    // Titles: a cut sequence, a lone continuation byte, an overlong slash, an encoded surrogate,
+    // a NUL in the middle, a formula after a NUL, a comma after a bad byte, and a pair of
+    // surrogates' worth (a four-byte character).
+    db.exec(u"INSERT INTO ditudata(title,address,x,y) VALUES"
+            "(CAST(X'E5B9BF' || X'E5B9' AS TEXT), CAST(X'80' AS TEXT), '1', CAST(X'FF' AS TEXT)),"
+            "(CAST(X'C0AF' AS TEXT), CAST(X'EDA080' AS TEXT), NULL, '2'),"
+            "(CAST(X'41004200' AS TEXT), CAST(X'003D31' AS TEXT), '3', '4'),"
+            "(CAST(X'FE2C' AS TEXT), CAST(X'F09F9880' AS TEXT), '', '')"_s);
+
+    ArchiveRecordSource source(databaseFile);
+    const QList<CollectedRecord> asText = source.nextBatch();
+    ASSERT_EQ(asText.size(), 4);
+    const ExportOptions options{ExportFormat::Csv, 20000, {}};
+    const QStringList fromBytes = ExportJob(source, options).run(dir.filePath(u"a.csv"_s));
+    const QStringList fromText = exportList(asText, dir.filePath(u"m.csv"_s), options);
+    ASSERT_EQ(fromBytes.size(), 1);
+    ASSERT_EQ(fromText.size(), 1);
+    const QByteArray written = readFile(fromBytes[0]);
+    EXPECT_EQ(written, readFile(fromText[0]));
+    EXPECT_FALSE(written.contains('\0'));
+    EXPECT_TRUE(written.contains("\r\n3,AB,,,'=1,")) << written.toStdString();
+    EXPECT_TRUE(written.contains(",\"\xEF\xBF\xBD,\",")) << written.toStdString();
+}

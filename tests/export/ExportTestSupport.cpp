@@ -40,8 +40,15 @@ QList<CollectedRecord> numberedRecords(int n) {
 
 ExportSlice sliceOf(const QList<CollectedRecord>& records, qsizetype firstNumber,
                     const QString& titlePrefix) {
-    return {[records, next = qsizetype(0)]() mutable { return records.at(next++); }, records.size(),
-            firstNumber, titlePrefix};
+    return {[records, next = qsizetype(0)]() mutable { return records.at(next++); },
+            records.size(),
+            firstNumber,
+            titlePrefix,
+            nullptr,
+            [records, next = qsizetype(0), bytes = RecordBytes()]() mutable -> const RecordBytes& {
+                bytes.assign(records.at(next++));
+                return bytes;
+            }};
 }
 
 QStringList exportList(const QList<CollectedRecord>& records, const QString& targetPath,
