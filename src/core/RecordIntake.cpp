@@ -48,7 +48,7 @@ void RecordIntake::offer(const QString& title, const QString& pMobile, const QSt
             showStatus(u"过滤没有联系方式数据：" + title);
         return;
     }
-    const QString phoneText = PhoneSplit::removePhoneLabel(pMobile);
+    QString phoneText = PhoneSplit::removePhoneLabel(pMobile);
 
     Candidate candidate{title, address, {}, {}, {}, {}};
     if (const SourceDriver* driver = m_core.source().driver())
@@ -62,7 +62,8 @@ void RecordIntake::offer(const QString& title, const QString& pMobile, const QSt
     if (isExcluded(candidate))
         return;
 
-    candidate.phones = PhoneSplit::splitPhoneText(PhoneSplit::normalizePhoneText(phoneText));
+    candidate.phones =
+        PhoneSplit::splitPhoneText(PhoneSplit::normalizePhoneText(std::move(phoneText)));
     if (form.dropLandlines) {
         if (trimSpaceAndControl(candidate.phones.mobile).isEmpty()) {
             showStatus(u"过滤座机数据：" + candidate.title + u' ' + candidate.phones.landline);
@@ -70,7 +71,7 @@ void RecordIntake::offer(const QString& title, const QString& pMobile, const QSt
         }
         candidate.phones.landline.clear();
     }
-    candidate.phones = PhoneSplit::finishPhoneParts(candidate.phones);
+    candidate.phones = PhoneSplit::finishPhoneParts(std::move(candidate.phones));
     candidate.keys = DuplicateIndex::keysOf(candidate.titleTrimmed, candidate.addressTrimmed,
                                             candidate.phones.mobile, candidate.phones.landline);
 
@@ -111,26 +112,26 @@ bool RecordIntake::isDuplicate(const Candidate& candidate) {
     return m_kept.hasDuplicate(m_core.settings().phoneDedup(), candidate.keys);
 }
 
-void RecordIntake::accept(const Candidate& candidate, const QString& zone,
-                          const QString& industry, QString X, QString Y, QString url) {
+void RecordIntake::accept(const Candidate& candidate, const QString& zone, const QString& industry,
+                          QString X, QString Y, QString url) {
     m_core.source().pageRules().emptyListCount = 0;
     if (currentEditionCaptions().coordinateColumnsHidden) {
         X.clear();
         Y.clear();
         url.clear();
     }
-    const CollectedRecord record{candidate.titleTrimmed,
-                                 candidate.phones.mobile,
-                                 candidate.phones.landline,
-                                 candidate.addressTrimmed,
-                                 zone,
-                                 industry,
-                                 m_core.sourceLabel(),
-                                 X,
-                                 Y,
-                                 url};
+    CollectedRecord record{candidate.titleTrimmed,
+                           candidate.phones.mobile,
+                           candidate.phones.landline,
+                           candidate.addressTrimmed,
+                           zone,
+                           industry,
+                           m_core.sourceLabel(),
+                           std::move(X),
+                           std::move(Y),
+                           std::move(url)};
     m_kept.add(candidate.keys);
-    m_batch.push_back(record);
+    m_batch.push_back(std::move(record));
     if (!m_flushTimer.isActive())
         m_flushTimer.start();
 }
@@ -184,9 +185,9 @@ void RecordIntake::showAccepted(std::size_t committed) {
             records.appendEmptyRow();
         const QString coordinates =
             !kept.x.isEmpty() && !kept.y.isEmpty() ? kept.x + u',' + kept.y : QString();
-        records.setRow(row, {QString(), QString::number(row), kept.title, kept.mobile, kept.phone,
-                             kept.address, kept.city, kept.keyword, kept.source, coordinates,
-                             kept.url});
+        records.setRow(row, GridRow{QString(), QString::number(row), kept.title, kept.mobile,
+                                    kept.phone, kept.address, kept.city, kept.keyword, kept.source,
+                                    coordinates, kept.url});
         ++form.recordCount;
         m_unconfirmed.pop_front();
     }

@@ -61,11 +61,11 @@ unsigned scan(QByteArrayView field) {
         if (end - at >= 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
             if (_mm_movemask_epi8(bytes) == 0) {
-                const __m128i quoting = _mm_or_si128(
-                    _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')),
-                                 _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))),
-                    _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
-                                 _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+                const __m128i quoting =
+                    _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')),
+                                              _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))),
+                                 _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
+                                              _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
                 const __m128i nul = _mm_cmpeq_epi8(bytes, _mm_setzero_si128());
                 found |= (_mm_movemask_epi8(quoting) ? NeedsQuotes : 0u) |
                          (_mm_movemask_epi8(nul) ? HasNul : 0u);

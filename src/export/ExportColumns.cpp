@@ -15,11 +15,16 @@ QStringList mobileNumbers(const CollectedRecord& record) {
 
 Cells cells(const CollectedRecord& record, qsizetype number, const QString& titlePrefix) {
     const bool located = !record.x.isEmpty() && !record.y.isEmpty();
-    return {QString::number(number), titlePrefix + record.title,
-            record.mobile,           record.phone,
-            record.address,          record.city,
-            record.keyword,          record.source,
-            located ? record.x + u',' + record.y : QString(), record.url};
+    return {QString::number(number),
+            titlePrefix + record.title,
+            record.mobile,
+            record.phone,
+            record.address,
+            record.city,
+            record.keyword,
+            record.source,
+            located ? record.x + u',' + record.y : QString(),
+            record.url};
 }
 
 } // namespace ExportColumns

@@ -88,8 +88,10 @@ QStringList ExportJob::run(const QString& targetPath, ExportProgress* progress) 
         const QString temporary = files.add(paths[i]);
         const qsizetype from = i * perFile;
         const ExportSlice slice{[&records] { return records.next(); },
-                                std::min(perFile, entryCount() - from), from + 1,
-                                m_options.titlePrefix, progress,
+                                std::min(perFile, entryCount() - from),
+                                from + 1,
+                                m_options.titlePrefix,
+                                progress,
                                 [&records]() -> const RecordBytes& { return records.nextBytes(); }};
         if (m_options.format == ExportFormat::Excel)
             writing(paths[i], [&] { ExcelWriter::write(temporary, slice); });

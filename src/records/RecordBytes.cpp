@@ -18,11 +18,11 @@ void RecordBytes::assign(const Fields& fields) {
 }
 
 void RecordBytes::assign(const CollectedRecord& record) {
-    const QByteArray texts[] = {record.title.toUtf8(),   record.mobile.toUtf8(),
-                                record.phone.toUtf8(),   record.address.toUtf8(),
-                                record.city.toUtf8(),    record.keyword.toUtf8(),
-                                record.source.toUtf8(),  record.x.toUtf8(),
-                                record.y.toUtf8(),       record.url.toUtf8()};
+    const QByteArray texts[] = {record.title.toUtf8(),  record.mobile.toUtf8(),
+                                record.phone.toUtf8(),  record.address.toUtf8(),
+                                record.city.toUtf8(),   record.keyword.toUtf8(),
+                                record.source.toUtf8(), record.x.toUtf8(),
+                                record.y.toUtf8(),      record.url.toUtf8()};
     Fields fields;
     for (std::size_t i = 0; i < fields.size(); ++i)
         fields[i] = texts[i];

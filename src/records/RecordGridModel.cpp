@@ -57,14 +57,12 @@ QString RecordGridModel::cell(int gridRow, int column) const {
     return m_rows.at(gridRow - 1)[column];
 }
 
-void RecordGridModel::setRow(int gridRow, const QStringList& cells) {
+void RecordGridModel::setRow(int gridRow, GridRow cells) {
     if (gridRow < 1 || gridRow >= gridRowCount()) {
         qWarning("RecordGridModel::setRow: grid row %d is outside the data rows", gridRow);
         return;
     }
-    GridRow& row = m_rows[gridRow - 1];
-    for (int column = 0; column < GridColumn::Count; ++column)
-        row[column] = cells.value(column);
+    m_rows[gridRow - 1] = std::move(cells);
     emit dataChanged(index(gridRow - 1, 0), index(gridRow - 1, GridColumn::Count - 1));
 }
 

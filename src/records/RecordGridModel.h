@@ -31,9 +31,8 @@ public:
     int gridRowCount() const { return int(m_rows.size()) + 1; }
     // Row 0 gives the header captions; a row or column outside the grid gives an empty text.
     QString cell(int gridRow, int column) const;
-    // Replaces the cells of data row gridRow (1 .. gridRowCount() - 1); cells[i] goes to
-    // column i, missing cells become empty.
-    void setRow(int gridRow, const QStringList& cells);
+    // Replaces the cells of data row gridRow (1 .. gridRowCount() - 1).
+    void setRow(int gridRow, GridRow cells);
     void appendEmptyRow();
     // Back to the header and one empty data row; the row counter becomes 0.
     void resetToEmpty();

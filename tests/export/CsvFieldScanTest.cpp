@@ -54,8 +54,8 @@ TEST(CsvFieldScan, MalformedExactlyWhereQtFindsInvalidUtf8) {
         QByteArray field;
         for (int n = length(random); n > 0; --n)
             field += char(edges[pick(random)]);
-        const bool qtValid = QByteArrayView(field).isValidUtf8() &&
-                             QString::fromUtf8(field).toUtf8() == field;
+        const bool qtValid =
+            QByteArrayView(field).isValidUtf8() && QString::fromUtf8(field).toUtf8() == field;
         ASSERT_EQ(!(scan(field) & Malformed), qtValid) << field.toHex().toStdString();
     }
 }

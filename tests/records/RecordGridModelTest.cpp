@@ -7,8 +7,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QStringList recordCells(int number, const QString& title, const QString& mobile = {},
-                        const QString& landline = {}, const QString& address = {}) {
+GridRow recordCells(int number, const QString& title, const QString& mobile = {},
+                    const QString& landline = {}, const QString& address = {}) {
     return {QString(),   QString::number(number),
             title,       mobile,
             landline,    address,
