@@ -56,8 +56,9 @@ TEST(TencentRun, EveryDistrictJobIsPagedByItsOwnCountAndTheRunEnds) {
         EXPECT_EQ(pages.value(empty), QList<int>{1}) << empty.toStdString();
     EXPECT_EQ(pages.size(), 7);
     for (const QString& request : f.sim.requests()) {
-        if (request.startsWith(u"/ws/"_s))
+        if (request.startsWith(u"/ws/"_s)) {
             EXPECT_TRUE(request.contains(u"keyword=超市 &"_s)) << request.toStdString();
+        }
     }
 
     // The district jobs find the same shops again: all are duplicates of the city-wide rows.
