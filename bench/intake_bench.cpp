@@ -1,7 +1,7 @@
 // Offers records to record intake while the grid is already full (every second offer is a
-// duplicate of the one before it) and prints the records per second: once over an empty
-// archive and once over an archive that already holds N records of an earlier program start
-// (default 1,000,000; give another N as the first argument). Records are handed over in pages
+// duplicate of the one before it) and prints the records per second of three rounds and their
+// median: once over an empty archive and once over an archive that already holds N records of an
+// earlier program start (default 1,000,000; give another N as the first argument). Records are handed over in pages
 // of 20, as the services answer, with the event loop running between pages as in the program,
 // so intake stores them in its own batches.
 #include "core/CollectorCore.h"
@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -27,6 +28,7 @@ namespace {
 
 constexpr int kPageSize = 20;
 constexpr int kOffered = 200000;
+constexpr int kRounds = 3;
 
 // Processor time of the process (both threads: intake and the archive writer) or of the calling
 // thread (intake): on a busy machine they show the program's own cost when the wall clock also
@@ -113,31 +115,40 @@ void measure(const char* name, int archived) {
     }
     std::printf("  grid before: %d rows\n", core.records().gridRowCount());
 
-    // The texts are made before the clock starts: the figure is intake's own.
-    std::vector<Offered> offers;
-    offers.reserve(kOffered / 2);
-    for (int i = 0; i < kOffered / 2; ++i)
-        offers.push_back(offeredRecord(next + i));
-    clock.restart();
-    const double cpuBefore = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-    const double intakeCpuBefore = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-    for (int offered = 0; offered < kOffered; offered += 2) {
-        const Offered& o = offers[size_t(offered / 2)];
-        offerRecord(intake, o);
-        offerRecord(intake, o); // the duplicate
-        if ((offered + 2) % kPageSize == 0)
-            QCoreApplication::processEvents(); // between pages the program's event loop runs
+    // Three rounds of fresh records, each timed on its own; the median is the figure, as a
+    // shared machine now and then slows one round down.
+    std::vector<double> rates;
+    for (int round = 1; round <= kRounds; ++round) {
+        // The texts are made before the clock starts: the figure is intake's own.
+        std::vector<Offered> offers;
+        offers.reserve(kOffered / 2);
+        for (int i = 0; i < kOffered / 2; ++i)
+            offers.push_back(offeredRecord(next++));
+        clock.restart();
+        const double cpuBefore = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double intakeCpuBefore = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        for (int offered = 0; offered < kOffered; offered += 2) {
+            const Offered& o = offers[size_t(offered / 2)];
+            offerRecord(intake, o);
+            offerRecord(intake, o); // the duplicate
+            if ((offered + 2) % kPageSize == 0)
+                QCoreApplication::processEvents(); // between pages the program's event loop runs
+        }
+        intake.flush();
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        const double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore;
+        const double intakeCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - intakeCpuBefore;
+        rates.push_back(kOffered / seconds);
+        std::printf("  round %d: offered %d records (half duplicates, pages of %d) in %.2f s: "
+                    "%.0f records/s\n",
+                    round, kOffered, kPageSize, seconds, kOffered / seconds);
+        std::printf("    processor time %.2f s in all, %.2f s on intake's thread (%.0f records "
+                    "per second of it)\n",
+                    cpu, intakeCpu, kOffered / intakeCpu);
     }
-    intake.flush();
-    const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    const double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore;
-    const double intakeCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - intakeCpuBefore;
-
-    std::printf("  offered %d records (half duplicates, pages of %d) in %.2f s: %.0f records/s\n",
-                kOffered, kPageSize, seconds, kOffered / seconds);
-    std::printf("  processor time %.2f s in all, %.2f s on intake's thread (%.0f records per "
-                "second of it)\n",
-                cpu, intakeCpu, kOffered / intakeCpu);
+    std::sort(rates.begin(), rates.end());
+    std::printf("  median of %d rounds: %.0f offered records/s\n", kRounds,
+                rates[rates.size() / 2]);
     std::printf("  accepted in total: %d, grid now: %d rows\n", core.panel().recordCount,
                 core.records().gridRowCount());
     std::printf("  archive: %lld records, dwz.db %lld bytes, resident memory %.0f MB\n",
