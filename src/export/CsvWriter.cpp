@@ -44,7 +44,19 @@ private:
 };
 
 bool startsLikeFormula(QByteArrayView field) {
-    return !field.isEmpty() && field.front() != '\0' && std::strchr("=+-@\t\r", field.front());
+    if (field.isEmpty())
+        return false;
+    switch (field.front()) {
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+    case '\r':
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Appends the field, with an apostrophe first when asked, in quotes (inner quotes doubled) when
@@ -67,8 +79,9 @@ void appendQuoted(ByteBuffer& text, QByteArrayView field, bool apostrophe, bool 
     text.append('"');
 }
 
-// Appends one well-formed cell: NUL dropped, guarded against formulas, quoted where needed.
-void appendWellFormedCell(ByteBuffer& text, QByteArrayView cell, unsigned scanned) {
+// Appends one cell: NUL dropped, guarded against formulas, quoted where needed.
+void appendCell(ByteBuffer& text, QByteArrayView cell) {
+    const unsigned scanned = scan(cell);
     if (!(scanned & HasNul)) {
         appendQuoted(text, cell, startsLikeFormula(cell), scanned & NeedsQuotes);
         return;
@@ -78,22 +91,13 @@ void appendWellFormedCell(ByteBuffer& text, QByteArrayView cell, unsigned scanne
     appendQuoted(text, kept, startsLikeFormula(kept), scanned & NeedsQuotes);
 }
 
-void appendCell(ByteBuffer& text, QByteArrayView cell) {
-    const unsigned scanned = scan(cell);
-    if (!(scanned & Malformed)) {
-        appendWellFormedCell(text, cell, scanned);
-        return;
-    }
-    // Bytes that are not UTF-8 are written as the program reads them everywhere else.
-    const QByteArray repaired = QString::fromUtf8(cell).toUtf8();
-    appendWellFormedCell(text, repaired, scan(repaired));
-}
-
 // The cells that are made rather than taken from the record, kept from row to row so that their
 // storage is reused.
 class MadeCells {
 public:
     explicit MadeCells(const QString& titlePrefix) : m_titlePrefix(titlePrefix.toUtf8()) {}
+
+    bool hasTitlePrefix() const { return !m_titlePrefix.isEmpty(); }
 
     QByteArrayView number(qsizetype number) {
         char* const end = m_digits + sizeof m_digits;
@@ -103,7 +107,7 @@ public:
         return QByteArrayView(first, end);
     }
     QByteArrayView title(QByteArrayView title) {
-        if (m_titlePrefix.isEmpty())
+        if (!hasTitlePrefix())
             return title;
         m_title.resize(0); // keeps its capacity
         m_title += m_titlePrefix;
@@ -132,22 +136,33 @@ private:
 void appendRecordLine(ByteBuffer& text, const RecordBytes& record, qsizetype number,
                       MadeCells& made) {
     using F = RecordBytes;
-    const QByteArrayView cells[] = {made.number(number),
-                                    made.title(record.field(F::Title)),
-                                    record.field(F::Mobile),
-                                    record.field(F::Phone),
-                                    record.field(F::Address),
-                                    record.field(F::City),
-                                    record.field(F::Keyword),
-                                    record.field(F::Source),
-                                    made.coordinates(record.field(F::X), record.field(F::Y)),
-                                    record.field(F::Url)};
+    struct Cell {
+        QByteArrayView bytes;
+        bool madeHere; // not one of the record's own texts
+    };
+    const bool prefixed = made.hasTitlePrefix();
+    const Cell cells[] = {{made.number(number), true},
+                          {made.title(record.field(F::Title)), prefixed},
+                          {record.field(F::Mobile), false},
+                          {record.field(F::Phone), false},
+                          {record.field(F::Address), false},
+                          {record.field(F::City), false},
+                          {record.field(F::Keyword), false},
+                          {record.field(F::Source), false},
+                          {made.coordinates(record.field(F::X), record.field(F::Y)), true},
+                          {record.field(F::Url), false}};
     static_assert(std::size(cells) == ExportColumns::kColumnCount);
+    // Most records hold no byte that matters to CSV: one scan over all their texts at once then
+    // settles each of their own cells, which need neither quotes nor NUL taken out.
+    const bool plainTexts = scan(record.text()) == 0;
     bool first = true;
-    for (QByteArrayView cell : cells) {
+    for (const Cell& cell : cells) {
         if (!std::exchange(first, false))
             text.append(',');
-        appendCell(text, cell);
+        if (plainTexts && !cell.madeHere)
+            appendQuoted(text, cell.bytes, startsLikeFormula(cell.bytes), false);
+        else
+            appendCell(text, cell.bytes);
     }
     text.append("\r\n");
 }
@@ -163,13 +178,6 @@ void appendTitleLine(ByteBuffer& text) {
 }
 
 } // namespace
-
-QString CsvWriter::quoteField(const QString& field) {
-    const QByteArray utf8 = field.toUtf8();
-    ByteBuffer quoted;
-    appendQuoted(quoted, utf8, false, scan(utf8) & NeedsQuotes);
-    return QString::fromUtf8(quoted.bytes());
-}
 
 void CsvWriter::write(QIODevice& out, const ExportSlice& slice) {
     ByteBuffer text;

@@ -10,11 +10,8 @@
 // that a spreadsheet would run as a formula (first character = + - @, tab or CR) gets a leading
 // apostrophe, so it is shown as the text it is.
 //
-// Records are written from their UTF-8 bytes as the archive holds them; bytes that are not valid
-// UTF-8 are written as QString::fromUtf8 reads them (U+FFFD for each bad sequence).
+// Records are written from their texts as UTF-8 bytes (RecordBytes), as the archive stores them.
 class CsvWriter {
 public:
     static void write(QIODevice& out, const ExportSlice& slice);
-    // One field as a row holds it, quoted where needed (no formula guard).
-    static QString quoteField(const QString& field);
 };

@@ -1,5 +1,9 @@
 #include "records/RecordBytes.h"
 
+#include "records/WellFormedUtf8.h"
+
+#include <QString>
+
 #include <cstring>
 
 void RecordBytes::assign(const Fields& fields) {
@@ -15,6 +19,27 @@ void RecordBytes::assign(const Fields& fields) {
         end += fields[i].size();
         m_ends[i] = end;
     }
+}
+
+namespace {
+
+bool startsWithByteOrderMark(QByteArrayView text) {
+    return text.size() >= 3 && uchar(text[0]) == 0xEF && uchar(text[1]) == 0xBB &&
+           uchar(text[2]) == 0xBF;
+}
+
+} // namespace
+
+void RecordBytes::assignStored(const Fields& stored) {
+    Fields fields = stored;
+    std::array<QByteArray, FieldCount> repaired;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (!startsWithByteOrderMark(fields[i]) && isWellFormedUtf8(fields[i]))
+            continue;
+        repaired[i] = QString::fromUtf8(fields[i]).toUtf8();
+        fields[i] = repaired[i];
+    }
+    assign(fields);
 }
 
 void RecordBytes::assign(const CollectedRecord& record) {

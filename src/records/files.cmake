@@ -13,4 +13,6 @@ list(APPEND DVZ_CORE_SOURCES
     src/records/RecordBytes.h
     src/records/RecordGridModel.cpp
     src/records/RecordGridModel.h
+    src/records/WellFormedUtf8.cpp
+    src/records/WellFormedUtf8.h
 )

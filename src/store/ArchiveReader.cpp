@@ -60,7 +60,7 @@ qint64 ArchiveReader::readPage(qint64 afterId, qint64 lastId, int limit,
             RecordBytes::Fields fields;
             for (int column = 1; column <= RecordBytes::FieldCount; ++column)
                 fields[column - 1] = query.columnUtf8(column);
-            records[read++].assign(fields);
+            records[read++].assignStored(fields);
         });
     records.resize(read);
     return readUpTo;

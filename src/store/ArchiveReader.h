@@ -33,8 +33,9 @@ public:
     // storage a caller can reuse page after page); returns the row id of the last one, afterId
     // when there was none.
     qint64 readPage(qint64 afterId, qint64 lastId, int limit, QList<CollectedRecord>& records);
-    // The same page as the stored bytes, into the list's first entries (their buffers are
-    // reused); the list is cut to the records read.
+    // The same page as UTF-8 bytes, the texts as they read as text (RecordBytes::assignStored),
+    // into the list's first entries (their buffers are reused); the list is cut to the records
+    // read.
     qint64 readPage(qint64 afterId, qint64 lastId, int limit, QList<RecordBytes>& records);
 
 private:

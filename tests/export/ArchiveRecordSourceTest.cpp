@@ -83,18 +83,20 @@ TEST(ArchiveRecordSource, WritesStoredBytesThatAreNotUtf8AsTheyReadAsText) {
     const QString databaseFile = dir.filePath(u"dwz.db"_s);
     JobQueueDb(databaseFile).createTables();
     SqliteConnection db(databaseFile);
-    // Titles: a cut sequence, a lone continuation byte, an overlong slash, an encoded surrogate,
-    // a NUL in the middle, a formula after a NUL, a comma after a bad byte, and a pair of
-    // surrogates' worth (a four-byte character).
+    // A cut sequence, a lone continuation byte, an overlong slash, an encoded surrogate, a NUL in
+    // the middle, a formula after a NUL, a comma after a bad byte, a four-byte character, and
+    // texts that begin with a byte-order mark (which reading as text drops): a formula behind
+    // one, and a coordinate that is nothing else.
     db.exec(u"INSERT INTO ditudata(title,address,x,y) VALUES"
             "(CAST(X'E5B9BF' || X'E5B9' AS TEXT), CAST(X'80' AS TEXT), '1', CAST(X'FF' AS TEXT)),"
             "(CAST(X'C0AF' AS TEXT), CAST(X'EDA080' AS TEXT), NULL, '2'),"
             "(CAST(X'41004200' AS TEXT), CAST(X'003D31' AS TEXT), '3', '4'),"
-            "(CAST(X'FE2C' AS TEXT), CAST(X'F09F9880' AS TEXT), '', '')"_s);
+            "(CAST(X'FE2C' AS TEXT), CAST(X'F09F9880' AS TEXT), '', ''),"
+            "(CAST(X'EFBBBF3D31' AS TEXT), '', CAST(X'EFBBBF' AS TEXT), '5')"_s);
 
     ArchiveRecordSource source(databaseFile);
     const QList<CollectedRecord> asText = source.nextBatch();
-    ASSERT_EQ(asText.size(), 4);
+    ASSERT_EQ(asText.size(), 5);
     const ExportOptions options{ExportFormat::Csv, 20000, {}};
     const QStringList fromBytes = ExportJob(source, options).run(dir.filePath(u"a.csv"_s));
     const QStringList fromText = exportList(asText, dir.filePath(u"m.csv"_s), options);
@@ -105,4 +107,5 @@ TEST(ArchiveRecordSource, WritesStoredBytesThatAreNotUtf8AsTheyReadAsText) {
     EXPECT_FALSE(written.contains('\0'));
     EXPECT_TRUE(written.contains("\r\n3,AB,,,'=1,")) << written.toStdString();
     EXPECT_TRUE(written.contains(",\"\xEF\xBF\xBD,\",")) << written.toStdString();
+    EXPECT_TRUE(written.endsWith("\r\n5,'=1,,,,,,,,\r\n")) << written.toStdString();
 }

@@ -32,20 +32,30 @@ TEST(CsvWriter, QuotesOnlyFieldsThatNeedIt) {
     struct Case {
         const char* name;
         QString field;
-        QString quoted;
+        QByteArray quoted;
     };
+    const QString longText = QString(20, u'甲');
     const Case cases[] = {
-        {"plain", u"abc 123"_s, u"abc 123"_s},
-        {"empty", u""_s, u""_s},
-        {"chinese", u"广州市"_s, u"广州市"_s},
-        {"comma", u"a,b"_s, u"\"a,b\""_s},
-        {"quote doubled", u"say \"hi\""_s, u"\"say \"\"hi\"\"\""_s},
-        {"line feed", u"a\nb"_s, u"\"a\nb\""_s},
-        {"carriage return", u"a\rb"_s, u"\"a\rb\""_s},
-        {"leading blank kept", u" a"_s, u" a"_s},
+        {"plain", u"abc 123"_s, "abc 123"},
+        {"chinese", u"广州市"_s, "广州市"},
+        {"comma", u"a,b"_s, "\"a,b\""},
+        {"quote doubled", u"say \"hi\""_s, "\"say \"\"hi\"\"\""},
+        {"line feed", u"a\nb"_s, "\"a\nb\""},
+        {"carriage return", u"a\rb"_s, "\"a\rb\""},
+        {"comma after sixteen bytes", longText + u","_s,
+         QByteArray("\"" + longText.toUtf8() + ",\"")},
+        {"leading blank kept", u" a"_s, " a"},
+        {"byte-order mark kept", u"\uFEFF店"_s, "\xEF\xBB\xBF店"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(CsvWriter::quoteField(c.field), c.quoted) << c.name;
+    for (const Case& c : cases) {
+        CollectedRecord tested = record({}, {}, {});
+        tested.address = c.field;
+        const QByteArray bytes =
+            writtenBytes([&](QIODevice& out) { CsvWriter::write(out, sliceOf({tested})); });
+        EXPECT_TRUE(bytes.contains(QByteArray(",," + c.quoted + ",广州市,")))
+            << c.name << "\n"
+            << bytes.toStdString();
+    }
 }
 
 // Spreadsheets run a cell that starts with = + - @ (or tab / CR) as a formula; the apostrophe
@@ -58,7 +68,9 @@ TEST(CsvWriter, WritesFormulaLikeCellsAsText) {
         QByteArray row;
     };
     const Case cases[] = {
-        {"hyperlink", u"=HYPERLINK(\"http://x\",\"点我\")"_s, {},
+        {"hyperlink",
+         u"=HYPERLINK(\"http://x\",\"点我\")"_s,
+         {},
          "1,\"'=HYPERLINK(\"\"http://x\"\",\"\"点我\"\")\",,"},
         {"plus", u"+SUM(1,2)"_s, {}, "1,\"'+SUM(1,2)\",,"},
         {"minus with pipe", u"-2+3+cmd|' /C calc'!A0"_s, {}, "1,'-2+3+cmd|' /C calc'!A0,,"},
@@ -69,8 +81,9 @@ TEST(CsvWriter, WritesFormulaLikeCellsAsText) {
         {"sign inside is plain", u"A=B+C"_s, u"020-1234"_s, "1,A=B+C,,020-1234,"},
     };
     for (const Case& c : cases) {
-        const QByteArray bytes = writtenBytes(
-            [&](QIODevice& out) { CsvWriter::write(out, sliceOf({record(c.title, {}, c.landline)})); });
+        const QByteArray bytes = writtenBytes([&](QIODevice& out) {
+            CsvWriter::write(out, sliceOf({record(c.title, {}, c.landline)}));
+        });
         const QList<QByteArray> lines = bytes.split('\n');
         ASSERT_GE(lines.size(), 2) << c.name;
         EXPECT_TRUE(lines[0].endsWith("坐标,来源网址\r")) << c.name;

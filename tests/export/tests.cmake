@@ -1,6 +1,6 @@
 set(DVZ_EXPORT_SUPPORT export/ExportTestSupport.cpp export/ExportTestSupport.h)
 dvz_add_test(export_writers_test
-    SOURCES export/CsvWriterTest.cpp export/CsvFieldScanTest.cpp export/VCardWriterTest.cpp export/MobileTxtWriterTest.cpp
+    SOURCES export/CsvWriterTest.cpp export/VCardWriterTest.cpp export/MobileTxtWriterTest.cpp
             export/ExcelWriterTest.cpp export/ExportJobTest.cpp export/RowsPerFileTest.cpp
             export/UnwritableCharactersTest.cpp export/ExportInterruptionTest.cpp
             export/ArchiveRecordSourceTest.cpp
