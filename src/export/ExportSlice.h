@@ -18,7 +18,7 @@ struct ExportSlice {
     qsizetype firstNumber = 1;
     QString titlePrefix;
     ExportProgress* progress = nullptr; // told of every record written; may stop the writer
-    std::function<const RecordBytes&()> nextRecordBytes;
+    std::function<const RecordBytes&()> nextRecordBytes; // needed by the CSV writer
 
     // Calls write(record, number) for each record of the slice in turn.
     template <typename Write> void forEach(Write&& write) const { each(nextRecord, write); }

@@ -18,12 +18,14 @@ template <typename Batch> void RecordStream::refillIfUsedUp(Batch& batch) {
 }
 
 CollectedRecord RecordStream::next() {
+    Q_ASSERT(m_bytesBatch.isEmpty()); // one way or the other: they share the source's cursor
     refillIfUsedUp(m_batch);
     // The batch is this stream's alone: its records are moved out, not copied.
     return std::move(m_batch[m_next++]);
 }
 
 const RecordBytes& RecordStream::nextBytes() {
+    Q_ASSERT(m_batch.isEmpty());
     refillIfUsedUp(m_bytesBatch);
     return m_bytesBatch[m_next++];
 }
