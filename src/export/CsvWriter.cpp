@@ -32,7 +32,6 @@ public:
     void append(char byte) { append(QByteArrayView(&byte, 1)); }
 
     qsizetype size() const { return qsizetype(m_used); }
-    QByteArrayView bytes() const { return QByteArrayView(m_bytes.data(), qsizetype(m_used)); }
     void writeTo(QIODevice& out) {
         writeExportBytes(out, QByteArray::fromRawData(m_bytes.data(), qsizetype(m_used)));
         m_used = 0;
