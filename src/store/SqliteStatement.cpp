@@ -69,8 +69,7 @@ int SqliteStatement::columnIndex(const QString& name) const {
 }
 
 QString SqliteStatement::columnText(int column) const {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
-    return QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column));
+    return QString::fromUtf8(columnUtf8(column));
 }
 
 QByteArrayView SqliteStatement::columnUtf8(int column) const {
