@@ -7,6 +7,6 @@ dvz_add_test(core_test SOURCES
     ${DVZ_CORE_FIXTURE} ${DVZ_SMALL_DISK})
 
 # Job progress of a whole run against the map simulator.
-dvz_add_test(run_progress_test SOURCES core/RunProgressTest.cpp ${DVZ_MAPSIM_SUPPORT}
+dvz_add_test(run_progress_test LABEL simulator SOURCES core/RunProgressTest.cpp ${DVZ_MAPSIM_SUPPORT}
     ${DVZ_CORE_FIXTURE})
 add_dependencies(run_progress_test mapsim)

@@ -1,7 +1,7 @@
 # The map simulator's own behaviour: its JSON services through plain HTTP, its Amap API and
 # the search pages of the sites in a real browser page.
 pkg_check_modules(MAPSIM_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-dvz_add_test(mapsim_test
+dvz_add_test(mapsim_test LABEL simulator
     SOURCES mapsim/TencentPlaceSearchTest.cpp mapsim/TiandituPoiQueryTest.cpp
             mapsim/FaultModeTest.cpp mapsim/AmapMapbarDataTest.cpp mapsim/SimulatorLifetimeTest.cpp
             mapsim/BaiduSearchAnswerTest.cpp
@@ -10,7 +10,7 @@ dvz_add_test(mapsim_test
     LIBS PkgConfig::MAPSIM_HTTPLIB)
 add_dependencies(mapsim_test mapsim)
 
-dvz_add_test(mapsim_browser_test BROWSER
+dvz_add_test(mapsim_browser_test LABEL browser
     SOURCES mapsim/AmapJsApiTest.cpp mapsim/MapbarSearchPageTest.cpp
             mapsim/Map360SearchPageTest.cpp mapsim/BaiduSearchPageTest.cpp
             mapsim/SogouSearchPageTest.cpp

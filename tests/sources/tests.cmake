@@ -1,5 +1,5 @@
 set(DVZ_SIM_RUN support/SimRun.h ${DVZ_MAPSIM_SUPPORT} ${DVZ_CORE_FIXTURE})
-dvz_add_test(source_run_tests SOURCES
+dvz_add_test(source_run_tests LABEL simulator SOURCES
     sources/TiandituRunTest.cpp
     sources/TencentRunTest.cpp
     sources/FaultRunTest.cpp
@@ -20,7 +20,7 @@ dvz_add_test(source_driver_tests SOURCES
     ${DVZ_CORE_FIXTURE})
 
 set(DVZ_SIM_BROWSER_RUN ${DVZ_SIM_RUN} support/SimBrowserRun.h browser/BrowserWindows.cpp browser/BrowserWindows.h browser/EventLoopWait.h)
-dvz_add_test(source_browser_run_tests BROWSER SOURCES
+dvz_add_test(source_browser_run_tests LABEL browser SOURCES
     sources/AmapRunTest.cpp
     sources/BaiduRunTest.cpp
     sources/MapbarRunTest.cpp
