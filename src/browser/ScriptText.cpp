@@ -55,3 +55,7 @@ QString jsNumberText(const QString& value) {
         QStringLiteral(R"(^(?:[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?|NaN|[-+]?Infinity)$)"));
     return number.match(value).hasMatch() ? value : QStringLiteral("NaN");
 }
+
+QString updateStepCall(int step) {
+    return QStringLiteral("app.updateStep(\"") + QString::number(step) + QStringLiteral("\");");
+}

@@ -7,11 +7,14 @@
 #include "cli/DryRunBrowserSlot.h"
 #include "cli/InterruptWatcher.h"
 #include "cli/ProgressPrinter.h"
+#include "common/RunClock.h"
 #include "core/CollectorCore.h"
 #include "core/JobQueueBuilder.h"
 #include "core/RunController.h"
 #include "net/ServiceHosts.h"
 #include "settings/AppSettings.h"
+#include "sources/SourceCatalog.h"
+#include "sources/SourceRegistry.h"
 #include "store/JobQueueDb.h"
 #include "store/ResumeStore.h"
 
@@ -20,6 +23,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 
+#include <optional>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -41,6 +45,7 @@ int CliRun::exec() {
         settings.setDedupMode(m_options.dedupMode);
         settings.setKey(m_options.key);
         CollectorCore core(workspace.paths(), settings);
+        core.setClock(RunClock::fromEnvironment());
         core.db().createTables();
         ServiceHosts hosts = ServiceHosts::defaults();
         if (!m_options.hostsFile.isEmpty())
@@ -61,8 +66,12 @@ int CliRun::exec() {
                              if (m_signal == 0)
                                  m_signal = signalNumber;
                          });
-        const CliBrowsers browsers(core, workspace.cacheFolder());
-        QCoreApplication::processEvents(); // a Ctrl-C while the browsers started
+        // Only the sources that work through pages start the browser and its processes.
+        std::optional<CliBrowsers> browsers;
+        if (SourceRegistry::traits(core.panel().source).usesBrowser) {
+            browsers.emplace(core, workspace.cacheFolder());
+            QCoreApplication::processEvents(); // a Ctrl-C while the browsers started
+        }
         if (m_signal != 0)
             return CliExit::forSignal(m_signal);
         return collect(core, interrupts, workspace);
@@ -132,6 +141,9 @@ bool CliRun::prepareResume(CollectorCore& core, AppSettings& settings) const {
                  QDir::toNativeSeparators(m_options.workspace));
         return false;
     }
+    // The stored source decides whether the run needs the browser.
+    if (const std::optional<SourceId> source = SourceCatalog::fromNumber(run->sourceNumber))
+        core.panel().source = *source;
     settings.setDedupMode(run->dedupMode == int(AppSettings::DedupMode::Phone)
                               ? AppSettings::DedupMode::Phone
                               : AppSettings::DedupMode::AllFields);

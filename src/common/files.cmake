@@ -17,6 +17,8 @@ list(APPEND DVZ_CORE_SOURCES
     src/common/ProductInfo.h
     src/common/ReplaceScript.cpp
     src/common/ReplaceScript.h
+    src/common/RunClock.cpp
+    src/common/RunClock.h
     src/common/TextHelpers.cpp
     src/common/TextHelpers.h
     src/common/TextSplit.cpp

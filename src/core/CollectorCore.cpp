@@ -12,7 +12,6 @@
 
 #include <QDir>
 
-#include <cmath>
 
 CollectorCore::CollectorCore(const Paths& paths, AppSettings& settings, QObject* parent)
     : QObject(parent), m_paths(paths), m_settings(settings),
@@ -50,10 +49,6 @@ void CollectorCore::setBrowsers(BrowserSlot* primary, BrowserSlot* secondary) {
     for (BrowserSlot* now : {m_primary, m_secondary})
         if (now)
             now->setEventReceiver(m_source.get());
-}
-
-int CollectorCore::scaledInterval(int ms) const {
-    return std::max(1, int(std::lround(ms * m_timerScale)));
 }
 
 JobSlot& CollectorCore::slot(SlotRole role) {

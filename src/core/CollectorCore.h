@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/RunClock.h"
 #include "core/ControlPanelState.h"
 #include "core/RequestFailureTally.h"
 #include "core/RunInputs.h"
@@ -74,9 +75,8 @@ public:
     // The core receives their page events while they are set.
     void setBrowsers(BrowserSlot* primary, BrowserSlot* secondary);
 
-    // Tests shorten the timer pace by this factor; the program always runs at 1.
-    void setTimerScale(double scale) { m_timerScale = scale; }
-    int scaledInterval(int ms) const;
+    // The run's pace; the program runs at the real pace, tests at a faster one.
+    void setClock(const RunClock& clock) { m_clock = clock; }
 
     void setLogSink(std::function<void(const QString&)> sink) { m_logSink = std::move(sink); }
 
@@ -90,6 +90,7 @@ public:
     void offerRecord(const Job& job, const PointRecord& record) override;
     int recordCount() override;
     bool isRunning() const override { return m_panel.running(); }
+    const RunClock& clock() const override { return m_clock; }
     const ServiceHosts& hosts() const override { return m_hosts; }
     QString serviceKey() const override;
     QString scriptFolder() const override;
@@ -116,7 +117,7 @@ private:
     JobSlot m_secondarySlot;
     QString m_sourceLabel;
     QTimer m_runTimer;
-    double m_timerScale = 1.0;
+    RunClock m_clock;
     BrowserSlot* m_primary = nullptr;
     BrowserSlot* m_secondary = nullptr;
     std::function<void(const QString&)> m_logSink;

@@ -245,7 +245,7 @@ void RunController::launch(const StoredRun* resumed) {
     m_core.inputs().excludeAddressWords << exclusionWords(form.excludeEditAddr);
     m_core.slot(SlotRole::Primary).step = SlotStep::Loading;
     m_core.slot(SlotRole::Secondary).step = SlotStep::Loading;
-    m_core.runTimer().setInterval(m_core.scaledInterval(1800));
+    m_core.runTimer().setInterval(m_core.clock().span(1800));
     m_loadsStartPage = false;
     selectSource();
 
@@ -282,14 +282,14 @@ void RunController::refuseWithError(const QString& reason) {
 }
 
 void RunController::selectSource() {
-    BrowserSlot* primary = m_core.browser(SlotRole::Primary);
-    if (!primary || !primary->isLive())
-        return;
     const SourceId id = m_core.panel().source;
+    BrowserSlot* primary = m_core.browser(SlotRole::Primary);
+    if (SourceRegistry::traits(id).usesBrowser && (!primary || !primary->isLive()))
+        return;
     ActiveSource& source = m_core.source();
     source.select(id);
     m_core.setSourceLabel(SourceCatalog::label(id));
-    m_core.runTimer().setInterval(m_core.scaledInterval(source.traits().tickIntervalMs));
+    m_core.runTimer().setInterval(m_core.clock().span(source.traits().tickIntervalMs));
     if (SourceDriver* driver = source.driver()) {
         driver->resetForRun();
         m_loadsStartPage = true;

@@ -2,10 +2,9 @@
 
 #include "browser/BrowserSlot.h"
 #include "browser/ScriptLibrary.h"
+#include "browser/ScriptText.h"
+#include "common/RunClock.h"
 #include "sources/DriverContext.h"
-
-#include <QEventLoop>
-#include <QTimer>
 
 #include <stdexcept>
 
@@ -16,10 +15,8 @@ BrowserSlot& BrowserScriptedDriver::primaryBrowser() {
     return *browser;
 }
 
-void BrowserScriptedDriver::pause(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+void BrowserScriptedDriver::pause(int ms) const {
+    m_context.clock().pause(ms);
 }
 
 void BrowserScriptedDriver::loadStartPage(BrowserSlot& primary) {
@@ -47,7 +44,8 @@ void BrowserScriptedDriver::afterBlankPage() {
 }
 
 QString BrowserScriptedDriver::libraryTestScript() {
-    return QStringLiteral("if(!$j){app.updateStep(\"20\");};");
+    return QStringLiteral("if(!$j){") + updateStepCall(SlotStep::LibraryMissing) +
+           QStringLiteral("};");
 }
 
 void BrowserScriptedDriver::runScriptLibrary(BrowserSlot& browser) {

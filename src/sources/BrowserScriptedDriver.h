@@ -22,8 +22,9 @@ public:
 protected:
     // The primary window; throws std::runtime_error when the run has none.
     BrowserSlot& primaryBrowser();
-    // Runs the event loop for a moment (page events of the blank page arrive meanwhile).
-    static void pause(int ms);
+    // Runs the event loop for a moment at the run's pace (page events of the blank page arrive
+    // meanwhile).
+    void pause(int ms) const;
     static QString blankAddress() { return QStringLiteral("about:blank"); }
     // Runs the script library, read afresh, in the main frame of the window.
     void runScriptLibrary(BrowserSlot& browser);

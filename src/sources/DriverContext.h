@@ -8,6 +8,7 @@
 #include <optional>
 
 class BrowserSlot;
+class RunClock;
 class ServiceHosts;
 
 // One record as a driver hands it over; city and keyword come from the job.
@@ -50,6 +51,8 @@ public:
     // The run's running flag (the stop button's enabled state). Safe from any thread.
     virtual bool isRunning() const = 0;
 
+    // The run's pace: every interval, pause and time-out of a driver goes through it.
+    virtual const RunClock& clock() const = 0;
     virtual const ServiceHosts& hosts() const = 0;
     // The service key of the settings (Tencent).
     virtual QString serviceKey() const = 0;

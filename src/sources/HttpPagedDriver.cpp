@@ -1,6 +1,12 @@
 #include "sources/HttpPagedDriver.h"
 
+#include "net/HttpClient.h"
 #include "net/HttpTextFetch.h"
+
+void HttpPagedDriver::prepareClient(HttpClient& client) const {
+    client.setReadTimeoutMs(serviceReadTimeoutMs());
+    client.setAbortFlag(&m_workers.abortFlag());
+}
 
 QString HttpPagedDriver::fetchPageText(HttpClient& client, const QString& url, QString* failure) {
     constexpr int Attempts = 2;
@@ -9,4 +15,19 @@ QString HttpPagedDriver::fetchPageText(HttpClient& client, const QString& url, Q
 
 void HttpPagedDriver::offerPoint(const Job& job, const PointRecord& record) {
     m_context.offerRecord(job, record);
+}
+
+void HttpPagedDriver::reportFailure(const QString& reason) {
+    if (m_workers.aborted())
+        return;
+    m_workers.runOnMainThread([this, reason] {
+        if (!m_workers.aborted() && m_context.isRunning())
+            m_context.requestFailed(reason);
+    });
+}
+
+void HttpPagedDriver::logFromWorker(const QString& text) {
+    if (m_workers.aborted())
+        return;
+    m_workers.runOnMainThread([this, text] { m_context.log(text); });
 }

@@ -7,9 +7,6 @@
 #include "sources/SourceDriver.h"
 
 namespace {
-// setListId leaves the step alone while it is at this value.
-constexpr int kListLockedStep = 22;
-constexpr int kListArrivedStep = 5;
 // A page-end hint without a next page counts as this many dead ticks.
 constexpr int kPageEndDeadTicks = 10;
 } // namespace
@@ -61,8 +58,8 @@ void PageMessageRules::setListId(JobSlot& slot, const QString& ids) {
         return;
     }
     emptyListCount = 0;
-    if (slot.step == kListLockedStep)
+    if (slot.step == ListLocked)
         return;
     listIds = ids.split(QStringLiteral("@@@"));
-    slot.step = kListArrivedStep;
+    slot.step = ListArrived;
 }

@@ -15,6 +15,9 @@ struct JobSlot;
 // a message with too few arguments (the window drops such a message).
 class PageMessageRules {
 public:
+    // Steps of the id-list message: a list sets ListArrived, unless the slot is at ListLocked.
+    enum ListStep : int { ListArrived = 5, ListLocked = 22 };
+
     explicit PageMessageRules(DriverContext& context) : m_context(context) {}
 
     // driver may be null (a source without a driver in this build).

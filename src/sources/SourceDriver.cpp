@@ -2,6 +2,8 @@
 
 #include "browser/BrowserSlot.h"
 #include "browser/FrameScripts.h"
+#include "common/RunClock.h"
+#include "net/HttpClient.h"
 #include "sources/CountWatchdog.h"
 #include "sources/DriverContext.h"
 #include "sources/JobSequencer.h"
@@ -48,4 +50,8 @@ bool SourceDriver::countWatchdogFired(int limit, bool requireStableStep, const Q
     slot.lastSeenCount = count;
     slot.lastWatchStep = slot.step;
     return dead;
+}
+
+int SourceDriver::serviceReadTimeoutMs() const {
+    return m_context.clock().span(HttpClient::kApiReadTimeoutMs);
 }

@@ -53,6 +53,8 @@ public:
     void completeJob();
     // Title watchdog of the primary slot; true when it has just found the job dead.
     bool titleWatchdogFired(int limit);
+    // The read time-out of a service request at the run's pace.
+    int serviceReadTimeoutMs() const;
     // Record-count watchdog of the primary slot; true when it has just finished the job. With
     // requireStableStep the count only counts as unchanged while the step stayed the same.
     bool countWatchdogFired(int limit, bool requireStableStep, const QString& deadTrace);

@@ -17,6 +17,9 @@ struct SourceTraits {
     enum class CityInput { Trimmed, BlanksRemoved, CityName } cityInput = CityInput::Trimmed;
     // The run needs the service key of the settings.
     bool needsServiceKey = false;
+    // The source works through pages in the hidden browser windows; the sources that fetch
+    // from a web service themselves run without any browser.
+    bool usesBrowser = true;
 
     // Load-end reactions in the windows: the script library into the main frame, and keeping
     // the page's own `$` in the frame that finished loading.

@@ -17,6 +17,7 @@ CliProcess::CliProcess(const QString& workingFolder) {
     m_process.setWorkingDirectory(workingFolder);
     // Ends with the test even when the test aborts.
     m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    setEnvironmentValue(QStringLiteral("DOZEVEVAZA_TEST_PACE"), QString::number(kTestPace));
 }
 
 CliProcess::~CliProcess() {

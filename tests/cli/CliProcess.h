@@ -20,6 +20,10 @@ struct CliOutcome {
 // choosing, so the tool proves it needs nothing from the folder it is started in.
 class CliProcess {
 public:
+    // The pace the tool runs at (a test-only setting of its environment): four times the
+    // services' pace leaves the browser pages time to answer before the next tick.
+    static constexpr double kTestPace = 0.25;
+
     explicit CliProcess(const QString& workingFolder);
     ~CliProcess();
 

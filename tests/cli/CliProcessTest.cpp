@@ -527,6 +527,8 @@ TEST(CliCollect, FullDiskStopsTheRunAndTheToolFails) {
     ASSERT_TRUE(run.ready()) << run.sim.errorString().toStdString();
     CliProcess process(run.folder.path());
     process.setEnvironmentValue(u"TMPDIR"_s, disk.path());
+    // At the services' own pace the disk is full before the next job's records arrive.
+    process.setEnvironmentValue(u"DOZEVEVAZA_TEST_PACE"_s, u"1"_s);
     process.start(args({"--source", "tianditu", "--city", "广州市", "--city", "许昌市", "--keyword",
                         "餐饮", "--keyword", "超市", "--out", "kept.txt"}) +
                   run.hosts());

@@ -187,7 +187,7 @@ TEST(RunController, TencentFillsTheDefaultKeyForAShortKey) {
 TEST(RunController, WithoutALiveBrowserTheSourceStaysAndNoPageLoads) {
     CoreFixture f;
     f.primary.live = false;
-    f.start(SourceId::Tianditu, u"北京市"_s, u"餐饮"_s);
+    f.start(SourceId::Mapbar, u"北京市"_s, u"餐饮"_s);
     EXPECT_EQ(f.core().source().id(), SourceId::Baidu);
     EXPECT_EQ(f.core().runTimer().interval(), 1800);
     EXPECT_TRUE(f.primary.loads.isEmpty());

@@ -33,7 +33,7 @@ TEST(RunProgress, DurationsReadAsHoursMinutesOrSeconds) {
 // compared with the time the run really still took.
 TEST(RunProgress, FiguresAndEstimateFollowTheFinishedJobsOfARun) {
     SimRun f;
-    f.core().setTimerScale(0.1);
+    f.setPace(0.1);
     struct Seen {
         bool active;
         int finished;

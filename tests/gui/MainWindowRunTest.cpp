@@ -58,7 +58,7 @@ TEST(MainWindowRun, ATiandituRunThroughTheButtonsFillsTheGrid) {
     SimProgramFolder program;
     ASSERT_TRUE(program.prepare());
     CollectorCore& core = *program.core;
-    core.setTimerScale(0.05);
+    core.setClock(RunClock(0.05));
     MainWindow window(core);
     ASSERT_TRUE(window.prepare());
     window.show();
@@ -88,7 +88,7 @@ TEST(MainWindowRun, JobProgressShowsBesideTheStatusLineWhileARunGoes) {
     SimProgramFolder program;
     ASSERT_TRUE(program.prepare());
     CollectorCore& core = *program.core;
-    core.setTimerScale(0.1);
+    core.setClock(RunClock(0.1));
     MainWindow window(core);
     ASSERT_TRUE(window.prepare());
     window.show();

@@ -46,7 +46,7 @@ TEST_P(MainWindowSourceRun, ARunThroughTheButtonsEndsByItselfWithTheShops) {
     JobQueueDb(db).createTables();
     AppSettings settings;
     CollectorCore core({folder.path(), db, folder.path()}, settings);
-    core.setTimerScale(0.3);
+    core.setClock(RunClock(0.3));
     BrowserWindows browsers(core);
     MainWindow window(core);
     ASSERT_TRUE(window.prepare());

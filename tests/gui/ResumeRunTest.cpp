@@ -38,7 +38,7 @@ struct ProgramStart : CoreFixture {
     ProgramStart(const QString& folder, const MapSim& sim) : CoreFixture(folder) {
         sim.writeHostsIni(folder);
         core().setHosts(ServiceHosts::forWorkingFolder(folder));
-        core().setTimerScale(0.05);
+        core().setClock(RunClock(0.05));
     }
 
     // The run's inputs with filters that drop records, so that a resumed run must bring the

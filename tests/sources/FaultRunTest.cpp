@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, FaultRunTest,
 
 TEST(StopAndClear, StopMidRunKeepsTheQueueAndExportsWhatCame) {
     SimRun f;
-    f.core().setTimerScale(0.2);
+    f.setPace(0.2);
     f.start(SourceId::Tianditu, u"广州市\n许昌市"_s, u"餐饮"_s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.core().panel().recordCount != 0; }, 30000));
     f.core().control().stop();

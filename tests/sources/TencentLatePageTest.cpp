@@ -67,7 +67,7 @@ TEST(TencentLatePage, PointsKeepTheJobThatAskedForThem) {
     hosts.setBase(u"tencent"_s, server.baseUrl());
     f.core().setHosts(hosts);
     // Ticks of 250 ms: the watchdog (11 ticks) outlasts the late page, the paging does not.
-    f.core().setTimerScale(0.5);
+    f.core().setClock(RunClock(0.5));
     f.core().panel().countyLevel = false;
     f.start(SourceId::Tencent, u"甲市\n乙市"_s, u"餐饮"_s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.core().panel().running(); }, 60000));

@@ -87,6 +87,11 @@ bool MapSim::setFault(const QString& mode) const {
     return controlGet(baseUrl() + QStringLiteral("/_control/fault?mode=") + mode).has_value();
 }
 
+bool MapSim::setSlowAnswerDelay(int ms) const {
+    return controlGet(baseUrl() + QStringLiteral("/_control/slow?ms=") + QString::number(ms))
+        .has_value();
+}
+
 QStringList MapSim::requests() const {
     const std::optional<QByteArray> body =
         controlGet(baseUrl() + QStringLiteral("/_control/requests"));

@@ -23,6 +23,8 @@ public:
 
     // Switches the fault mode at run time; false when the simulator refused the mode.
     bool setFault(const QString& mode) const;
+    // How long answers take in the "slow" mode (15 s unless set); false when refused.
+    bool setSlowAnswerDelay(int ms) const;
     // Paths with their queries, percent-decoded, of every service request received so far.
     QStringList requests() const;
     void clearRequests() const;

@@ -10,8 +10,8 @@
 // the working folder. The pace leaves each page's answer time to arrive before the next tick
 // acts on it.
 struct SimBrowserRun : SimRun {
-    explicit SimBrowserRun(double timerScale) {
-        core().setTimerScale(timerScale);
+    explicit SimBrowserRun(double pace) {
+        setPace(pace);
         writeScriptLibrary();
     }
 

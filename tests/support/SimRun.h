@@ -16,12 +16,19 @@ inline std::string lines(const QStringList& rows) {
     return rows.join(u'\n').toStdString();
 }
 
-// A core whose services all point at a running map simulator, with a fast timer pace.
+// A core whose services all point at a running map simulator, with a fast pace.
 struct SimRun : CoreFixture {
     explicit SimRun(const QString& fault = QStringLiteral("none")) : sim(fault) {
         sim.writeHostsIni(folder());
         core().setHosts(ServiceHosts::forWorkingFolder(folder()));
-        core().setTimerScale(0.02);
+        setPace(0.02);
+    }
+
+    // The run's clock and the simulator's slow answers at the same pace, so a slow answer
+    // outlasts the read time-out as it does at the real pace.
+    void setPace(double pace) {
+        core().setClock(RunClock(pace));
+        sim.setSlowAnswerDelay(int(15000 * pace));
     }
 
     // Presses start and waits until the run has ended by itself.

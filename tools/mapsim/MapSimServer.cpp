@@ -19,7 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr std::chrono::seconds kSlowAnswerDelay{15};
 // Browsers keep several connections open per host and each one occupies a worker thread.
 constexpr size_t kWorkerThreads = 48;
 
@@ -100,7 +99,7 @@ void MapSimServer::serve(const httplib::Request& req, httplib::Response& res,
         ConnectionDropper::drop(req.local_port, req.remote_port);
         return;
     case FaultMode::Slow:
-        m_state.pause(kSlowAnswerDelay);
+        m_state.pause(m_state.slowAnswerDelay());
         break;
     default:
         break;
@@ -120,6 +119,17 @@ void MapSimServer::addControlEndpoints() {
         }
         m_state.setFaultMode(*mode);
         sendText(res, 200, faultModeName(*mode).toUtf8(), "text/plain");
+    });
+    // A test running the program at a faster pace shortens the slow answers by the same factor.
+    m_server.Get("/_control/slow", [this](const httplib::Request& req, httplib::Response& res) {
+        bool ok = false;
+        const int ms = fromStd(req.get_param_value("ms")).toInt(&ok);
+        if (!ok || ms < 0) {
+            sendText(res, 400, "ms must be a number of milliseconds", "text/plain");
+            return;
+        }
+        m_state.setSlowAnswerDelay(std::chrono::milliseconds(ms));
+        sendText(res, 200, QByteArray::number(ms), "text/plain");
     });
     m_server.Get("/_control/requests", [this](const httplib::Request&, httplib::Response& res) {
         const QJsonArray list = QJsonArray::fromStringList(m_state.requests());

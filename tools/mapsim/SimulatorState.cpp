@@ -10,6 +10,16 @@ void SimulatorState::setFaultMode(FaultMode mode) {
     m_faultMode = mode;
 }
 
+std::chrono::milliseconds SimulatorState::slowAnswerDelay() const {
+    std::lock_guard lock(m_mutex);
+    return m_slowAnswerDelay;
+}
+
+void SimulatorState::setSlowAnswerDelay(std::chrono::milliseconds delay) {
+    std::lock_guard lock(m_mutex);
+    m_slowAnswerDelay = delay;
+}
+
 void SimulatorState::recordRequest(const QString& pathAndQuery) {
     std::lock_guard lock(m_mutex);
     m_requests.append(pathAndQuery);

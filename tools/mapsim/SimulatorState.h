@@ -20,6 +20,10 @@ public:
     QStringList requests() const;
     void clearRequests();
 
+    // How long an answer takes in the "slow" fault mode: longer than a client's read time-out.
+    std::chrono::milliseconds slowAnswerDelay() const;
+    void setSlowAnswerDelay(std::chrono::milliseconds delay);
+
     // Waits for the given time, or less when the simulator is shutting down, so that
     // slow answers never hold up the end of the process.
     void pause(std::chrono::milliseconds duration);
@@ -30,5 +34,6 @@ private:
     std::condition_variable m_wake;
     bool m_shuttingDown = false;
     FaultMode m_faultMode;
+    std::chrono::milliseconds m_slowAnswerDelay{15000};
     QStringList m_requests;
 };

@@ -2,6 +2,7 @@
 
 #include "browser/BrowserSlot.h"
 #include "common/Platform.h"
+#include "common/RunClock.h"
 #include "common/TextHelpers.h"
 #include "sources/DriverContext.h"
 #include "sources/amap/AmapScripts.h"
@@ -69,7 +70,7 @@ void AmapDriver::tick() {
 void AmapDriver::runTick(BrowserSlot& browser) {
     JobSlot& slot = primarySlot();
     const qint64 now = tickCount();
-    if (quint32(now - m_reloadTick) > ReloadIntervalMs) {
+    if (quint32(now - m_reloadTick) > quint32(m_context.clock().span(ReloadIntervalMs))) {
         m_reloadTick = now;
         reloadStartPage(browser);
         return;

@@ -21,7 +21,7 @@ public:
     };
 
     // Reload pace of the start page, in milliseconds of the monotonic clock.
-    static constexpr quint32 ReloadIntervalMs = 180000;
+    static constexpr int ReloadIntervalMs = 180000;
     // Count watchdog: a job ends after this many ticks without a new record or step change.
     static constexpr int DeadLimit = 30;
 

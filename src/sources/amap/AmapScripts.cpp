@@ -2,6 +2,7 @@
 
 #include "browser/ScriptText.h"
 #include "net/ServiceHosts.h"
+#include "sources/amap/AmapDriver.h"
 
 namespace AmapScripts {
 
@@ -38,9 +39,9 @@ QString citySearch(int page, const QString& city, const QString& keyword,
            QStringLiteral("for(var i=0; i<result.poiList.pois.length; i++){") +
            QStringLiteral("var poi=result.poiList.pois[i];") + handOverPoint(placeBase) +
            QStringLiteral("}}") +
-           QStringLiteral("else if(result.info==\"OK\" && result.poiList.count>=800)"
-                          "{app.updateStep(\"5\");}") +
-           QStringLiteral("else{app.updateStep(\"20\");}") + QStringLiteral(" });});");
+           QStringLiteral("else if(result.info==\"OK\" && result.poiList.count>=800){") +
+           updateStepCall(AmapDriver::AreaListWanted) + QStringLiteral("}else{") +
+           updateStepCall(AmapDriver::JobDone) + QStringLiteral("} });});");
 }
 
 QString areaList(const QString& city) {
@@ -65,7 +66,7 @@ QString areaList(const QString& city) {
            QStringLiteral("app.setSearchArea(result.districtList[0].name,\"NA\",area.name,"
                           "area.center.lng+'',area.center.lat+'');") +
            QStringLiteral("}") + QStringLiteral(" }") + QStringLiteral(" }") +
-           QStringLiteral("})}); app.updateStep(\"3\");})();");
+           QStringLiteral("})}); ") + updateStepCall(AmapDriver::NextArea) + QStringLiteral("})();");
 }
 
 QString dropAreaAnswers() {
@@ -85,8 +86,8 @@ QString areaSearch(int page, const QString& keyword, const QString& lng, const Q
            QStringLiteral("var poi=result.poiList.pois[i];") +
            QStringLiteral("if((poi.cityname==\"") + jsStringContent(areaCity) +
            QStringLiteral("\") ){") + handOverPoint(placeBase) + QStringLiteral("}") +
-           QStringLiteral("}}") + QStringLiteral("else{app.updateStep(\"3\");}") +
-           QStringLiteral(" });});");
+           QStringLiteral("}}else{") + updateStepCall(AmapDriver::NextArea) +
+           QStringLiteral("} });});");
 }
 
 } // namespace AmapScripts

@@ -40,12 +40,13 @@ QString BaiduDriver::takeOverLibraryScript() {
 // The job goes in as escaped string content, so a quote in it cannot break the script.
 QString BaiduDriver::searchScript(const Job& job) {
     return QStringLiteral("$j(\"#sole-input\").val(\"") + jsStringContent(job.searchText()) +
-           QStringLiteral("\"); $j(\"#search-button\").click(); app.updateStep(\"15\");");
+           QStringLiteral("\"); $j(\"#search-button\").click(); ") + updateStepCall(Submitted);
 }
 
 QString BaiduDriver::nextPageScript() {
     return QStringLiteral("if($j(\"a[tid=toNextPage]\").length>0){  "
-                          "$j(\"a[tid=toNextPage]\")[0].click();  }else{app.updateStep(\"19\");}");
+                          "$j(\"a[tid=toNextPage]\")[0].click();  }else{") +
+           updateStepCall(LastPage) + QStringLiteral("}");
 }
 
 QStringList BaiduDriver::capturedUrls() const {
@@ -74,7 +75,7 @@ void BaiduDriver::tick() {
         listMade = m_captureListMade;
         listEmpty = m_captured.isEmpty();
     }
-    if (slot.step > 14 && slot.step != Paging && listMade && !listEmpty) {
+    if (slot.step >= Submitted && slot.step != Paging && listMade && !listEmpty) {
         slot.deadTicks = 0;
         startWorkersForCaptures();
         return;
@@ -113,7 +114,7 @@ void BaiduDriver::startWorkersForCaptures() {
 
 // The capture rule, applied when the answer to a request of the primary page has arrived.
 void BaiduDriver::onResourceLoaded(SlotRole window, const QString& address) {
-    if (window != SlotRole::Primary || primarySlot().step < 3)
+    if (window != SlotRole::Primary || primarySlot().step < CapturesFrom)
         return;
     QString hostBase = m_context.hosts().base(QStringLiteral("baidu"));
     hostBase = hostBase.mid(hostBase.indexOf(QStringLiteral("//")) + 2);
@@ -154,21 +155,28 @@ QString BaiduDriver::fetchPage(const QString& address, const Job& job) {
     QString result;
     try {
         HttpClient client;
+        client.setReadTimeoutMs(serviceReadTimeoutMs());
         client.setAbortFlag(&m_workers.abortFlag());
         const auto points = BaiduSearchPages::readAnswer(httpGetText(client, address, 2));
         if (!points)
             return result;
-        for (const PointRecord& point : *points) {
-            if (!m_context.isRunning() || m_workers.aborted())
-                return kStop;
-            m_workers.runOnMainThread([this, job, point] {
-                if (m_workers.aborted() || !m_context.isRunning())
+        if (!m_context.isRunning() || m_workers.aborted())
+            return kStop;
+        // The page in one hand-over; each point checks the run again.
+        bool stopped = false;
+        m_workers.runOnMainThread([&] {
+            for (const PointRecord& point : *points) {
+                if (m_workers.aborted() || !m_context.isRunning()) {
+                    stopped = true;
                     return;
+                }
                 m_context.offerRecord(job, point);
-            });
-            if (result.isEmpty())
-                result = point.title;
-        }
+            }
+        });
+        if (stopped)
+            return kStop;
+        if (!points->isEmpty())
+            result = points->first().title;
     } catch (const std::exception&) {
         // A malformed page is dropped; the paging goes on with the next one.
     }

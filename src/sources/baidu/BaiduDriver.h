@@ -17,11 +17,12 @@ public:
     enum Step : int {
         PageReady = 0, // 0 .. 1: type and submit the search
         Search = 1,
+        CapturesFrom = 3,     // from here on the page's search requests are captured
         Submitted = 15,       // waiting for a captured request
         NextPageClicked = 16, // "next page" clicked
         Paging = 17,          // a paging worker runs; the watchdog ends the job
         LastPage = 19,        // the result list has no next page
-        LibraryMissing = 20,  // the page has no jQuery under the name $j
+        LibraryMissing = SlotStep::LibraryMissing, // the page has no jQuery under the name $j
     };
     // Title watchdog limit of a job.
     static constexpr int DeadLimit = 10;

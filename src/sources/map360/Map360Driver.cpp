@@ -24,7 +24,7 @@ void Map360Driver::cleanRecord(QString& title, QString& address) const {
 // The job goes in as escaped string content, so a quote in it cannot break the script.
 QString Map360Driver::searchScript(const Job& job) {
     return QStringLiteral("$(\"#keywordTxt\").val(\"") + jsStringContent(job.searchText()) +
-           QStringLiteral("\"); $(\"#searchButton\").click(); app.updateStep(\"3\");");
+           QStringLiteral("\"); $(\"#searchButton\").click(); ") + updateStepCall(ResultsShowing);
 }
 
 QString Map360Driver::harvestScript() {
@@ -49,8 +49,8 @@ QString Map360Driver::indexPageScript() {
     return QStringLiteral("$(\"div.show-all-poi\").click();") +
            QStringLiteral(" $(\"div[class^='index-pagination'] a\").each(") +
            QStringLiteral("function(){") +
-           QStringLiteral("if(this.innerText==\"下一页\"){ this.click(); app.updateStep(\"3\"); "
-                          "return false;}") +
+           QStringLiteral("if(this.innerText==\"下一页\"){ this.click(); ") +
+           updateStepCall(ResultsShowing) + QStringLiteral(" return false;}") +
            QStringLiteral("});");
 }
 

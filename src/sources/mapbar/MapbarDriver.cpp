@@ -1,6 +1,7 @@
 #include "sources/mapbar/MapbarDriver.h"
 
 #include "browser/BrowserSlot.h"
+#include "browser/ScriptText.h"
 #include "net/ServiceHosts.h"
 #include "sources/DriverContext.h"
 
@@ -29,7 +30,8 @@ QString MapbarDriver::harvestScript() {
 
 QString MapbarDriver::nextPageScript() {
     return QStringLiteral(" $(\"div#pnBar a\").each(function(){if(this.innerText==\">\"){ "
-                          "this.click(); app.updateStep(\"1\"); return false;}}); ");
+                          "this.click(); ") +
+           updateStepCall(ListShowing) + QStringLiteral(" return false;}}); ");
 }
 
 void MapbarDriver::afterBlankPage() {

@@ -35,7 +35,7 @@ QString SogouDriver::libraryCheckScript() {
 // Job values go in as escaped string content, so a quote in them cannot break the scripts.
 QString SogouDriver::citySearchScript(const Job& job) {
     return QStringLiteral("$j(\"#query\").val(\"") + jsStringContent(job.city) +
-           QStringLiteral("\"); $j(\"#map_submit\").click();app.updateStep(\"21\");");
+           QStringLiteral("\"); $j(\"#map_submit\").click();") + updateStepCall(CityCheck);
 }
 
 QString SogouDriver::cityMatchingSearchScript(const Job& job) {
@@ -43,7 +43,8 @@ QString SogouDriver::cityMatchingSearchScript(const Job& job) {
            QStringLiteral("\".lastIndexOf(city)>=0){") + QStringLiteral(" $j(\"#query\").val(\"") +
            jsStringContent(job.district) + QStringLiteral(" ") + jsStringContent(job.keyword) +
            QStringLiteral(" ") +
-           QStringLiteral("\"); $j(\"#map_submit\").click(); app.updateStep(\"3\");    }else{ ") +
+           QStringLiteral("\"); $j(\"#map_submit\").click(); ") + updateStepCall(ResultsShowing) +
+           QStringLiteral("    }else{ ") +
            QStringLiteral(" $j(\"#query\").val(\"") + jsStringContent(job.searchText()) +
            QStringLiteral("\"); $j(\"#map_submit\").click();  ") + QStringLiteral("};");
 }
@@ -56,14 +57,15 @@ QString SogouDriver::harvestScript() {
         "a=$j(this).find(\".address.apfloat.apright\")[0];var "
         "p=$j(this).find(\".phone.apfloat.apright\")[0];var title=\"\";var addr=\"\";var "
         "phone=\"\";if(t){title=t.firstChild.innerText;}if(p){phone=p.innerText};if(a){addr=a."
-        "innerText}; app.setDataRow(title,phone,addr,\"\",\"\",\"\");}); app.updateStep(\"4\");  "
-        "}");
+        "innerText}; app.setDataRow(title,phone,addr,\"\",\"\",\"\");}); ") +
+           updateStepCall(NextPage) + QStringLiteral("  }");
 }
 
 QString SogouDriver::nextPageScript() {
-    return QStringLiteral("if($j(\"#nextpage\").length>0){   "
-                          "$j(\"#nextpage\").click();app.updateStep(\"3\");   }else "
-                          "if($j(\"#prepage\").length>0){app.updateStep(\"9\");}");
+    return QStringLiteral("if($j(\"#nextpage\").length>0){   $j(\"#nextpage\").click();") +
+           updateStepCall(ResultsShowing) +
+           QStringLiteral("   }else if($j(\"#prepage\").length>0){") + updateStepCall(JobDone) +
+           QStringLiteral("}");
 }
 
 // The branches are tested in this order, each against the step as the previous one left it.

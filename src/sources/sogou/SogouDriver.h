@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sources/JobSlot.h"
 #include "sources/TwoSlotBrowserDriver.h"
 
 #include <QString>
@@ -19,7 +20,7 @@ public:
         NextPage = 4,
         Retry = 5,
         JobDone = 9,
-        LibraryMissing = 20,
+        LibraryMissing = SlotStep::LibraryMissing,
         CityCheck = 21, // compare the page's city with the job's, then search
     };
     // Title watchdog limit of both slots.

@@ -17,6 +17,7 @@ const SourceTraits& TencentDriver::sourceTraits() {
                                          .expandsDistricts = true,
                                          .cityInput = SourceTraits::CityInput::BlanksRemoved,
                                          .needsServiceKey = true,
+                                         .usesBrowser = false,
                                          .keepsPageDollarOnLoad = true};
     return traits;
 }
@@ -90,7 +91,7 @@ void TencentDriver::startPage(const Job& job, const QString& key, int page) {
 void TencentDriver::fetchPage(const QString& url, const Job& job, int generation) {
     try {
         HttpClient client;
-        client.setAbortFlag(&m_workers.abortFlag());
+        prepareClient(client);
         QString failure;
         const QString body = fetchPageText(client, url, &failure);
         if (body.isEmpty() && !failure.isEmpty())
@@ -101,24 +102,16 @@ void TencentDriver::fetchPage(const QString& url, const Job& job, int generation
         int current = m_total.load();
         if (generation == m_generation.load() && current <= 0 && answer.count)
             m_total.compare_exchange_strong(current, *answer.count);
-        for (const PointRecord& record : answer.points) {
-            if (!m_context.isRunning() || m_workers.aborted())
-                return;
-            m_workers.runOnMainThread([=, this] { addRowOnMainThread(job, record); });
-        }
+        if (!m_context.isRunning() || m_workers.aborted())
+            return;
+        // The page in one hand-over; each point checks the run again.
+        m_workers.runOnMainThread([&] {
+            for (const PointRecord& record : answer.points)
+                addRowOnMainThread(job, record);
+        });
     } catch (const std::exception&) {
         // The rest of the page is lost; the watchdog ends a job that stops delivering.
     }
-}
-
-// From a worker: the run's failure count lives on the main thread.
-void TencentDriver::reportFailure(const QString& reason) {
-    if (m_workers.aborted())
-        return;
-    m_workers.runOnMainThread([this, reason] {
-        if (!m_workers.aborted() && m_context.isRunning())
-            m_context.requestFailed(reason);
-    });
 }
 
 // Points are labelled with the job that requested their page, not with whatever job is

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "sources/FetchWorkers.h"
 #include "sources/HttpPagedDriver.h"
 #include "sources/JobSlot.h"
 
@@ -25,7 +24,6 @@ public:
 
     void resetForRun() override { m_total = 0; }
     void tick() override;
-    void waitForWorkers() override { m_workers.stopAndWait(false); }
 
     static QString buildSearchUrl(const QString& baseUrl, const QString& keyword,
                                   const QString& region, const QString& key, int page);
@@ -42,7 +40,6 @@ private:
     // Worker side: fetch one page and hand every point over on the main thread.
     void fetchPage(const QString& url, const Job& job, int generation);
     void addRowOnMainThread(const Job& job, const PointRecord& record);
-    void reportFailure(const QString& reason);
 
     int m_pageIndex = 0;
     std::atomic<int> m_total{0};
@@ -51,5 +48,4 @@ private:
     std::atomic<int> m_generation{0};
     // Pages of the current job whose workers have not finished yet.
     std::atomic<int> m_pendingPages{0};
-    FetchWorkers m_workers;
 };

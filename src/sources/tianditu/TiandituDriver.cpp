@@ -2,6 +2,7 @@
 
 #include "common/JsonText.h"
 #include "net/HttpClient.h"
+#include "sources/JobSlot.h"
 #include "net/ServiceHosts.h"
 #include "net/UrlEncoding.h"
 #include "sources/SourceCatalog.h"
@@ -12,8 +13,10 @@ constexpr int kPageSize = 300;
 }
 
 const SourceTraits& TiandituDriver::sourceTraits() {
-    static constexpr SourceTraits traits{
-        .id = SourceId::Tianditu, .tickIntervalMs = 1000, .injectsLibraryOnLoad = true};
+    static constexpr SourceTraits traits{.id = SourceId::Tianditu,
+                                         .tickIntervalMs = 1000,
+                                         .usesBrowser = false,
+                                         .injectsLibraryOnLoad = true};
     return traits;
 }
 
@@ -34,38 +37,56 @@ QString TiandituDriver::buildRequestUrl(const QString& baseUrl, const QString& c
            QStringLiteral("&type=query");
 }
 
+TiandituDriver::~TiandituDriver() {
+    m_workers.stopAndWait(true);
+}
+
+void TiandituDriver::resetForRun() {
+    m_pageIndex = 0;
+    ++m_run;
+}
+
 void TiandituDriver::tick() {
+    // While a page is on its way the job waits for it; the page's ticks do not count towards
+    // the job's end, so a slow answer is not taken for an empty one.
+    if (m_workers.running() > 0)
+        return;
     m_context.log(QString::number(SourceCatalog::number(SourceId::Tianditu)) +
                   QStringLiteral("tianPageIndex:") + QString::number(m_pageIndex));
     if (detectDead(DeadLimit))
         return;
-    const Job& job = primarySlot().job;
-    fetchPage(buildRequestUrl(m_context.hosts().base(QStringLiteral("tianditu")), job.city,
-                              job.district, job.keyword, m_pageIndex * kPageSize));
+    const Job job = primarySlot().job;
+    const QString url = buildRequestUrl(m_context.hosts().base(QStringLiteral("tianditu")),
+                                        job.city, job.district, job.keyword,
+                                        m_pageIndex * kPageSize);
     ++m_pageIndex;
+    m_workers.start([this, url, job, run = m_run.load()] { fetchPage(url, job, run); });
 }
 
-void TiandituDriver::fetchPage(const QString& url) {
+void TiandituDriver::fetchPage(const QString& url, const Job& job, int run) {
     try {
         HttpClient client;
+        prepareClient(client);
         QString failure;
         const QString body = fetchPageText(client, url, &failure);
         if (body.isEmpty() && !failure.isEmpty())
-            return m_context.requestFailed(failure);
+            return reportFailure(failure);
         const TiandituAnswer answer = TiandituAnswer::read(body);
         if (!answer.failure.isEmpty())
-            return m_context.requestFailed(answer.failure);
+            return reportFailure(answer.failure);
         if (answer.entryCount == 0)
             return;
-        m_context.log(QStringLiteral("pois count ") + QString::number(answer.entryCount));
-        for (const PointRecord& point : answer.points) {
-            if (!m_context.isRunning())
-                return; // the run stopped on one of this page's records
-            // The job is read per point: intake may not change it, but a stop may.
-            offerPoint(primarySlot().job, point);
-        }
+        logFromWorker(QStringLiteral("pois count ") + QString::number(answer.entryCount));
+        // The page in one hand-over; its points are labelled with the job that asked for it.
+        m_workers.runOnMainThread([&] {
+            for (const PointRecord& point : answer.points) {
+                if (m_workers.aborted() || !m_context.isRunning() || run != m_run.load())
+                    return; // the run stopped on one of this page's records
+                offerPoint(job, point);
+            }
+        });
     } catch (const std::exception& e) {
-        m_context.log(QStringLiteral("tianditu page dropped: ") + QString::fromUtf8(e.what()));
+        logFromWorker(QStringLiteral("tianditu page dropped: ") + QString::fromUtf8(e.what()));
     }
 }
 

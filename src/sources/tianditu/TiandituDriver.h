@@ -4,24 +4,27 @@
 
 #include <QString>
 
-// Tianditu POI query driver: one page of 300 points per tick, fetched and handed over inside the
-// tick; a job ends when the record count stops changing.
+#include <atomic>
+
+// Tianditu POI query driver: one page of 300 points per tick, fetched by a worker thread that
+// hands its points to record intake on the main thread; the next page is asked for on the first
+// tick after the answer. A job ends when the record count stops changing.
 class TiandituDriver : public HttpPagedDriver {
 public:
-    // Count watchdog: a job ends after this many ticks without a new record.
+    // Count watchdog: a job ends after this many ticks without a new record, counting only the
+    // ticks after a page has answered.
     static constexpr int DeadLimit = 2;
 
     using HttpPagedDriver::HttpPagedDriver;
+    ~TiandituDriver() override;
 
     static const SourceTraits& sourceTraits();
     const SourceTraits& traits() const override { return sourceTraits(); }
 
-    void resetForRun() override { m_pageIndex = 0; }
+    void resetForRun() override;
     void beginJob() override { m_pageIndex = 0; }
     void tick() override;
 
-    // Fetches one page and hands its points to record intake.
-    void fetchPage(const QString& url);
     bool detectDead(int limit);
     int pageIndex() const { return m_pageIndex; }
     void setPageIndex(int index) { m_pageIndex = index; }
@@ -31,5 +34,10 @@ public:
                                    const QString& district, const QString& keyword, int start);
 
 private:
+    // Worker side: fetches one page of the job and hands its points over on the main thread.
+    void fetchPage(const QString& url, const Job& job, int run);
+
     int m_pageIndex = 0;
+    // Changes with every run, so a page of an earlier run that answers late is dropped.
+    std::atomic<int> m_run{0};
 };
