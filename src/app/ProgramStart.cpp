@@ -19,6 +19,7 @@
 #include "store/DbError.h"
 #include "store/RecordArchive.h"
 #include "update/StartupUpdateCheck.h"
+#include "update/UnappliedUpdate.h"
 #include "update/UpdateCheck.h"
 
 #include <QApplication>
@@ -82,6 +83,10 @@ int runWindows(QApplication& app) {
     QObject::connect(&control, &RunController::cityPickerRequested, &cityPicker, &QWidget::show);
 
     mainWindow.show();
+    // The last update's new program could not replace this one: say so once.
+    const QString unapplied = takeUnappliedUpdateNotice(QCoreApplication::applicationFilePath());
+    if (!unapplied.isEmpty())
+        QMessageBox::warning(&mainWindow, QStringLiteral("系统提示"), unapplied);
     // A run that was cut off (closed, killed, switched off) may go on where it was.
     offerToResume(control, [&mainWindow](const QString& question) {
         return UpdaterWindow::askYesNo(&mainWindow, QStringLiteral("提示"), question, false, false);

@@ -34,10 +34,22 @@ QStringList processNames(const QString& procDir) {
     return names;
 }
 
-QList<pid_t> matchingProcesses(const QString& exeName) {
+// True when the process's executable lies in folder (a canonical path) or below it.
+bool executableInside(const QString& procDir, const QString& folder) {
+    const QString exe = QFileInfo(QFile::symLinkTarget(procDir + u"/exe")).canonicalFilePath();
+    return !exe.isEmpty() && exe.startsWith(folder + u'/');
+}
+
+QList<pid_t> matchingProcesses(const QString& exeName, const QString& insideFolder) {
     QList<pid_t> found;
     if (exeName.isEmpty())
         return found;
+    QString folder;
+    if (!insideFolder.isEmpty()) {
+        folder = QFileInfo(insideFolder).canonicalFilePath();
+        if (folder.isEmpty())
+            return found; // no such folder: nothing runs from it
+    }
     const pid_t self = getpid();
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
     for (const QString& entry : entries) {
@@ -45,7 +57,10 @@ QList<pid_t> matchingProcesses(const QString& exeName) {
         const pid_t pid = entry.toInt(&numeric);
         if (!numeric || pid == self)
             continue;
-        const QStringList names = processNames(QStringLiteral("/proc/") + entry);
+        const QString procDir = QStringLiteral("/proc/") + entry;
+        if (!folder.isEmpty() && !executableInside(procDir, folder))
+            continue;
+        const QStringList names = processNames(procDir);
         for (const QString& name : names) {
             if (name.compare(exeName, Qt::CaseInsensitive) == 0) {
                 found << pid;
@@ -68,12 +83,12 @@ bool stillRunning(pid_t pid) {
 
 } // namespace
 
-bool isTaskRunning(const QString& exeName) {
-    return !matchingProcesses(exeName).isEmpty();
+bool isTaskRunning(const QString& exeName, const QString& insideFolder) {
+    return !matchingProcesses(exeName, insideFolder).isEmpty();
 }
 
-void killTask(const QString& exeName) {
-    const QList<pid_t> pids = matchingProcesses(exeName);
+void killTask(const QString& exeName, const QString& insideFolder) {
+    const QList<pid_t> pids = matchingProcesses(exeName, insideFolder);
     for (const pid_t pid : pids)
         ::kill(pid, SIGTERM);
     using namespace std::chrono;

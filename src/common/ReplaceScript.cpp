@@ -38,24 +38,36 @@ QString replaceBatchText(const QString& oldExe, const QString& newExe) {
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
-QString replaceShellScriptText(const QString& oldExe, const QString& newExe, qint64 oldPid) {
+QString replaceShellScriptText(const QString& oldExe, const QString& newExe, qint64 oldPid,
+                               int waitTenths) {
+    const QString running = QStringLiteral("kill -0 %1 2>/dev/null").arg(oldPid);
     const QStringList lines = {
         QStringLiteral("#!/bin/sh"),
         QStringLiteral("old=") + shellQuoted(oldExe),
         QStringLiteral("new=") + shellQuoted(newExe),
+        QStringLiteral("marker=") + shellQuoted(replaceFailureMarkerPath(oldExe)),
         QStringLiteral("[ -f \"$new\" ] || { rm -f \"$0\"; exit 0; }"),
-        // The old executable cannot be overwritten while it runs; wait at most five minutes.
+        // The old executable cannot be replaced while it runs; wait for it a bounded time.
         QStringLiteral("n=0"),
-        QStringLiteral("while kill -0 %1 2>/dev/null && [ $n -lt 3000 ]; do sleep 0.1; "
-                       "n=$((n+1)); done")
-            .arg(oldPid),
-        QStringLiteral("cp -f \"$new\" \"$old\" && chmod +x \"$old\""),
+        QStringLiteral("while %1 && [ $n -lt %2 ]; do sleep 0.1; n=$((n+1)); done")
+            .arg(running)
+            .arg(waitTenths),
+        // Still running: the new program stays staged and the marker tells the next start.
+        QStringLiteral(
+            "if %1; then printf '%s\\n' \"$new\" > \"$marker\"; rm -f \"$0\"; exit 0; fi")
+            .arg(running),
+        QStringLiteral("if cp -f \"$new\" \"$old\" && chmod +x \"$old\"; then rm -f \"$new\" "
+                       "\"$marker\"; else printf '%s\\n' \"$new\" > \"$marker\"; fi"),
         // The program refuses to run from any folder but its own.
         QStringLiteral("cd \"$(dirname \"$old\")\" && nohup \"$old\" >/dev/null 2>&1 &"),
-        QStringLiteral("rm -f \"$new\""),
         QStringLiteral("rm -f \"$0\""),
     };
     return lines.join(u'\n') + u'\n';
+}
+
+QString replaceFailureMarkerPath(const QString& oldExe) {
+    const QFileInfo info(oldExe);
+    return info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".update-failed");
 }
 
 QString replaceScriptPath(const QString& oldExe) {

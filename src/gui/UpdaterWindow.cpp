@@ -242,10 +242,21 @@ void UpdaterWindow::showEvent(QShowEvent* event) {
 
 void UpdaterWindow::closeEvent(QCloseEvent* event) {
     if (m_run.running()) {
-        // The run is still on the call stack: stop its transfer and close when it returns.
-        m_closeRequested = true;
-        m_run.requestAbort();
+        // The run is still on the call stack: closing is the exit button's question; on 是 the
+        // transfer stops and the window closes when the run returns.
         event->ignore();
+        if (m_closeRequested || m_asking)
+            return;
+        m_asking = true;
+        const bool stop =
+            askYesNo(this, kCaption, QStringLiteral("文件还没有下载完毕，确认要中断吗？"));
+        m_asking = false;
+        if (stop && m_run.running()) {
+            m_closeRequested = true;
+            m_run.requestAbort();
+        } else if (stop) {
+            close(); // the run ended while the question was open
+        }
         return;
     }
     m_closeRequested = false;

@@ -13,9 +13,10 @@ class QToolButton;
 
 // The updater window "软件升级". Shown with a manifest address, it starts an update run one
 // second later and closes when the run has nothing to do, completes or is aborted; a failed run
-// leaves it open. Closing during a run aborts the transfer first and closes once the run has
-// returned, so the run never works on a closed window. When the program's own executable was
-// staged, closing starts the replacement script and ends the program.
+// leaves it open. Closing during a run asks "文件还没有下载完毕，确认要中断吗？"; on 是 it aborts
+// the transfer (the manifest fetch too) and closes once the run has returned, so the run never
+// works on a closed window. When the program's own executable was staged, closing starts the
+// replacement script and ends the program.
 class UpdaterWindow : public QWidget, public UpdateUi {
     Q_OBJECT
 
@@ -58,6 +59,7 @@ private:
 
     UpdateRun m_run;
     bool m_closeRequested = false;
+    bool m_asking = false; // the close question is open
 
     QLabel* imgMain = nullptr;
     QToolButton* btnConfig = nullptr;

@@ -34,8 +34,21 @@ struct TransferWatch {
     bool stalled = false;
 };
 
+// The body so far and its limit (-1: none).
+struct BodySink {
+    QByteArray* body = nullptr;
+    qint64 maxBytes = -1;
+    bool tooLarge = false;
+};
+
 size_t appendBody(char* data, size_t size, size_t count, void* userData) {
-    static_cast<QByteArray*>(userData)->append(data, qsizetype(size * count));
+    auto* sink = static_cast<BodySink*>(userData);
+    const qsizetype length = qsizetype(size * count);
+    if (sink->maxBytes >= 0 && sink->body->size() + length > sink->maxBytes) {
+        sink->tooLarge = true;
+        return 0; // libcurl ends the transfer with a write error
+    }
+    sink->body->append(data, length);
     return size * count;
 }
 
@@ -86,6 +99,7 @@ HttpClient HttpClient::forUpdateCheck() {
     HttpClient client;
     client.setReadTimeoutMs(kUpdateReadTimeoutMs);
     client.setFollowRedirects(true);
+    client.setMaxBodyBytes(kUpdateMaxBodyBytes);
     return client;
 }
 
@@ -95,6 +109,10 @@ void HttpClient::setReadTimeoutMs(int ms) {
 
 void HttpClient::setFollowRedirects(bool follow) {
     m_followRedirects = follow;
+}
+
+void HttpClient::setMaxBodyBytes(qint64 bytes) {
+    m_maxBodyBytes = bytes;
 }
 
 void HttpClient::setHeader(const QByteArray& name, const QByteArray& value) {
@@ -159,7 +177,8 @@ HttpResponse HttpClient::get(const QString& url) {
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(m_readTimeoutMs));
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.body);
+    BodySink sink{&response.body, m_maxBodyBytes};
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, noteHeaderLine);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &watch);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
@@ -170,8 +189,11 @@ HttpResponse HttpClient::get(const QString& url) {
     const CURLcode result = curl_easy_perform(h);
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
     response.aborted = watch.aborted;
+    response.tooLarge = sink.tooLarge;
     if (result != CURLE_OK) {
-        if (watch.stalled)
+        if (sink.tooLarge)
+            response.error = QStringLiteral("body larger than %1 bytes").arg(m_maxBodyBytes);
+        else if (watch.stalled)
             response.error = QStringLiteral("read time-out after %1 ms").arg(m_readTimeoutMs);
         else
             response.error =

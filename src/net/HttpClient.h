@@ -12,6 +12,7 @@
 struct HttpResponse {
     bool ok = false;
     bool aborted = false;
+    bool tooLarge = false; // the body went over the client's limit
     long status = 0;
     QByteArray body;
     QString error;
@@ -28,9 +29,11 @@ class HttpClient {
 public:
     static constexpr int kApiReadTimeoutMs = 10000;
     static constexpr int kUpdateReadTimeoutMs = 20000;
+    static constexpr qint64 kUpdateMaxBodyBytes = 1024 * 1024;
 
     HttpClient();
-    // The update check's variant of the profile: 20000 ms read time-out, redirects followed.
+    // The update check's variant of the profile: 20000 ms read time-out, redirects followed,
+    // bodies up to 1 MB (a manifest is a few kilobytes).
     static HttpClient forUpdateCheck();
 
     // Longest wait for the connection and, after it, for the next bytes to arrive.
@@ -38,6 +41,8 @@ public:
     int readTimeoutMs() const { return m_readTimeoutMs; }
     void setFollowRedirects(bool follow);
     bool followRedirects() const { return m_followRedirects; }
+    // A body larger than this ends the request as failed (tooLarge); -1, the default, is no limit.
+    void setMaxBodyBytes(qint64 bytes);
 
     // Replaces a request header (name compared without regard to case); an empty value removes
     // it. The Referer is kept apart (setReferer).
@@ -55,6 +60,7 @@ public:
 private:
     int m_readTimeoutMs = kApiReadTimeoutMs;
     bool m_followRedirects = false;
+    qint64 m_maxBodyBytes = -1;
     QList<QPair<QByteArray, QByteArray>> m_headers;
     QString m_referer;
     const std::atomic<bool>* m_abortFlag = nullptr;

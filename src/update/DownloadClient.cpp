@@ -18,9 +18,13 @@ struct DownloadClient::Handle {
     // Where the current transfer writes: a memory buffer or a file.
     QByteArray* buffer = nullptr;
     QFile* file = nullptr;
+    qint64 maxBytes = -1;
     bool writeFailed = false;
+    bool tooLarge = false;
     bool aborted = false;
     QByteArray contentRange;
+    QByteArray etag;
+    QByteArray lastModified;
     const Progress* progress = nullptr;
 
     ~Handle() {
@@ -41,6 +45,10 @@ size_t writeBody(char* data, size_t size, size_t count, void* userData) {
             return 0;
         }
     } else if (handle->buffer) {
+        if (handle->maxBytes >= 0 && handle->buffer->size() + length > handle->maxBytes) {
+            handle->tooLarge = true;
+            return 0;
+        }
         handle->buffer->append(data, length);
     }
     return size * count;
@@ -49,13 +57,60 @@ size_t writeBody(char* data, size_t size, size_t count, void* userData) {
 size_t readHeader(char* data, size_t size, size_t count, void* userData) {
     auto* handle = static_cast<DownloadClient::Handle*>(userData);
     const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
-    // A redirect starts a new set of headers; only the last answer's range counts.
-    if (line.startsWith("HTTP/"))
+    // A redirect starts a new set of headers; only the last answer's headers count.
+    if (line.startsWith("HTTP/")) {
         handle->contentRange.clear();
+        handle->etag.clear();
+        handle->lastModified.clear();
+    }
     const qsizetype colon = line.indexOf(':');
-    if (colon > 0 && line.left(colon).trimmed().toLower() == "content-range")
-        handle->contentRange = line.mid(colon + 1).trimmed();
+    if (colon <= 0)
+        return size * count;
+    const QByteArray name = line.left(colon).trimmed().toLower();
+    const QByteArray value = line.mid(colon + 1).trimmed();
+    if (name == "content-range")
+        handle->contentRange = value;
+    else if (name == "etag")
+        handle->etag = value;
+    else if (name == "last-modified")
+        handle->lastModified = value;
     return size * count;
+}
+
+// libcurl's reason in a Chinese sentence; the reason itself is kept in brackets.
+QString transferErrorText(CURLcode code, const char* detail) {
+    QString what;
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+        what = QStringLiteral("传输太慢或服务器没有响应");
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+        what = QStringLiteral("找不到服务器");
+        break;
+    case CURLE_COULDNT_CONNECT:
+        what = QStringLiteral("无法连接服务器");
+        break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CACERT_BADFILE:
+        what = QStringLiteral("安全连接失败");
+        break;
+    case CURLE_PARTIAL_FILE:
+        what = QStringLiteral("文件没有传输完整");
+        break;
+    case CURLE_LOGIN_DENIED:
+        what = QStringLiteral("FTP 登录被拒绝");
+        break;
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+        what = QStringLiteral("服务器上没有这个文件");
+        break;
+    default:
+        what = QStringLiteral("网络传输失败");
+        break;
+    }
+    const QString reason =
+        QString::fromUtf8(detail && detail[0] ? detail : curl_easy_strerror(code));
+    return what + QStringLiteral("（") + reason + QStringLiteral("）");
 }
 
 int reportProgress(void* userData, curl_off_t total, curl_off_t done, curl_off_t, curl_off_t) {
@@ -83,8 +138,9 @@ void DownloadClient::setProgress(Progress progress) {
     m_progress = std::move(progress);
 }
 
-void DownloadClient::setStallSeconds(int seconds) {
-    m_stallSeconds = seconds;
+void DownloadClient::setMinimumRate(long bytesPerSecond, long seconds) {
+    m_minimumBytesPerSecond = bytesPerSecond;
+    m_slowSeconds = seconds;
 }
 
 void DownloadClient::renew() {
@@ -105,8 +161,11 @@ TransferReply DownloadClient::perform(TransferReply reply) {
     }
     h.errorText[0] = 0;
     h.writeFailed = false;
+    h.tooLarge = false;
     h.aborted = false;
     h.contentRange.clear();
+    h.etag.clear();
+    h.lastModified.clear();
     h.progress = &m_progress;
     curl_easy_setopt(curl, CURLOPT_URL, h.url.constData());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, h.errorText);
@@ -119,9 +178,9 @@ TransferReply DownloadClient::perform(TransferReply reply) {
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &h);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PROXY, "");
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(m_stallSeconds));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(m_stallSeconds));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 20L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, m_minimumBytesPerSecond);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, m_slowSeconds);
     curl_easy_setopt(curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -135,17 +194,22 @@ TransferReply DownloadClient::perform(TransferReply reply) {
     curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &finalUrl);
     reply.finalUrl = QString::fromUtf8(finalUrl);
     reply.contentRange = h.contentRange;
+    if (!h.etag.isEmpty())
+        reply.validator = "ETag " + h.etag;
+    else if (!h.lastModified.isEmpty())
+        reply.validator = "Last-Modified " + h.lastModified;
     reply.aborted = h.aborted;
+    reply.tooLarge = h.tooLarge;
     h.buffer = nullptr;
     h.file = nullptr;
+    h.maxBytes = -1;
     if (result != CURLE_OK) {
-        reply.error =
-            h.aborted ? QStringLiteral("下载已被用户中断")
-            : h.writeFailed
-                ? QStringLiteral("无法写入下载文件")
-                : QString::fromUtf8(h.errorText[0] ? h.errorText : curl_easy_strerror(result));
+        reply.error = h.aborted       ? QStringLiteral("下载已被用户中断")
+                      : h.writeFailed ? QStringLiteral("无法写入下载文件")
+                      : h.tooLarge    ? QStringLiteral("服务器返回的内容太大")
+                                      : transferErrorText(result, h.errorText);
     } else if (reply.status >= 400) {
-        reply.error = QStringLiteral("HTTP 状态 %1").arg(reply.status);
+        reply.error = QStringLiteral("服务器返回 HTTP %1").arg(reply.status);
     } else {
         reply.ok = true;
         return reply;
@@ -186,10 +250,11 @@ TransferReply DownloadClient::head(const QString& url) {
     return perform({});
 }
 
-TransferReply DownloadClient::get(const QString& url, const QByteArray& range) {
+TransferReply DownloadClient::get(const QString& url, const QByteArray& range, qint64 maxBytes) {
     prepareHttp(url);
     Handle& h = *m_handle;
     h.range = range;
+    h.maxBytes = maxBytes;
     curl_easy_setopt(h.curl, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(h.curl, CURLOPT_RANGE, range.isEmpty() ? nullptr : h.range.constData());
     QByteArray body;

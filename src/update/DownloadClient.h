@@ -18,6 +18,10 @@ struct TransferReply {
     long status = 0;
     qint64 contentLength = -1; // -1 when the answer gave none
     QByteArray contentRange;   // the Content-Range header's value
+    // What names this version of the file: "ETag <value>", else "Last-Modified <value>", else
+    // empty when the answer carried neither.
+    QByteArray validator;
+    bool tooLarge = false; // the body went over the limit given to get()
     QByteArray body;
     QString finalUrl; // after redirects
     QString error;
@@ -26,7 +30,9 @@ struct TransferReply {
 // The updater's transfer client over libcurl. It keeps one handle (cookies and connection)
 // until a failed transfer replaces it. HTTP: redirects followed, Accept "text/html, */*", the
 // given User-Agent (none when empty), TLS 1.2 or newer with certificate checks, no proxy. FTP:
-// IPv4, binary, passive, no proxy. A transfer that receives nothing for 20 s fails.
+// IPv4, binary, passive, no proxy. A connection that is not made in 20 s fails, and so does a
+// transfer slower than the minimum rate (1 KB/s over 30 s): a server that dribbles its bytes
+// would otherwise hold the update forever. Error texts are Chinese with libcurl's reason kept.
 class DownloadClient {
 public:
     // Called during transfers with the bytes so far and the announced total (0 when unknown);
@@ -40,11 +46,15 @@ public:
 
     void setUserAgent(const QString& userAgent);
     void setProgress(Progress progress);
-    void setStallSeconds(int seconds);
+    static constexpr long kMinimumBytesPerSecond = 1024;
+    static constexpr long kSlowSeconds = 30;
+    // A transfer fails when it moves fewer than bytesPerSecond on average over seconds.
+    void setMinimumRate(long bytesPerSecond, long seconds);
 
     TransferReply head(const QString& url);
-    // range: "" for the whole body, else for example "0-10239".
-    TransferReply get(const QString& url, const QByteArray& range = {});
+    // range: "" for the whole body, else for example "0-10239". maxBytes >= 0 ends the transfer
+    // as failed (tooLarge) as soon as the body would grow beyond it.
+    TransferReply get(const QString& url, const QByteArray& range = {}, qint64 maxBytes = -1);
 
     // The size the server reports for the file.
     TransferReply ftpSize(const FtpAddress& address);
@@ -64,5 +74,6 @@ private:
     std::unique_ptr<Handle> m_handle;
     QByteArray m_userAgent;
     Progress m_progress;
-    int m_stallSeconds = 20;
+    long m_minimumBytesPerSecond = kMinimumBytesPerSecond;
+    long m_slowSeconds = kSlowSeconds;
 };

@@ -13,7 +13,13 @@ UpdateCheckResult checkForUpdate(const QString& manifestUrl, const QString& curr
     client.setAbortFlag(abortFlag);
     const HttpResponse response = client.get(manifestUrl);
     if (!response.ok) {
-        result.error = response.error;
+        // In the user's language, with the network layer's reason kept once.
+        if (response.tooLarge)
+            result.error = QStringLiteral("升级信息超过 1 MB，不是有效的升级信息");
+        else if (response.status >= 400)
+            result.error = QStringLiteral("服务器返回 HTTP %1").arg(response.status);
+        else
+            result.error = QStringLiteral("网络传输失败（%1）").arg(response.error);
         return result;
     }
     const std::optional<UpdateManifest> manifest =

@@ -47,6 +47,14 @@ std::optional<UpdateManifest> UpdateManifest::parse(const QByteArray& body, QStr
     manifest.appVersion = childText(root, QStringLiteral("AppVersion"));
     manifest.updateMsg = childText(root, QStringLiteral("UpdateMsg"));
     manifest.startUpList = listTexts(root, QStringLiteral("StartUpList"));
+    // A program started after the update is one of the program's own files.
+    for (const QString& program : std::as_const(manifest.startUpList)) {
+        if (!program.isEmpty() && !staysInsideProgramFolder(program)) {
+            if (error)
+                *error = QStringLiteral("升级信息中要启动的程序位于程序文件夹之外：") + program;
+            return std::nullopt;
+        }
+    }
     manifest.killTaskList = listTexts(root, QStringLiteral("KillTaskList"));
     for (const QDomElement& file :
          listItems(root, QStringLiteral("FileList"), QStringLiteral("File"))) {

@@ -27,6 +27,7 @@ struct UpdateManifest {
     QList<ManifestFile> files;
 
     // The XML reader takes the encoding from the document. nullopt and *error on a body that is
-    // not well-formed XML, or whose File entry would lead out of its folder ("..").
+    // not well-formed XML, or whose File entry or StartUpList program would lead out of its
+    // folder ("..").
     static std::optional<UpdateManifest> parse(const QByteArray& body, QString* error);
 };

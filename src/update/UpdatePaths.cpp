@@ -18,6 +18,16 @@ QString extensionOf(const QString& name) {
 
 } // namespace
 
+bool staysInsideProgramFolder(const QString& relativePath) {
+    const QString folder = QStringLiteral("/folder");
+    const QString clean = QDir::cleanPath(folder + u'/' + withSlashes(relativePath));
+    return clean.startsWith(folder + u'/');
+}
+
+QString resumeValidatorPath(const QString& stagedFullName) {
+    return stagedFullName + QStringLiteral(".validator");
+}
+
 bool staysInsideFolders(const QString& installPath, const QString& fileName,
                         const QString& downLoadUrl) {
     const QString folder = QStringLiteral("/folder");

@@ -19,3 +19,11 @@ QString installedFullName(const QString& programFolder, const QString& installPa
 // address's extension (the text from the last dot after the last slash, backslash or colon).
 QString stagedFullName(const QString& tempFolder, const QString& fileName,
                        const QString& downLoadUrl);
+
+// True when a program path of the start-up list, taken relative to the program folder, stays
+// inside it.
+bool staysInsideProgramFolder(const QString& relativePath);
+
+// Beside a partial download: what named the server's version of the file when the download
+// began (ETag or Last-Modified), so that a later run resumes only the same version.
+QString resumeValidatorPath(const QString& stagedFullName);

@@ -8,9 +8,11 @@
 
 #include <QDate>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSettings>
 #include <QTime>
 
 #include <filesystem>
@@ -55,7 +57,7 @@ UpdateRun::UpdateRun(const QString& programFolder, const QString& ownExecutable,
       m_ownExecutable(ownExecutable), m_ui(ui) {
     m_http.setProgress([this](qint64, qint64) {
         m_ui.processEvents();
-        return !(m_abort && m_downloading);
+        return !(m_abort && (m_downloading || m_manifestAbortable));
     });
     m_ftp.setProgress([this](qint64 done, qint64) {
         m_ui.setProgressPosition(done);
@@ -66,6 +68,11 @@ UpdateRun::UpdateRun(const QString& programFolder, const QString& ownExecutable,
 
 void UpdateRun::setUserAgent(const QString& userAgent) {
     m_http.setUserAgent(userAgent);
+}
+
+void UpdateRun::setMinimumTransferRate(long bytesPerSecond, long seconds) {
+    m_http.setMinimumRate(bytesPerSecond, seconds);
+    m_ftp.setMinimumRate(bytesPerSecond, seconds);
 }
 
 QString UpdateRun::stagedExecutable() const {
@@ -84,10 +91,13 @@ void UpdateRun::writeErrorLog(const QString& text) const {
 
 UpdateRun::Result UpdateRun::run() {
     m_running = true;
+    m_failures.clear();
     Result result = Result::Failed;
     bool retryLater = false;
     const int count = readManifest(&retryLater);
-    if (count < 0) {
+    if (count == kManifestAborted) {
+        result = aborted();
+    } else if (count < 0) {
         result = retryLater ? Result::RetryLater : Result::Failed;
     } else if (count == 0) {
         m_ui.showHint(QStringLiteral("当前系统及文件都是最新的，无需更新"));
@@ -111,8 +121,13 @@ int UpdateRun::readManifest(bool* retryLater) {
     m_killTaskList.clear();
     QDir().mkpath(tempFolder());
 
-    const TransferReply reply = m_http.get(m_manifestUrl);
-    QString error = reply.error;
+    m_manifestAbortable = !m_abort;
+    const TransferReply reply = m_http.get(m_manifestUrl, {}, kManifestMaxBytes);
+    m_manifestAbortable = false;
+    if (reply.aborted)
+        return kManifestAborted;
+    QString error =
+        reply.tooLarge ? QStringLiteral("升级信息超过 1 MB，不是有效的升级信息") : reply.error;
     std::optional<UpdateManifest> manifest;
     if (reply.ok)
         manifest = UpdateManifest::parse(reply.body, &error);
@@ -122,23 +137,63 @@ int UpdateRun::readManifest(bool* retryLater) {
     }
     m_startUpList = manifest->startUpList;
     m_killTaskList = manifest->killTaskList;
+    // Names already staged in this run; the own executable's place is kept for it.
+    QStringList taken{stagedExecutable()};
     for (const ManifestFile& file : std::as_const(manifest->files)) {
         UpdateEntry entry;
         entry.file = file;
         entry.fullName = installedFullName(m_programFolder, file.installPath, file.fileName);
-        entry.tempFullName = stagedFullName(tempFolder(), file.fileName, file.downLoadUrl);
-        if (isFileOutOfDate(entry.fullName, file.updateMode, file.version, file.modifyDate,
-                            file.checkCode))
-            m_entries << entry;
+        if (!isOutOfDate(entry))
+            continue;
+        QStringList takenForThis = taken;
+        if (entry.fullName == m_ownExecutable)
+            takenForThis.removeOne(stagedExecutable());
+        entry.tempFullName = staging(file, takenForThis);
+        taken << entry.tempFullName;
+        m_entries << entry;
     }
-    endListedTasks();
     return int(m_entries.size());
+}
+
+// Where an entry's download goes: Temp/ + its name, or, when an earlier entry of the run has that
+// name already (the same file name for two folders), a numbered folder of Temp/ of its own.
+QString UpdateRun::staging(const ManifestFile& file, const QStringList& taken) const {
+    QString name = stagedFullName(tempFolder(), file.fileName, file.downLoadUrl);
+    for (int n = 2; taken.contains(name); ++n)
+        name = stagedFullName(tempFolder() + QStringLiteral("~%1/").arg(n), file.fileName,
+                              file.downLoadUrl);
+    return name;
+}
+
+namespace {
+
+// The key of an installed file in Update.ini: its path below the program folder.
+QString installedKey(const QString& programFolder, const QString& fullName) {
+    return QStringLiteral("InstalledArchives/") +
+           QDir(programFolder).relativeFilePath(QDir::cleanPath(fullName));
+}
+
+} // namespace
+
+bool UpdateRun::isOutOfDate(const UpdateEntry& entry) const {
+    const ManifestFile& file = entry.file;
+    const QString staged = stagedFullName(tempFolder(), file.fileName, file.downLoadUrl);
+    // An archive's checksum is never the checksum of the file it holds: the archive installed
+    // last for this entry is remembered in Update.ini instead.
+    if (isArchive(staged) && !file.checkCode.isEmpty() && entry.fullName != m_ownExecutable) {
+        const QSettings ini(settingsPath(), QSettings::IniFormat);
+        return !QFileInfo::exists(entry.fullName) ||
+               !sameChecksum(ini.value(installedKey(m_programFolder, entry.fullName)).toString(),
+                             file.checkCode);
+    }
+    return isFileOutOfDate(entry.fullName, file.updateMode, file.version, file.modifyDate,
+                           file.checkCode);
 }
 
 void UpdateRun::endListedTasks() {
     for (const QString& name : std::as_const(m_killTaskList)) {
-        if (isTaskRunning(name))
-            killTask(name);
+        if (isTaskRunning(name, m_programFolder))
+            killTask(name, m_programFolder);
         m_ui.processEvents();
     }
 }
@@ -154,12 +209,34 @@ bool UpdateRun::reportError(const QString& message) {
     return goOn;
 }
 
+void UpdateRun::noteFailure(const QString& reason, bool logged) {
+    if (!logged)
+        writeErrorLog(reason);
+    m_failures << reason;
+}
+
+UpdateRun::Result UpdateRun::failed(const QString& errors) {
+    // The hint (stderr for the command-line tool) says why nothing was installed.
+    if (!m_failures.isEmpty())
+        m_ui.showHint(QStringLiteral("升级过程中出现如下错误：") +
+                      m_failures.join(QStringLiteral("；")) + QStringLiteral("。没有更新任何文件"));
+    if (!errors.isEmpty())
+        m_ui.showMessage(errors, UpdateUi::Icon::Error);
+    return Result::Failed;
+}
+
+void UpdateRun::removeStaged(const QString& path) const {
+    QFile::remove(path);
+    QFile::remove(resumeValidatorPath(path));
+}
+
+UpdateRun::Result UpdateRun::aborted() {
+    m_ui.showHint(QStringLiteral("下载已被用户中断"));
+    writeErrorLog(QStringLiteral("下载已被用户中断"));
+    return Result::Aborted;
+}
+
 UpdateRun::Result UpdateRun::downloadAndInstall() {
-    const auto aborted = [this] {
-        m_ui.showHint(QStringLiteral("下载已被用户中断"));
-        return Result::Aborted;
-    };
-    endListedTasks();
     QString errors;
     for (UpdateEntry& entry : m_entries) {
         if (m_abort)
@@ -168,8 +245,10 @@ UpdateRun::Result UpdateRun::downloadAndInstall() {
         if (download.ok) {
             if (!entry.file.checkCode.isEmpty() &&
                 !sameChecksum(fileMd5Text(entry.tempFullName), entry.file.checkCode)) {
-                QFile::remove(entry.tempFullName);
-                errors += QStringLiteral("校验 %1 文件失败").arg(entry.tempFullName);
+                removeStaged(entry.tempFullName);
+                const QString message = QStringLiteral("校验 %1 文件失败").arg(entry.tempFullName);
+                errors += message;
+                noteFailure(message, false);
             } else {
                 entry.isDone = true;
             }
@@ -181,72 +260,176 @@ UpdateRun::Result UpdateRun::downloadAndInstall() {
         return aborted();
 
     m_ui.showHint(QStringLiteral("正在更新本地文件，请稍候。。。"));
-    qsizetype counted = 0;
-    bool everyInstallWorked = true;
+    // Nothing is installed unless every entry was downloaded and verified; the verified
+    // downloads stay in Temp/ for the next run.
     for (const UpdateEntry& entry : std::as_const(m_entries)) {
         if (!entry.isDone)
-            continue;
-        ++counted;
-        const bool installed = entry.fullName == m_ownExecutable
-                                   ? stageOwnExecutable(entry, &errors)
-                                   : installEntry(entry, &errors);
-        everyInstallWorked = everyInstallWorked && installed;
+            return failed(errors);
     }
-    // A file that could not be put in place is a failure even when its download was verified.
-    if (counted > 0 && counted == m_entries.size() && everyInstallWorked) {
-        m_ui.showHint(QStringLiteral("更新本地文件完毕"));
-        m_ui.showMessage(QStringLiteral("恭喜您，程序已经升级到最新版本！"),
-                         UpdateUi::Icon::Information);
-        return Result::Updated;
-    }
-    if (!errors.isEmpty())
-        m_ui.showMessage(errors, UpdateUi::Icon::Error);
-    return Result::Failed;
-}
-
-bool UpdateRun::stageOwnExecutable(const UpdateEntry& entry, QString* errors) {
-    if (isArchive(entry.tempFullName)) {
-        QString reason;
-        const bool unpacked = extractZipArchive(entry.tempFullName, tempFolder(), &reason);
-        QFile::remove(entry.tempFullName);
-        if (!unpacked) {
-            writeErrorLog(reason);
-            *errors += failedCopy(entry.tempFullName);
-            return false;
-        }
-    } else if (entry.tempFullName != stagedExecutable()) {
-        // The replacement script looks for the new program under the program's own name.
-        QFile::remove(stagedExecutable());
-        if (!QFile::rename(entry.tempFullName, stagedExecutable())) {
-            *errors += failedCopy(entry.tempFullName);
-            return false;
+    QList<Prepared> prepared;
+    bool ready = true;
+    for (const UpdateEntry& entry : std::as_const(m_entries)) {
+        Prepared one;
+        if (prepare(entry, &one)) {
+            prepared << one;
+        } else {
+            errors += failedCopy(entry.tempFullName);
+            ready = false;
         }
     }
-    m_ownExecutableStaged = QFileInfo::exists(stagedExecutable());
-    if (!m_ownExecutableStaged)
-        *errors += failedCopy(entry.tempFullName);
-    return m_ownExecutableStaged;
+    const auto cleanUp = [this] {
+        for (const UpdateEntry& entry : std::as_const(m_entries)) {
+            if (m_ownExecutableStaged && entry.tempFullName == stagedExecutable())
+                QFile::remove(resumeValidatorPath(entry.tempFullName));
+            else
+                removeStaged(entry.tempFullName);
+            QDir(entry.tempFullName + QStringLiteral(".files")).removeRecursively();
+        }
+        QDir(backupFolder()).removeRecursively();
+    };
+    if (!ready) {
+        cleanUp();
+        return failed(errors);
+    }
+
+    // Only now that the update will be installed are the listed programs ended.
+    endListedTasks();
+    QDir(backupFolder()).removeRecursively();
+    QList<Placed> placed;
+    for (const Prepared& one : std::as_const(prepared)) {
+        if (!install(one, &placed)) {
+            errors += failedCopy(one.entry->tempFullName);
+            rollBack(placed);
+            m_ownExecutableStaged = false;
+            cleanUp();
+            return failed(errors);
+        }
+    }
+    rememberInstalledArchives();
+    cleanUp();
+    m_ui.showHint(QStringLiteral("更新本地文件完毕"));
+    m_ui.showMessage(QStringLiteral("恭喜您，程序已经升级到最新版本！"),
+                     UpdateUi::Icon::Information);
+    return Result::Updated;
 }
 
-bool UpdateRun::installEntry(const UpdateEntry& entry, QString* errors) {
-    m_ui.showHint(QStringLiteral("正在更新%1文件，请稍候。。。").arg(entry.file.fileName));
-    if (!QFileInfo::exists(entry.tempFullName))
+bool UpdateRun::prepare(const UpdateEntry& entry, Prepared* prepared) {
+    prepared->entry = &entry;
+    const bool own = entry.fullName == m_ownExecutable;
+    // The own executable waits in Temp/ under its own name for the replacement script.
+    const QString targetFolder = own ? tempFolder() : QFileInfo(entry.fullName).absolutePath();
+    if (!QFileInfo(entry.tempFullName).isFile()) {
+        noteFailure(QStringLiteral("找不到下载的文件 %1").arg(entry.tempFullName), false);
+        return false;
+    }
+    if (!isArchive(entry.tempFullName)) {
+        const QString target = own ? stagedExecutable() : entry.fullName;
+        if (target != entry.tempFullName)
+            prepared->placements << Placement{entry.tempFullName, target,
+                                              fileMd5Text(entry.tempFullName)};
         return true;
-    const QString folder = QFileInfo(entry.fullName).absolutePath();
-    QDir().mkpath(folder);
-    bool installed = false;
-    if (isArchive(entry.tempFullName)) {
-        QString reason;
-        installed = extractZipArchive(entry.tempFullName, folder, &reason);
-        if (!installed)
-            writeErrorLog(reason);
-    } else {
-        installed = copyOver(entry.tempFullName, entry.fullName);
     }
-    if (!installed)
-        *errors += failedCopy(entry.tempFullName);
-    QFile::remove(entry.tempFullName);
-    return installed;
+    // Unpacked into Temp/ first: a refused or damaged archive leaves the program folder alone.
+    const QString unpacked = entry.tempFullName + QStringLiteral(".files");
+    QDir(unpacked).removeRecursively();
+    QString reason;
+    if (!extractZipArchive(entry.tempFullName, unpacked, &reason)) {
+        noteFailure(reason, false);
+        return false;
+    }
+    const QDir from(unpacked);
+    const QDir to(targetFolder);
+    QDirIterator it(unpacked, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo member(it.next());
+        const QString relative = from.relativeFilePath(member.filePath());
+        if (member.isDir())
+            prepared->folders << to.filePath(relative);
+        else
+            prepared->placements << Placement{member.filePath(), to.filePath(relative),
+                                              fileMd5Text(member.filePath())};
+    }
+    if (own && !QFileInfo::exists(from.filePath(QFileInfo(m_ownExecutable).fileName()))) {
+        noteFailure(QStringLiteral("压缩包 %1 中没有 %2")
+                        .arg(entry.tempFullName, QFileInfo(m_ownExecutable).fileName()),
+                    false);
+        return false;
+    }
+    return true;
+}
+
+bool UpdateRun::install(const Prepared& prepared, QList<Placed>* placed) {
+    const UpdateEntry& entry = *prepared.entry;
+    const bool own = entry.fullName == m_ownExecutable;
+    if (!own)
+        m_ui.showHint(QStringLiteral("正在更新%1文件，请稍候。。。").arg(entry.file.fileName));
+    for (const QString& folder : prepared.folders)
+        QDir().mkpath(folder);
+    for (const Placement& placement : prepared.placements) {
+        QString reason;
+        if (!place(placement, placed, &reason)) {
+            noteFailure(reason, false);
+            return false;
+        }
+        m_ui.processEvents();
+    }
+    if (own)
+        m_ownExecutableStaged = QFileInfo::exists(stagedExecutable());
+    return true;
+}
+
+bool UpdateRun::place(const Placement& placement, QList<Placed>* placed, QString* reason) {
+    const QFileInfo target(placement.target);
+    if (target.isDir()) {
+        *reason = QStringLiteral("%1 是一个文件夹，无法替换").arg(placement.target);
+        return false;
+    }
+    QDir().mkpath(target.absolutePath());
+    Placed done{placement.target, {}};
+    if (target.exists() || target.isSymLink()) {
+        // The earlier file is kept until the whole update is in place.
+        done.backup = backupFolder() + QStringLiteral("%1").arg(placed->size());
+        QDir().mkpath(backupFolder());
+        if (!QFile::rename(placement.target, done.backup)) {
+            *reason = QStringLiteral("无法替换 %1").arg(placement.target);
+            return false;
+        }
+    }
+    placed->append(done);
+    const bool moved = QFile::rename(placement.source, placement.target) ||
+                       copyOver(placement.source, placement.target);
+    if (!moved) {
+        *reason = QStringLiteral("无法写入 %1").arg(placement.target);
+        return false;
+    }
+    // A replaced program keeps its rights (the execute bit above all).
+    if (!done.backup.isEmpty())
+        QFile::setPermissions(placement.target, QFileInfo(done.backup).permissions());
+    if (fileMd5Text(placement.target) != placement.md5) {
+        *reason = QStringLiteral("写入后的 %1 与下载的文件不符").arg(placement.target);
+        return false;
+    }
+    return true;
+}
+
+void UpdateRun::rollBack(const QList<Placed>& placed) {
+    for (qsizetype i = placed.size() - 1; i >= 0; --i) {
+        const Placed& done = placed.at(i);
+        QFile::remove(done.target);
+        if (!done.backup.isEmpty() && !QFile::rename(done.backup, done.target))
+            writeErrorLog(
+                QStringLiteral("无法恢复 %1，原来的文件在 %2").arg(done.target, done.backup));
+    }
+}
+
+void UpdateRun::rememberInstalledArchives() {
+    QSettings ini(settingsPath(), QSettings::IniFormat);
+    for (const UpdateEntry& entry : std::as_const(m_entries)) {
+        if (isArchive(entry.tempFullName) && !entry.file.checkCode.isEmpty() &&
+            entry.fullName != m_ownExecutable)
+            ini.setValue(installedKey(m_programFolder, entry.fullName), entry.file.checkCode);
+    }
 }
 
 void UpdateRun::startListedPrograms() {
@@ -260,13 +443,16 @@ void UpdateRun::startListedPrograms() {
 UpdateRun::Download UpdateRun::downloadFile(const QString& url, const QString& destination) {
     const QString lower = url.toLower();
     Download download;
+    QDir().mkpath(QFileInfo(destination).absolutePath()); // a numbered folder of Temp/
     m_downloading = true;
     if (lower.startsWith(u"http"))
         download = httpDownload(url, destination);
     else if (lower.startsWith(u"ftp"))
         download = {ftpDownload(url, destination), false};
-    else
+    else {
         m_ui.showMessage(QStringLiteral("不可识别的地址"), UpdateUi::Icon::Error);
+        noteFailure(QStringLiteral("不可识别的地址：") + url, false);
+    }
     m_downloading = false;
     return download;
 }
@@ -286,7 +472,9 @@ UpdateRun::Download UpdateRun::httpDownload(const QString& url, const QString& d
     // The user asked to stop; asking whether to go on would contradict that.
     if (m_abort)
         return {};
-    return {false, reportError(error)};
+    const bool retryLater = reportError(error);
+    noteFailure(error, true);
+    return {false, retryLater};
 }
 
 bool UpdateRun::fetchInRanges(const QString& url, QFile& file, QString* error) {
@@ -302,10 +490,29 @@ bool UpdateRun::fetchInRanges(const QString& url, QFile& file, QString* error) {
     const qint64 total = head.contentLength;
     const QString address = head.finalUrl.isEmpty() ? url : head.finalUrl;
     qint64 position = file.size();
+    // A partial file is resumed only when the server still names the same version of the file
+    // as when it began; without a validator to compare, the download starts afresh.
+    const QString validatorPath = resumeValidatorPath(file.fileName());
+    QFile stored(validatorPath);
+    const QByteArray storedValidator =
+        stored.open(QIODevice::ReadOnly) ? stored.readAll() : QByteArray();
+    stored.close();
+    if (position > 0 && (head.validator.isEmpty() || storedValidator != head.validator)) {
+        file.resize(0);
+        position = 0;
+    }
     if (position > total) {
         // Longer than the published file: it cannot be a part of it.
         file.resize(0);
         position = 0;
+    }
+    if (head.validator.isEmpty()) {
+        QFile::remove(validatorPath);
+    } else if (storedValidator != head.validator &&
+               (!stored.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                stored.write(head.validator) != head.validator.size() || !stored.flush())) {
+        *error = QStringLiteral("无法写入 %1").arg(validatorPath);
+        return false;
     }
     m_ui.setProgressMaximum(total);
     m_ui.setProgressPosition(position);
@@ -335,7 +542,7 @@ bool UpdateRun::fetchInRanges(const QString& url, QFile& file, QString* error) {
                 return false;
             }
         } else {
-            *error = QStringLiteral("HTTP 状态 %1").arg(chunk.status);
+            *error = QStringLiteral("服务器返回 HTTP %1").arg(chunk.status);
             return false;
         }
         if (file.write(chunk.body) != chunk.body.size() || !file.flush()) {
@@ -359,8 +566,8 @@ bool UpdateRun::ftpDownload(const QString& url, const QString& destination) {
         address.password = m_ui.askFtpPassword();
     const auto failed = [&](const QString& why) {
         // The address without its user information: passwords never reach the log.
-        writeErrorLog(
-            QStringLiteral("FTP 下载 %1 失败：%2").arg(address.withoutCredentials(), why));
+        noteFailure(QStringLiteral("FTP 下载 %1 失败：%2").arg(address.withoutCredentials(), why),
+                    false);
         return false;
     };
     const TransferReply size = m_ftp.ftpSize(address);
@@ -379,9 +586,16 @@ bool UpdateRun::ftpDownload(const QString& url, const QString& destination) {
         return true;
     m_ui.setProgressMaximum(remaining > 0 ? remaining : size.contentLength);
     const TransferReply reply = m_ftp.ftpRetrieve(address, file, offset);
+    file.flush();
+    const qint64 received = file.size();
     file.close();
     if (!reply.ok)
         return failed(reply.error);
+    // A data connection that closed early can still end with a success reply.
+    if (size.contentLength >= 0 && received != size.contentLength)
+        return failed(QStringLiteral("文件没有传输完整（%1 / %2 字节）")
+                          .arg(received)
+                          .arg(size.contentLength));
     m_ui.setProgressPosition(0);
     return true;
 }

@@ -10,10 +10,12 @@
 
 #include <atomic>
 
-// One update run against a manifest: read it, end the listed processes, download the files that
-// are missing or out of date into Temp/, verify their checksums, unpack or copy them into place
-// and start the listed programs. The program's own executable is only staged in Temp/; the front
-// end replaces it after the program has ended.
+// One update run against a manifest: read it, download the files that are missing or out of date
+// into Temp/, verify their checksums, unpack archives into Temp/ as well, and only when every
+// entry is good end the listed processes of the program folder, put the files in place and start
+// the listed programs. An update is all or nothing: files replaced during the install are kept
+// in Temp/ until it has finished and put back when a step fails. The program's own executable
+// is only staged in Temp/; the front end replaces it after the program has ended.
 class UpdateRun {
 public:
     enum class Result {
@@ -25,6 +27,8 @@ public:
     };
 
     static constexpr qint64 kChunkBytes = 10240;
+    // A manifest is a few kilobytes; a larger answer is not one.
+    static constexpr qint64 kManifestMaxBytes = 1024 * 1024;
 
     // programFolder: the folder the files are installed in; ownExecutable: the running program.
     UpdateRun(const QString& programFolder, const QString& ownExecutable, UpdateUi& ui);
@@ -33,6 +37,8 @@ public:
     QString manifestUrl() const { return m_manifestUrl; }
     // The User-Agent of every request; empty sends none.
     void setUserAgent(const QString& userAgent);
+    // The slowest transfer that still counts as going on (DownloadClient's default otherwise).
+    void setMinimumTransferRate(long bytesPerSecond, long seconds);
 
     Result run();
 
@@ -48,6 +54,7 @@ public:
     QString programFolder() const { return m_programFolder; }
     QString tempFolder() const { return m_programFolder + QStringLiteral("Temp/"); }
     QString errorLogPath() const { return m_programFolder + QStringLiteral("Error.Log"); }
+    QString settingsPath() const { return m_programFolder + QStringLiteral("Update.ini"); }
     const QList<UpdateEntry>& entries() const { return m_entries; }
 
     void writeErrorLog(const QString& text) const;
@@ -57,16 +64,47 @@ private:
         bool ok = false;
         bool retryLater = false;
     };
+    // One file to put in place: source in Temp/, target in the program folder (or Temp/ for the
+    // own executable) and the MD5 the target must have afterwards.
+    struct Placement {
+        QString source;
+        QString target;
+        QString md5;
+    };
+    // One entry made ready for the install.
+    struct Prepared {
+        const UpdateEntry* entry = nullptr;
+        QList<Placement> placements;
+        QStringList folders; // empty folders of an archive
+    };
+    // A target that was written: its earlier file waits in backup ("" when there was none).
+    struct Placed {
+        QString target;
+        QString backup;
+    };
 
+    static constexpr int kManifestAborted = -2;
+    // The number of entries to download, -1 on a failure, kManifestAborted on an abort.
     int readManifest(bool* retryLater);
+    Result aborted();
+    bool isOutOfDate(const UpdateEntry& entry) const;
+    QString staging(const ManifestFile& file, const QStringList& taken) const;
     Result downloadAndInstall();
     void endListedTasks();
     Download downloadFile(const QString& url, const QString& destination);
     Download httpDownload(const QString& url, const QString& destination);
     bool fetchInRanges(const QString& url, QFile& file, QString* error);
     bool ftpDownload(const QString& url, const QString& destination);
-    bool installEntry(const UpdateEntry& entry, QString* errors);
-    bool stageOwnExecutable(const UpdateEntry& entry, QString* errors);
+    bool prepare(const UpdateEntry& entry, Prepared* prepared);
+    bool install(const Prepared& prepared, QList<Placed>* placed);
+    bool place(const Placement& placement, QList<Placed>* placed, QString* reason);
+    void rollBack(const QList<Placed>& placed);
+    void rememberInstalledArchives();
+    void removeStaged(const QString& path) const;
+    QString backupFolder() const { return tempFolder() + QStringLiteral("~replaced/"); }
+    // A failure's reason, kept for the end of the run and written to Error.Log when logged.
+    void noteFailure(const QString& reason, bool logged);
+    Result failed(const QString& errors);
     // The update error prompt; true when the user chose to go on later.
     bool reportError(const QString& message);
     void startListedPrograms();
@@ -78,10 +116,13 @@ private:
     DownloadClient m_http;
     DownloadClient m_ftp;
     std::atomic<bool> m_abort{false};
-    // The abort flag stops file transfers only; the manifest is still read.
+    // A flag set before the run stops file transfers only: the manifest is still read. Set
+    // while the manifest is fetched, it ends that fetch as well.
     bool m_downloading = false;
+    bool m_manifestAbortable = false;
     bool m_running = false;
     bool m_ownExecutableStaged = false;
+    QStringList m_failures;
     QList<UpdateEntry> m_entries;
     QStringList m_startUpList;
     QStringList m_killTaskList;

@@ -11,6 +11,8 @@ list(APPEND DVZ_CORE_SOURCES
     src/update/StartupUpdateCheck.h
     src/update/UpdateCheck.cpp
     src/update/UpdateCheck.h
+    src/update/UnappliedUpdate.cpp
+    src/update/UnappliedUpdate.h
     src/update/UpdateEntry.h
     src/update/UpdateManifest.cpp
     src/update/UpdateManifest.h

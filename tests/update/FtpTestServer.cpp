@@ -4,15 +4,28 @@
 
 namespace {
 const char* const kScript = R"(
-import logging, sys
+import io, logging, sys
 from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
+class CutFS(AbstractedFS):
+    # A file named *.cut reports its whole size but sends only its first half.
+    def open(self, filename, mode):
+        f = super().open(filename, mode)
+        if not filename.endswith(".cut"):
+            return f
+        data = f.read()
+        f.close()
+        half = io.BytesIO(data[:len(data) // 2])
+        half.name = filename
+        return half
 logging.basicConfig(level=logging.INFO, stream=sys.stderr)
 authorizer = DummyAuthorizer()
 authorizer.add_user("user", "pw", sys.argv[1], perm="elr")
 authorizer.add_anonymous(sys.argv[1], perm="elr")
 FTPHandler.authorizer = authorizer
+FTPHandler.abstracted_fs = CutFS
 server = FTPServer(("127.0.0.1", 0), FTPHandler)
 print(server.socket.getsockname()[1], flush=True)
 server.serve_forever()

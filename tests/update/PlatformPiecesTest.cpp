@@ -2,6 +2,7 @@
 // finding and ending processes by executable name.
 #include "common/ProcessControl.h"
 #include "common/ReplaceScript.h"
+#include "update/UnappliedUpdate.h"
 #include "update/UpdateTestFiles.h"
 
 #include <QDeadlineTimer>
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -50,6 +53,35 @@ TEST(PlatformPieces, ShellScriptWaitsReplacesRestartsAndCleansUp) {
     EXPECT_FALSE(QFileInfo::exists(script));
 }
 
+// The program outlives the script's wait: the new program is kept and the next start is told.
+TEST(PlatformPieces, ShellScriptKeepsTheNewProgramWhenItCannotReplaceTheOldOne) {
+    QTemporaryDir folder;
+    const QString oldExe = folder.filePath(u"dozevevaza"_s);
+    const QString newExe = folder.filePath(u"Temp/dozevevaza"_s);
+    ASSERT_TRUE(writeFileBytes(oldExe, "#!/bin/sh\necho old > ran.txt\n", true));
+    ASSERT_TRUE(writeFileBytes(newExe, "#!/bin/sh\necho new > ran.txt\n", true));
+    QProcess running; // the program that does not end
+    running.start(u"/bin/sleep"_s, {u"30"_s});
+    ASSERT_TRUE(running.waitForStarted());
+    const QString script = replaceScriptPath(oldExe);
+    ASSERT_TRUE(writeFileBytes(
+        script, replaceShellScriptText(oldExe, newExe, running.processId(), 2).toUtf8()));
+    QProcess sh;
+    sh.start(u"/bin/sh"_s, {script});
+    ASSERT_TRUE(sh.waitForFinished(10000));
+    running.kill();
+    running.waitForFinished(5000);
+
+    EXPECT_EQ(readFileBytes(oldExe), "#!/bin/sh\necho old > ran.txt\n");
+    EXPECT_EQ(readFileBytes(newExe), "#!/bin/sh\necho new > ran.txt\n");
+    EXPECT_FALSE(QFileInfo::exists(script));
+    EXPECT_EQ(readFileBytes(replaceFailureMarkerPath(oldExe)).trimmed(), newExe.toUtf8());
+    const QString notice = takeUnappliedUpdateNotice(oldExe);
+    EXPECT_TRUE(notice.startsWith(u"上次升级没有完成"_s)) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(newExe));
+    EXPECT_TRUE(takeUnappliedUpdateNotice(oldExe).isEmpty()); // said once
+}
+
 TEST(PlatformPieces, ProcessesAreFoundAndEndedByExecutableName) {
     QTemporaryDir dir;
     const QString probe = dir.filePath(u"dvz-probe-proc"_s);
@@ -64,4 +96,26 @@ TEST(PlatformPieces, ProcessesAreFoundAndEndedByExecutableName) {
     EXPECT_TRUE(process.waitForFinished(5000));
     EXPECT_FALSE(isTaskRunning(u"dvz-probe-proc"_s));
     EXPECT_FALSE(isTaskRunning(QString()));
+}
+
+// Narrowed to a folder, only the copy that runs from it is found and ended.
+TEST(PlatformPieces, ProcessesAreEndedOnlyFromTheGivenFolder) {
+    QTemporaryDir inside;
+    QTemporaryDir outside;
+    QList<std::shared_ptr<QProcess>> probes;
+    for (const QTemporaryDir* dir : {&inside, &outside}) {
+        ASSERT_TRUE(QFile::copy(u"/bin/sleep"_s, dir->filePath(u"dvz-folder-probe"_s)));
+        auto process = std::make_shared<QProcess>();
+        process->start(dir->filePath(u"dvz-folder-probe"_s), {u"30"_s});
+        ASSERT_TRUE(process->waitForStarted());
+        probes << process;
+    }
+    EXPECT_TRUE(isTaskRunning(u"dvz-folder-probe"_s, inside.path()));
+    EXPECT_FALSE(isTaskRunning(u"dvz-folder-probe"_s, inside.filePath(u"nowhere"_s)));
+    killTask(u"dvz-folder-probe"_s, inside.path());
+    EXPECT_TRUE(probes[0]->waitForFinished(5000));
+    EXPECT_EQ(probes[1]->state(), QProcess::Running);
+    EXPECT_TRUE(isTaskRunning(u"dvz-folder-probe"_s, outside.path()));
+    probes[1]->kill();
+    probes[1]->waitForFinished(5000);
 }

@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
+
 #include <chrono>
 #include <sstream>
 
@@ -26,7 +28,11 @@ ScriptedHttpServer::ScriptedHttpServer() {
 }
 
 ScriptedHttpServer::~ScriptedHttpServer() {
-    m_stop = true;
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_gateChanged.notify_all();
     m_thread.join();
     ::close(m_listener);
 }
@@ -44,6 +50,18 @@ void ScriptedHttpServer::serveStatus(const std::string& path, int status) {
 void ScriptedHttpServer::serveRedirect(const std::string& path, const std::string& target) {
     std::lock_guard lock(m_mutex);
     m_routes[path] = Route{{}, Mode::Ranges, 302, target};
+}
+
+void ScriptedHttpServer::openGate() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_gateOpen = true;
+    }
+    m_gateChanged.notify_all();
+}
+
+QByteArray ScriptedHttpServer::etagOf(const QByteArray& body) {
+    return '"' + QCryptographicHash::hash(body, QCryptographicHash::Md5).toHex() + '"';
 }
 
 QString ScriptedHttpServer::url(const std::string& path) const {
@@ -103,11 +121,17 @@ void ScriptedHttpServer::answer(int socket) {
         if (found)
             route = it->second;
     }
+    if (found && route.mode == Mode::Gated) {
+        std::unique_lock lock(m_mutex);
+        m_gateChanged.wait(lock, [this] { return m_gateOpen || m_stop; });
+    }
     std::string status = "200 OK";
     std::string headers;
     QByteArray body = route.body;
     bool withLength = true;
     const qint64 size = route.body.size();
+    if (found && route.status == 200)
+        headers += "ETag: " + etagOf(route.body).toStdString() + "\r\n";
     if (!found) {
         status = "404 Not Found";
         body = "missing";
@@ -144,7 +168,8 @@ void ScriptedHttpServer::answer(int socket) {
     if (withLength)
         response += "Content-Length: " + std::to_string(body.size()) + "\r\n";
     response += "\r\n";
-    if (request.method != "HEAD")
+    const bool dribble = found && route.mode == Mode::Dribble && request.method == "GET";
+    if (request.method != "HEAD" && !dribble)
         response.append(body.constData(), size_t(body.size()));
     size_t sent = 0;
     while (sent < response.size()) {
@@ -153,5 +178,11 @@ void ScriptedHttpServer::answer(int socket) {
         if (put <= 0)
             return;
         sent += size_t(put);
+    }
+    // Until the client gives up (the send fails) or the server stops.
+    for (qsizetype i = 0; dribble && i < body.size() && !m_stop; ++i) {
+        if (::send(socket, body.constData() + i, 1, MSG_NOSIGNAL) <= 0)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -12,7 +13,8 @@
 
 // A small HTTP/1.1 server on a loopback port whose answers the test chooses per path, including
 // the misbehaviours a plain server library hides: ranges ignored, no Content-Length, empty or
-// misplaced chunks. Every answer closes its connection. Requests are recorded in order.
+// misplaced chunks. Every answer closes its connection. Requests are recorded in order. A file's
+// answers carry an ETag made from its content (etagOf), as a real server's would.
 class ScriptedHttpServer {
 public:
     enum class Mode {
@@ -22,6 +24,8 @@ public:
         EmptyChunk,   // HEAD with length; every ranged GET answers 206 with no bytes
         WrongRange,   // HEAD with length; every ranged GET answers the first bytes
         Slow,         // like Ranges, each GET waits 300 ms
+        Dribble,      // like Ranges, but a GET's body goes out one byte every 500 ms
+        Gated,        // like Ranges, each answer waits until openGate() (or the server stops)
     };
     struct Request {
         std::string method;
@@ -35,6 +39,11 @@ public:
     void serveFile(const std::string& path, const QByteArray& body, Mode mode = Mode::Ranges);
     void serveStatus(const std::string& path, int status);
     void serveRedirect(const std::string& path, const std::string& target);
+
+    static QByteArray etagOf(const QByteArray& body);
+
+    // Lets the answers of Gated routes go out, the held ones and every later one.
+    void openGate();
 
     QString url(const std::string& path) const;
     std::vector<Request> requests() const;
@@ -56,5 +65,7 @@ private:
     mutable std::mutex m_mutex;
     std::map<std::string, Route> m_routes;
     std::vector<Request> m_requests;
+    std::condition_variable m_gateChanged;
+    bool m_gateOpen = false;
     std::thread m_thread;
 };

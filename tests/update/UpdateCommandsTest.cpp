@@ -1,4 +1,5 @@
 // The command-line tool's --check-update and --update against loopback servers.
+#include "update/FtpTestServer.h"
 #include "update/ScriptedHttpServer.h"
 #include "update/UpdateTestFiles.h"
 
@@ -99,4 +100,55 @@ TEST(UpdateCommands, UpdateRunsAgainstTheManifestForAFolder) {
     outcome = runTool({u"--update"_s, server.url("/m.xml"), u"--program-folder"_s,
                        folder.filePath(u"nowhere"_s)});
     EXPECT_EQ(outcome.exitCode, 2);
+}
+
+TEST(UpdateCommands, CheckUpdateSaysWhyInChinese) {
+    ScriptedHttpServer server;
+    QByteArray huge = versionManifest("5.0.0.3", u"修复了导出"_s);
+    huge.replace("</UpdateInfo>",
+                 QByteArray("<!--" + QByteArray(1024 * 1024, 'x') + "--></UpdateInfo>"));
+    server.serveFile("/huge.xml", huge);
+    struct Row {
+        const char* name;
+        std::string path;
+        const char* err;
+    };
+    const Row rows[] = {
+        {"missing", "/missing.xml", "无法读取升级信息：服务器返回 HTTP 404\n"},
+        {"over 1 MB", "/huge.xml", "无法读取升级信息：升级信息超过 1 MB，不是有效的升级信息\n"},
+    };
+    for (const Row& row : rows) {
+        const Outcome outcome = runTool({u"--check-update"_s, server.url(row.path)});
+        EXPECT_EQ(outcome.exitCode, 1) << row.name;
+        // Qt may put a warning of its own before the tool's line.
+        EXPECT_TRUE(outcome.err.endsWith(u'\n' + QString::fromUtf8(row.err)) ||
+                    outcome.err == QString::fromUtf8(row.err))
+            << row.name << ": " << outcome.err.toStdString();
+    }
+}
+
+// A failed FTP download installs nothing else and says why on stderr.
+TEST(UpdateCommands, UpdateSaysWhyAnFtpDownloadFailed) {
+    ScriptedHttpServer server;
+    QTemporaryDir served;
+    FtpTestServer ftp(served.path());
+    ASSERT_TRUE(ftp.started());
+    QTemporaryDir folder;
+    const QByteArray body(5000, 'g');
+    server.serveFile("/good.bin", body);
+    const QString entry = u"<File><FileName>%1</FileName><DownLoadUrl>%2</DownLoadUrl></File>"_s;
+    server.serveFile(
+        "/m.xml",
+        versionManifest(
+            "5.0.0.3", u"修复了导出"_s,
+            u"<FileList>"_s + entry.arg(u"good.bin"_s, server.url("/good.bin")) +
+                entry.arg(u"gone.bin"_s, u"ftp://127.0.0.1:%1/gone.bin"_s.arg(ftp.port())) +
+                u"</FileList>"_s));
+    const Outcome outcome =
+        runTool({u"--update"_s, server.url("/m.xml"), u"--program-folder"_s, folder.path()});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_TRUE(outcome.err.contains(
+        u"升级过程中出现如下错误：FTP 下载 ftp://127.0.0.1:%1/gone.bin 失败："_s.arg(ftp.port())))
+        << outcome.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(u"good.bin"_s)));
 }

@@ -111,6 +111,32 @@ TEST(UpdateDecisions, ManifestEntriesThatLeaveTheirFolderAreRefusedWhole) {
     }
 }
 
+// The programs started after an update are the program's own: one outside refuses the manifest.
+TEST(UpdateDecisions, StartUpProgramsOutsideTheProgramFolderAreRefused) {
+    struct Case {
+        const char* program;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"tool.sh", true},
+        {"bin\\tool.sh", true},
+        {"bin\\..\\tool.sh", true},
+        {"", true}, // an empty entry starts nothing
+        {"..\\..\\outside\\x.sh", false},
+        {"../x.sh", false},
+        {"bin\\..\\..\\x.sh", false},
+    };
+    for (const Case& c : cases) {
+        const QByteArray xml =
+            QByteArray("<r><StartUpList><AppName>") + c.program + "</AppName></StartUpList></r>";
+        QString error;
+        const auto manifest = UpdateManifest::parse(xml, &error);
+        EXPECT_EQ(manifest.has_value(), c.accepted) << c.program;
+        if (!c.accepted)
+            EXPECT_TRUE(error.contains(QString::fromUtf8(c.program))) << error.toStdString();
+    }
+}
+
 TEST(UpdateDecisions, InstallAndStagingPaths) {
     const QString program = u"/opt/dvz/"_s;
     const QString temp = u"/opt/dvz/Temp/"_s;

@@ -8,14 +8,17 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <atomic>
+#include <map>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -79,6 +82,44 @@ std::vector<std::string> transferLog(const ScriptedHttpServer& server) {
     return log;
 }
 
+// Every file below the folder with its content, except what the updater keeps for itself.
+std::map<QString, QByteArray> folderSnapshot(const QString& folder) {
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    const QDir base(folder);
+    while (it.hasNext()) {
+        const QString relative = base.relativeFilePath(it.next());
+        if (!relative.startsWith(u"Temp/"_s) && relative != u"Error.Log" &&
+            relative != u"Update.ini")
+            files[relative] = readFileBytes(it.filePath());
+    }
+    return files;
+}
+
+// A zip archive whose second member's data is damaged (the archive itself opens).
+QByteArray damagedZip(const QString& path) {
+    if (!writeZipArchive(
+            path, {{u"a.txt"_s, patternBytes(6000, 1)}, {u"b.txt"_s, patternBytes(6000, 2)}}))
+        return {};
+    QByteArray bytes = readFileBytes(path);
+    const qsizetype second = bytes.indexOf("PK\x03\x04", bytes.indexOf("PK\x03\x04") + 4);
+    if (second < 0)
+        return {};
+    for (qsizetype i = second + 60; i < second + 90 && i < bytes.size(); ++i)
+        bytes[i] = char(bytes[i] ^ 0x5A);
+    return bytes;
+}
+
+// True while the process has not ended (a zombie has ended).
+bool processAlive(qint64 pid) {
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close >= 0 && text.size() > close + 2 && text.at(close + 2) != 'Z';
+}
+
 class UpdateRunTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
@@ -114,8 +155,12 @@ TEST_F(UpdateRunTest, HttpDownloadsInRangesAndResumes) {
     for (const Row& row : rows) {
         QDir(program).removeRecursively();
         QDir().mkpath(program);
-        if (row.alreadyStaged > 0)
+        if (row.alreadyStaged > 0) {
             writeFileBytes(program + u"Temp/f.bin"_s, body.left(row.alreadyStaged));
+            // Begun against this very version of the file.
+            writeFileBytes(program + u"Temp/f.bin.validator"_s,
+                           "ETag " + ScriptedHttpServer::etagOf(body));
+        }
         server.clearRequests();
         ui = RecordingUpdateUi();
         const auto result = runWith(manifestXml({{u"f.bin"_s, server.url("/f.bin"), md5Of(body)}}));
@@ -263,7 +308,7 @@ TEST_F(UpdateRunTest, ArchivesAreUnpackedIntoTheTargetFolderOrRefused) {
     EXPECT_TRUE(errorLog().contains(u"拒绝"_s));
 }
 
-TEST_F(UpdateRunTest, ManifestFailuresPromptAndNothingToDoStillEndsListedTasks) {
+TEST_F(UpdateRunTest, ManifestFailuresPromptAndNothingToDoSaysSo) {
     for (const QByteArray& bad : {QByteArray("<html>broken"), QByteArray()}) {
         ui = RecordingUpdateUi();
         if (bad.isEmpty())
@@ -276,17 +321,10 @@ TEST_F(UpdateRunTest, ManifestFailuresPromptAndNothingToDoStillEndsListedTasks) 
         EXPECT_EQ(ui.prompts.size(), 1);
         EXPECT_TRUE(ui.hints.constLast().startsWith(u"升级过程中出现如下错误："_s));
     }
+    EXPECT_TRUE(ui.prompts[0].contains(u"服务器返回 HTTP 404"_s)) << ui.prompts[0].toStdString();
 
-    // A process with a name of its own, ended through the kill list.
-    const QString sleeper = program + u"dvz-sleeper-test"_s;
-    ASSERT_TRUE(QFile::copy(u"/bin/sleep"_s, sleeper));
-    QProcess process;
-    process.start(sleeper, {u"30"_s});
-    ASSERT_TRUE(process.waitForStarted());
     ui = RecordingUpdateUi();
     EXPECT_EQ(runWith(manifestXml({}, {u"DVZ-SLEEPER-TEST"_s})), UpdateRun::Result::NothingToDo);
-    // The run processes events, so the process may already be known to have finished.
-    EXPECT_TRUE(process.state() == QProcess::NotRunning || process.waitForFinished(5000));
     EXPECT_EQ(ui.hints.constLast(), u"当前系统及文件都是最新的，无需更新");
     EXPECT_EQ(ui.messages, QStringList{u"当前系统及文件都是最新的，无需更新！"_s});
 }
@@ -300,7 +338,8 @@ TEST_F(UpdateRunTest, AddressesByTheirSchemeAbortAndStartUpList) {
                             {u"tool.sh"_s, u"missing.exe"_s})),
         UpdateRun::Result::Failed);
     EXPECT_EQ(ui.messages, QStringList{u"不可识别的地址"_s});
-    EXPECT_EQ(readFileBytes(program + u"f.bin"_s), body);
+    // All or nothing: the good download waits in Temp/ and nothing is installed.
+    EXPECT_FALSE(QFileInfo::exists(program + u"f.bin"_s));
     EXPECT_TRUE(ui.openedPrograms.isEmpty()); // only a complete update starts programs
 
     ui = RecordingUpdateUi();
@@ -384,4 +423,255 @@ TEST_F(UpdateRunTest, HttpsNeedsACertificateItCanVerify) {
     ASSERT_EQ(ui.prompts.size(), 1);
     EXPECT_TRUE(ui.prompts[0].contains(u"certificate"_s)) << ui.prompts[0].toStdString();
     EXPECT_EQ(hits, 0);
+}
+
+TEST_F(UpdateRunTest, TheSameFileNameInTwoFoldersInstallsEachItsOwnFile) {
+    const QByteArray a = patternBytes(15000, 1);
+    const QByteArray b = patternBytes(12000, 2);
+    server.serveFile("/a/x.txt", a);
+    server.serveFile("/b/x.txt", b);
+    writeFileBytes(program + u"x.txt"_s, "old");
+    writeFileBytes(program + u"sub/x.txt"_s, "old sub");
+    EXPECT_EQ(runWith(manifestXml({{u"x.txt"_s, server.url("/a/x.txt"), md5Of(a)},
+                                   {u"x.txt"_s, server.url("/b/x.txt"), md5Of(b), u"sub"_s}})),
+              UpdateRun::Result::Updated);
+    EXPECT_EQ(readFileBytes(program + u"x.txt"_s), a);
+    EXPECT_EQ(readFileBytes(program + u"sub/x.txt"_s), b);
+    EXPECT_EQ(ui.prompts, QStringList());
+    EXPECT_EQ(ui.messages, QStringList{u"恭喜您，程序已经升级到最新版本！"_s});
+}
+
+// One entry that cannot be installed keeps every other entry out as well; the hint says why.
+TEST_F(UpdateRunTest, AnUpdateIsInstalledWholeOrNotAtAll) {
+    QTemporaryDir served;
+    const QByteArray good = patternBytes(9000, 5);
+    server.serveFile("/good.txt", good);
+    server.serveFile("/plain.bin", body);
+    const QString escaping = served.filePath(u"escaping.zip"_s);
+    ASSERT_TRUE(writeZipArchive(escaping, {{u"ok.txt"_s, "ok"}, {u"../escaped.txt"_s, "evil"}}));
+    server.serveFile("/escaping.zip", readFileBytes(escaping));
+    const QByteArray damaged = damagedZip(served.filePath(u"damaged.zip"_s));
+    ASSERT_FALSE(damaged.isEmpty());
+    server.serveFile("/damaged.zip", damaged);
+    writeFileBytes(served.filePath(u"data.cut"_s), body);
+    FtpTestServer ftp(served.path());
+    ASSERT_TRUE(ftp.started());
+    const QString cutUrl = u"ftp://127.0.0.1:%1/data.cut"_s.arg(ftp.port());
+
+    struct Row {
+        const char* name;
+        ListedFile bad;
+        const char* blockedTarget; // a folder where the bad entry's file goes
+        const char* reason;        // in the last hint
+    };
+    const Row rows[] = {
+        {"wrong checksum",
+         {u"plain.bin"_s, server.url("/plain.bin"), u"0123456789ABCDEF0123456789ABCDEF"_s},
+         nullptr,
+         "校验"},
+        {"archive member leading out",
+         {u"e.txt"_s, server.url("/escaping.zip"), md5Of(readFileBytes(escaping)), u"plug"_s},
+         nullptr,
+         "拒绝"},
+        {"second archive member damaged",
+         {u"d.txt"_s, server.url("/damaged.zip"), md5Of(damaged), u"plug"_s},
+         nullptr,
+         "d.zip"},
+        {"FTP transfer cut off", {u"data.bin"_s, cutUrl, md5Of(body)}, nullptr, "FTP"},
+        {"install step fails after the good file was replaced",
+         {u"plain.bin"_s, server.url("/plain.bin"), md5Of(body)},
+         "plain.bin",
+         "文件夹"},
+    };
+    for (const Row& row : rows) {
+        QDir(program).removeRecursively();
+        writeFileBytes(program + u"good.txt"_s, "old good");
+        if (row.blockedTarget)
+            QDir().mkpath(program + QString::fromUtf8(row.blockedTarget));
+        const auto before = folderSnapshot(program);
+        ui = RecordingUpdateUi();
+        EXPECT_EQ(
+            runWith(manifestXml({{u"good.txt"_s, server.url("/good.txt"), md5Of(good)}, row.bad})),
+            UpdateRun::Result::Failed)
+            << row.name;
+        EXPECT_EQ(folderSnapshot(program), before) << row.name;
+        EXPECT_FALSE(QFileInfo::exists(program + u"plug"_s)) << row.name;
+        EXPECT_FALSE(QFileInfo::exists(program + u"escaped.txt"_s)) << row.name;
+        EXPECT_FALSE(QFileInfo::exists(program + u"Temp/~replaced"_s)) << row.name;
+        ASSERT_FALSE(ui.hints.isEmpty()) << row.name;
+        EXPECT_TRUE(ui.hints.constLast().startsWith(u"升级过程中出现如下错误："_s)) << row.name;
+        EXPECT_TRUE(ui.hints.constLast().contains(QString::fromUtf8(row.reason)))
+            << row.name << ": " << ui.hints.constLast().toStdString();
+        EXPECT_FALSE(ui.messages.contains(u"恭喜您，程序已经升级到最新版本！"_s)) << row.name;
+    }
+}
+
+// A partial download in Temp/ is continued only for the version of the file it was begun with.
+TEST_F(UpdateRunTest, APartialDownloadIsResumedOnlyAgainstTheSameVersion) {
+    const QByteArray older = patternBytes(25000, 7);
+    server.serveFile("/f.bin", body);
+    struct Row {
+        const char* name;
+        QByteArray storedValidator; // "" writes none
+        std::vector<std::string> requests;
+    };
+    const Row rows[] = {
+        {"same version", "ETag " + ScriptedHttpServer::etagOf(body), {"HEAD", "GET 20480-25000"}},
+        {"older version",
+         "ETag " + ScriptedHttpServer::etagOf(older),
+         {"HEAD", "GET 0-10239", "GET 10240-20479", "GET 20480-25000"}},
+        {"no validator kept", {}, {"HEAD", "GET 0-10239", "GET 10240-20479", "GET 20480-25000"}},
+    };
+    for (const Row& row : rows) {
+        QDir(program).removeRecursively();
+        // What an earlier run fetched: of the same file, or of the older one.
+        const QByteArray& partial = row.name == std::string("same version") ? body : older;
+        writeFileBytes(program + u"Temp/f.bin"_s, partial.left(20480));
+        if (!row.storedValidator.isEmpty())
+            writeFileBytes(program + u"Temp/f.bin.validator"_s, row.storedValidator);
+        server.clearRequests();
+        // No checksum: only the resume decision keeps the file whole.
+        EXPECT_EQ(runWith(manifestXml({{u"f.bin"_s, server.url("/f.bin"), {}}})),
+                  UpdateRun::Result::Updated)
+            << row.name;
+        EXPECT_EQ(transferLog(server), row.requests) << row.name;
+        EXPECT_EQ(readFileBytes(program + u"f.bin"_s), body) << row.name;
+        EXPECT_FALSE(QFileInfo::exists(program + u"Temp/f.bin.validator"_s)) << row.name;
+    }
+}
+
+TEST_F(UpdateRunTest, AnInstalledArchiveWithACheckCodeCountsAsCurrent) {
+    QTemporaryDir zipDir;
+    const QString first = zipDir.filePath(u"1.zip"_s);
+    const QString second = zipDir.filePath(u"2.zip"_s);
+    ASSERT_TRUE(writeZipArchive(first, {{u"data.db"_s, "first"}}));
+    ASSERT_TRUE(writeZipArchive(second, {{u"data.db"_s, "second"}}));
+    QSettings(program + u"Update.ini"_s, QSettings::IniFormat)
+        .setValue(u"Web/UpdateInfoUrl"_s, u"http://kept/UpdateInfo.xml"_s);
+    struct Row {
+        const char* name;
+        QString archive;
+        UpdateRun::Result result;
+        const char* installed;
+    };
+    const Row rows[] = {
+        {"first install", first, UpdateRun::Result::Updated, "first"},
+        {"the same archive again", first, UpdateRun::Result::NothingToDo, "first"},
+        {"a new archive", second, UpdateRun::Result::Updated, "second"},
+        {"the new archive again", second, UpdateRun::Result::NothingToDo, "second"},
+    };
+    for (const Row& row : rows) {
+        server.serveFile("/data.zip", readFileBytes(row.archive));
+        server.clearRequests();
+        ui = RecordingUpdateUi();
+        EXPECT_EQ(runWith(manifestXml({{u"data.db"_s, server.url("/data.zip"),
+                                        md5Of(readFileBytes(row.archive)), u"sub"_s}})),
+                  row.result)
+            << row.name;
+        EXPECT_EQ(readFileBytes(program + u"sub/data.db"_s), row.installed) << row.name;
+        if (row.result == UpdateRun::Result::NothingToDo) {
+            EXPECT_TRUE(transferLog(server).empty()) << row.name;
+        }
+    }
+    // The address the configuration button keeps is left alone.
+    EXPECT_EQ(QSettings(program + u"Update.ini"_s, QSettings::IniFormat)
+                  .value(u"Web/UpdateInfoUrl"_s)
+                  .toString(),
+              u"http://kept/UpdateInfo.xml");
+    // A file removed by hand is missing, whatever Update.ini remembers.
+    QFile::remove(program + u"sub/data.db"_s);
+    EXPECT_EQ(runWith(manifestXml({{u"data.db"_s, server.url("/data.zip"),
+                                    md5Of(readFileBytes(second)), u"sub"_s}})),
+              UpdateRun::Result::Updated);
+}
+
+// The kill list ends the program's own processes, and only when an update is being installed.
+TEST_F(UpdateRunTest, ListedProgramsAreEndedOnlyFromTheProgramFolderAndOnlyToInstall) {
+    QTemporaryDir elsewhere;
+    server.serveFile("/f.bin", body);
+    struct Row {
+        const char* name;
+        QString checkCode;
+        bool fileCurrent;
+        bool insideEnded;
+    };
+    const Row rows[] = {
+        {"nothing to do", md5Of(body), true, false},
+        {"the download fails", u"0123456789ABCDEF0123456789ABCDEF"_s, false, false},
+        {"an update is installed", md5Of(body), false, true},
+    };
+    for (const Row& row : rows) {
+        QFile::remove(program + u"f.bin"_s);
+        if (row.fileCurrent)
+            writeFileBytes(program + u"f.bin"_s, body);
+        QList<std::shared_ptr<QProcess>> sleepers;
+        for (const QString& folder : QStringList{program, elsewhere.path() + u'/'}) {
+            const QString copy = folder + u"dvz-sleeper-test"_s;
+            if (!QFileInfo::exists(copy)) {
+                ASSERT_TRUE(QFile::copy(u"/bin/sleep"_s, copy));
+            }
+            auto process = std::make_shared<QProcess>();
+            process->start(copy, {u"30"_s});
+            ASSERT_TRUE(process->waitForStarted());
+            sleepers << process;
+        }
+        ui = RecordingUpdateUi();
+        runWith(manifestXml({{u"f.bin"_s, server.url("/f.bin"), row.checkCode}},
+                            {u"DVZ-SLEEPER-TEST"_s}));
+        EXPECT_EQ(!processAlive(sleepers[0]->processId()), row.insideEnded) << row.name;
+        EXPECT_TRUE(processAlive(sleepers[1]->processId())) << row.name;
+        for (const auto& process : sleepers) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
+    }
+}
+
+TEST_F(UpdateRunTest, StartUpProgramsOutsideTheProgramFolderRefuseTheManifest) {
+    server.serveFile("/f.bin", body);
+    EXPECT_EQ(runWith(manifestXml({{u"f.bin"_s, server.url("/f.bin"), {}}}, {},
+                                  {u"..\\..\\outside\\x.sh"_s})),
+              UpdateRun::Result::Failed);
+    EXPECT_TRUE(ui.openedPrograms.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(program + u"f.bin"_s));
+    ASSERT_EQ(ui.prompts.size(), 1);
+    EXPECT_TRUE(ui.prompts[0].contains(u"程序文件夹之外"_s));
+}
+
+// A server that dribbles its bytes is given up instead of holding the update for hours.
+TEST_F(UpdateRunTest, ATransferBelowTheMinimumRateFailsInChinese) {
+    server.serveFile("/f.bin", body, Mode::Dribble);
+    UpdateRun run(program, program + u"dozevevaza"_s, ui);
+    run.setMinimumTransferRate(1024, 2); // the rate counts, not the window's length
+    EXPECT_EQ(runWith(manifestXml({{u"f.bin"_s, server.url("/f.bin"), {}}}), &run),
+              UpdateRun::Result::Aborted);
+    ASSERT_EQ(ui.prompts.size(), 1);
+    EXPECT_TRUE(ui.prompts[0].contains(u"传输太慢或服务器没有响应（"_s))
+        << ui.prompts[0].toStdString();
+    // libcurl's own words stay, once.
+    EXPECT_EQ(ui.prompts[0].count(u"Operation too slow"_s), 1) << ui.prompts[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(program + u"f.bin"_s));
+}
+
+TEST_F(UpdateRunTest, AManifestOverOneMegabyteIsAFailedFetch) {
+    const QByteArray head = manifestXml({}).replace("</UpdateInfo>", "<!--");
+    const QByteArray tail = "--></UpdateInfo>";
+    struct Row {
+        const char* name;
+        qint64 size;
+        UpdateRun::Result result;
+    };
+    const Row rows[] = {
+        {"exactly 1 MB", UpdateRun::kManifestMaxBytes, UpdateRun::Result::NothingToDo},
+        {"one byte more", UpdateRun::kManifestMaxBytes + 1, UpdateRun::Result::Failed},
+    };
+    for (const Row& row : rows) {
+        ui = RecordingUpdateUi();
+        const QByteArray padding(row.size - head.size() - tail.size(), 'x');
+        EXPECT_EQ(runWith(head + padding + tail), row.result) << row.name;
+        if (row.result == UpdateRun::Result::Failed) {
+            ASSERT_EQ(ui.prompts.size(), 1) << row.name;
+            EXPECT_TRUE(ui.prompts[0].contains(u"升级信息超过 1 MB"_s)) << row.name;
+        }
+    }
 }

@@ -3,12 +3,14 @@
 #include "common/BrowserUserAgent.h"
 #include "update/ScriptedHttpServer.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -26,6 +28,31 @@ QByteArray manifestFor(const QString& url) {
             u"</File></FileList></UpdateInfo>"_s.arg(url))
         .toUtf8();
 }
+
+// Answers the message boxes that come up with the given button text and records their texts.
+class BoxAnswerer {
+public:
+    explicit BoxAnswerer(QString answer) : m_answer(std::move(answer)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            texts << box->text();
+            for (QAbstractButton* button : box->buttons()) {
+                if (box->buttons().size() == 1 || button->text() == m_answer) {
+                    button->click();
+                    return;
+                }
+            }
+        });
+        m_timer.start(10);
+    }
+    QStringList texts;
+
+private:
+    QString m_answer;
+    QTimer m_timer;
+};
 } // namespace
 
 TEST(UpdaterWindow, ControlsAsLaidOut) {
@@ -79,9 +106,11 @@ TEST(UpdaterWindow, ClosingDuringARunAbortsTheTransferFirst) {
         }
     });
     closer.start(10);
+    BoxAnswerer answerer(u"是"_s);
     const QDeadlineTimer deadline(20000);
     while (!deadline.hasExpired() && (hintDuringRun.isEmpty() || window.isVisible()))
         QTest::qWait(20);
+    EXPECT_EQ(answerer.texts, QStringList{u"文件还没有下载完毕，确认要中断吗？"_s});
     EXPECT_EQ(hintDuringRun, u"正在升级中，请勿使用软件。。。");
     EXPECT_EQ(progressDuringRun, 10240);
     EXPECT_FALSE(window.isVisible());
@@ -90,6 +119,51 @@ TEST(UpdaterWindow, ClosingDuringARunAbortsTheTransferFirst) {
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"f.bin"_s)));
     // What arrived stays staged for the next run to resume.
     EXPECT_EQ(QFileInfo(dir.filePath(u"Temp/f.bin"_s)).size() % 10240, 0);
+}
+
+// Closing while the manifest is still on its way asks, and on 是 ends the fetch as an abort.
+TEST(UpdaterWindow, ClosingDuringTheManifestFetchAsksAndAborts) {
+    for (const QString& answer : {u"否"_s, u"是"_s}) {
+        QTemporaryDir dir;
+        ScriptedHttpServer server;
+        server.serveFile("/manifest.xml", "<UpdateInfo/>", ScriptedHttpServer::Mode::Gated);
+        UpdaterWindow window(dir.path(), dir.filePath(u"dozevevaza"_s));
+        window.setUpdateInfoUrl(server.url("/manifest.xml"));
+        window.show();
+        BoxAnswerer answerer(answer);
+        bool closed = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, &window, [&] {
+            if (closed || server.requests().empty())
+                return;
+            closed = true;
+            window.close();
+            // 否 goes on with the run: the manifest comes and there is nothing to do.
+            if (answer == u"否")
+                server.openGate();
+        });
+        closer.start(10);
+        const QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired() && (!closed || window.isVisible()))
+            QTest::qWait(20);
+        server.openGate();
+        EXPECT_FALSE(window.isVisible()) << answer.toStdString();
+        ASSERT_FALSE(answerer.texts.isEmpty()) << answer.toStdString();
+        EXPECT_EQ(answerer.texts[0], u"文件还没有下载完毕，确认要中断吗？");
+        const QString log = QString::fromUtf8([&] {
+            QFile file(dir.filePath(u"Error.Log"_s));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }());
+        if (answer == u"是") {
+            EXPECT_EQ(answerer.texts.size(), 1); // no error prompt after the abort
+            EXPECT_EQ(window.hintText(), u"下载已被用户中断");
+            EXPECT_TRUE(log.contains(u": 下载已被用户中断"_s)) << log.toStdString();
+        } else {
+            EXPECT_EQ(answerer.texts, QStringList({u"文件还没有下载完毕，确认要中断吗？"_s,
+                                                   u"当前系统及文件都是最新的，无需更新！"_s}));
+            EXPECT_TRUE(log.isEmpty());
+        }
+    }
 }
 
 TEST(UpdaterWindow, ConfigurationButtonKeepsTheManifestAddressInUpdateIni) {

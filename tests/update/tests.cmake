@@ -29,6 +29,6 @@ target_compile_definitions(update_check_other_edition_test PRIVATE
 
 dvz_add_test(updater_window_test GUI SOURCES update/UpdaterWindowTest.cpp ${DVZ_UPDATE_SERVER})
 
-dvz_add_test(update_commands_test LABEL process SOURCES update/UpdateCommandsTest.cpp ${DVZ_UPDATE_SERVER}
-    ${DVZ_UPDATE_FILES})
+dvz_add_test(update_commands_test LABEL process SOURCES update/UpdateCommandsTest.cpp
+    ${DVZ_UPDATE_SERVER} update/FtpTestServer.cpp update/FtpTestServer.h ${DVZ_UPDATE_FILES})
 add_dependencies(update_commands_test dozevevaza-cli)
