@@ -56,7 +56,7 @@ int CliRun::exec() {
             if (!prepareResume(core, settings))
                 return CliExit::Refused;
         } else {
-            fillForm(core);
+            core.panel().source = m_options.source;
         }
 
         if (m_options.dryRun)
@@ -121,16 +121,15 @@ bool CliRun::checkFiles() const {
     return true;
 }
 
-void CliRun::fillForm(CollectorCore& core) const {
-    ControlPanelState& panel = core.panel();
-    panel.cityMemo = m_options.cities.join(u'\n');
-    panel.keywordMemo = m_options.keywords.join(u'\n');
-    panel.excludeEdit = m_options.excludeTitle;
-    panel.excludeEditAddr = m_options.excludeAddress;
-    panel.source = m_options.source;
-    panel.dropLandlines = m_options.dropLandline;
-    panel.dropWithoutContact = m_options.dropNoContact;
-    panel.countyLevel = m_options.countyLevel;
+RunRequest CliRun::runRequest() const {
+    RunRequest request =
+        RunRequest::fromEntries(m_options.source, m_options.cities, m_options.keywords);
+    request.excludeTitle = m_options.excludeTitle;
+    request.excludeAddress = m_options.excludeAddress;
+    request.dropLandlines = m_options.dropLandline;
+    request.dropWithoutContact = m_options.dropNoContact;
+    request.countyLevel = m_options.countyLevel;
+    return request;
 }
 
 // The run of the workspace goes on with its own dedup mode; its inputs come back on resume().
@@ -156,7 +155,7 @@ void CliRun::startRun(CollectorCore& core) const {
     if (m_options.resume)
         core.control().resume();
     else
-        core.control().start();
+        core.control().start(runRequest());
 }
 
 // Starts the run as the start button would, but with windows that load nothing, lists its jobs
@@ -188,7 +187,7 @@ int CliRun::collect(CollectorCore& core, InterruptWatcher& interrupts, CliWorksp
     ProgressPrinter progress(core.panel(), core.progress());
     progress.printChanges();
     QEventLoop loop;
-    QObject::connect(&control, &RunController::runStopped, &loop, [&loop] { loop.exit(); });
+    QObject::connect(&control, &RunController::runEnded, &loop, [&loop] { loop.exit(); });
     // Ctrl-C, SIGTERM and SIGHUP are the stop button: the run ends as usual and what came is
     // exported.
     QObject::connect(&interrupts, &InterruptWatcher::interrupted, &loop, [&core, &control] {

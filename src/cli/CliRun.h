@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/CliOptions.h"
+#include "core/RunRequest.h"
 
 // Exit codes of the command-line tool.
 namespace CliExit {
@@ -33,7 +34,8 @@ public:
 private:
     // Checks that need the file system, made before a long run rather than after it.
     bool checkFiles() const;
-    void fillForm(CollectorCore& core) const;
+    // The run the options ask for.
+    RunRequest runRequest() const;
     // --resume: false (and says why) when the workspace holds no unfinished run.
     bool prepareResume(CollectorCore& core, AppSettings& settings) const;
     void startRun(CollectorCore& core) const;

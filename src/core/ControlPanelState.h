@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/RunState.h"
 #include "sources/SourceId.h"
 
 #include <QObject>
@@ -26,15 +27,14 @@ public:
     bool countyLevel = true;        // "采集到县级": expand cities to county level
 
     // Status.
-    QString startCaption = QStringLiteral("开始采集");
-    bool startEnabled = true;
     int recordCount = 0; // records accepted since the last clear
     QString status;
     QString detailStatus;
 
-    // The stop button's enabled state is the running flag; workers read it from other threads.
-    bool running() const { return m_running.load(); }
-    void setRunning(bool enabled) { m_running.store(enabled); }
+    // The run's state; workers read it from other threads.
+    RunState state() const { return m_state.load(); }
+    void setState(RunState state) { m_state.store(state); }
+    bool running() const { return state() == RunState::Running; }
 
     // Tells the window to refresh its controls from these values.
     void notify() { emit changed(); }
@@ -43,5 +43,5 @@ signals:
     void changed();
 
 private:
-    std::atomic<bool> m_running{false};
+    std::atomic<RunState> m_state{RunState::Idle};
 };

@@ -24,16 +24,6 @@
 namespace {
 constexpr int kMaxMemoLines = 100;
 
-int memoLineCount(const QString& text) {
-    if (text.isEmpty())
-        return 0;
-    QString t = text;
-    t.remove(u'\r');
-    if (t.endsWith(u'\n'))
-        t.chop(1);
-    return int(t.count(u'\n')) + 1;
-}
-
 QStringList exclusionWords(const QString& editText) {
     const QString trimmed = editText.trimmed();
     if (trimmed.isEmpty())
@@ -43,17 +33,28 @@ QStringList exclusionWords(const QString& editText) {
         words << part.trimmed();
     return words;
 }
-// The panel's inputs and filters as a run keeps them for a later resume, and back.
-StoredRun storedInputs(const ControlPanelState& form) {
+// The request's inputs and filters as a run keeps them for a later resume.
+StoredRun storedInputs(const RunRequest& request) {
     StoredRun run;
-    run.cityMemo = form.cityMemo;
-    run.keywordMemo = form.keywordMemo;
-    run.excludeTitle = form.excludeEdit;
-    run.excludeAddress = form.excludeEditAddr;
-    run.dropLandlines = form.dropLandlines;
-    run.dropWithoutContact = form.dropWithoutContact;
-    run.countyLevel = form.countyLevel;
+    run.cityMemo = request.cityText;
+    run.keywordMemo = request.keywordText;
+    run.excludeTitle = request.excludeTitle;
+    run.excludeAddress = request.excludeAddress;
+    run.dropLandlines = request.dropLandlines;
+    run.dropWithoutContact = request.dropWithoutContact;
+    run.countyLevel = request.countyLevel;
     return run;
+}
+
+// The request's source and options become the panel's: the window shows them, and intake and
+// the drivers read the filters there.
+void takeOptions(ControlPanelState& form, const RunRequest& request) {
+    form.source = request.source;
+    form.excludeEdit = request.excludeTitle;
+    form.excludeEditAddr = request.excludeAddress;
+    form.dropLandlines = request.dropLandlines;
+    form.dropWithoutContact = request.dropWithoutContact;
+    form.countyLevel = request.countyLevel;
 }
 
 void restoreInputs(ControlPanelState& form, const StoredRun& run) {
@@ -71,26 +72,17 @@ RunController::RunController(CollectorCore& core) : m_core(core) {
     connect(&m_core.runTimer(), &QTimer::timeout, this, &RunController::runTick);
 }
 
-QStringList RunController::splitInputList(const QString& memoText) {
-    QString text = memoText;
-    text.remove(u'\r');
-    text.replace(u'\n', u',');
-    text.replace(u'，', u',');
-    return splitText(text, QStringLiteral(","));
-}
-
-bool RunController::readCities() {
-    ControlPanelState& form = m_core.panel();
+bool RunController::readCities(const RunRequest& request) {
     RunInputs& run = m_core.inputs();
     using CityInput = SourceTraits::CityInput;
-    const CityInput rule = SourceRegistry::traits(form.source).cityInput;
+    const CityInput rule = SourceRegistry::traits(request.source).cityInput;
     const bool namesAlone = rule != CityInput::Trimmed;
     run.cityList = m_pickerSelection ? m_pickerSelection(!namesAlone) : QStringList();
-    if (memoLineCount(form.cityMemo) > kMaxMemoLines) {
+    if (request.cityLines > kMaxMemoLines) {
         m_core.showMessage(QStringLiteral("输入太多城市"));
         return false;
     }
-    for (const QString& part : splitInputList(form.cityMemo)) {
+    for (const QString& part : request.cityEntries) {
         const QString trimmed = part.trimmed();
         if (trimmed.isEmpty())
             continue;
@@ -107,15 +99,14 @@ bool RunController::readCities() {
     return true;
 }
 
-bool RunController::readKeywords() {
-    ControlPanelState& form = m_core.panel();
+bool RunController::readKeywords(const RunRequest& request) {
     RunInputs& run = m_core.inputs();
     run.keywordList.clear();
-    if (memoLineCount(form.keywordMemo) > kMaxMemoLines) {
+    if (request.keywordLines > kMaxMemoLines) {
         m_core.showMessage(QStringLiteral("输入太多关键词，超过了100个"));
         return false;
     }
-    for (const QString& part : splitInputList(form.keywordMemo)) {
+    for (const QString& part : request.keywordEntries) {
         if (!part.trimmed().isEmpty())
             run.keywordList << part.trimmed();
     }
@@ -155,18 +146,21 @@ void RunController::refuseStart() {
     m_core.panel().notify();
 }
 
-void RunController::start() {
+void RunController::start(const RunRequest& request) {
     ControlPanelState& form = m_core.panel();
     const RunInputs& run = m_core.inputs();
+    if (form.state() != RunState::Idle)
+        return;
+    takeOptions(form, request);
     if (!ensureServiceKey())
         return;
     form.status = QStringLiteral("初始化城市");
     form.notify();
-    if (!readCities())
+    if (!readCities(request))
         return refuseStart();
     form.status = QStringLiteral("初始化关键词");
     form.notify();
-    if (!readKeywords())
+    if (!readKeywords(request))
         return refuseStart();
     if (run.cityList.isEmpty()) {
         m_core.showMessage(QStringLiteral("请选择城市或者输入城市"));
@@ -176,9 +170,7 @@ void RunController::start() {
         m_core.showMessage(QStringLiteral("请输入关键词"));
         return refuseStart();
     }
-    if (form.startCaption != QStringLiteral("开始采集"))
-        return;
-    launch(nullptr);
+    launch(request, nullptr);
 }
 
 int RunController::unfinishedJobCount() {
@@ -193,7 +185,7 @@ int RunController::unfinishedJobCount() {
 
 bool RunController::resume() {
     ControlPanelState& form = m_core.panel();
-    if (form.startCaption != QStringLiteral("开始采集"))
+    if (form.state() != RunState::Idle)
         return false;
     std::optional<StoredRun> run;
     try {
@@ -215,7 +207,7 @@ bool RunController::resume() {
     // The cities as the run read them: the city picker's selection of that start included.
     m_core.inputs().cityList = run->cities;
     m_core.inputs().keywordList = run->keywords;
-    launch(&*run);
+    launch(RunRequest::fromForm(form), &*run);
     return form.running();
 }
 
@@ -227,22 +219,20 @@ void RunController::discardUnfinishedRun() {
     }
 }
 
-void RunController::launch(const StoredRun* resumed) {
+void RunController::launch(const RunRequest& request, const StoredRun* resumed) {
     ControlPanelState& form = m_core.panel();
     m_runError.clear();
     m_core.requestFailures().clear();
     // Records that came in after the last run keep their place before the queue is rewritten.
     m_core.intake().flush();
     m_core.runTimer().start();
-    form.startCaption = QStringLiteral("正在采集");
     form.status = QStringLiteral("正在采集");
-    form.setRunning(true);
-    form.startEnabled = false;
+    form.setState(RunState::Running);
     form.notify();
 
     resetRunItems();
-    m_core.inputs().excludeTitleWords << exclusionWords(form.excludeEdit);
-    m_core.inputs().excludeAddressWords << exclusionWords(form.excludeEditAddr);
+    m_core.inputs().excludeTitleWords << exclusionWords(request.excludeTitle);
+    m_core.inputs().excludeAddressWords << exclusionWords(request.excludeAddress);
     m_core.slot(SlotRole::Primary).step = SlotStep::Loading;
     m_core.slot(SlotRole::Secondary).step = SlotStep::Loading;
     m_core.runTimer().setInterval(m_core.clock().span(1800));
@@ -253,7 +243,7 @@ void RunController::launch(const StoredRun* resumed) {
         if (resumed)
             requeue(*resumed);
         else
-            queueJobs();
+            queueJobs(request);
     } catch (const std::exception& e) {
         // A run with an incomplete queue would end early and look complete: nothing starts.
         return refuseWithError(QString::fromUtf8(e.what()));
@@ -273,9 +263,7 @@ void RunController::refuseWithError(const QString& reason) {
     }
     ControlPanelState& form = m_core.panel();
     m_core.runTimer().stop();
-    form.setRunning(false);
-    form.startEnabled = true;
-    form.startCaption = QStringLiteral("开始采集");
+    form.setState(RunState::Idle);
     form.status = QStringLiteral("无法开始采集：") + reason;
     form.notify();
     m_core.showMessage(form.status);
@@ -296,11 +284,10 @@ void RunController::selectSource() {
     }
 }
 
-void RunController::queueJobs() {
+void RunController::queueJobs(const RunRequest& request) {
     const RunInputs& run = m_core.inputs();
-    const ControlPanelState& form = m_core.panel();
     const SourceTraits& traits = m_core.source().traits();
-    const bool countyLevel = form.countyLevel;
+    const bool countyLevel = request.countyLevel;
     QStringList lines;
     bool linesRead = false;
     // The division list is read once per start instead of once per pair: same lines, far less I/O.
@@ -321,7 +308,7 @@ void RunController::queueJobs() {
         buildJobQueue(run.cityList, run.keywordList, traits.expandsDistricts, districtsOf);
     // The resume record is written before the queue: a kill between the two leaves a record
     // whose jobs are all still to run, never a queue that belongs to no record.
-    StoredRun stored = storedInputs(form);
+    StoredRun stored = storedInputs(request);
     stored.sourceNumber = SourceCatalog::number(traits.id);
     stored.dedupMode = int(m_core.settings().dedupMode());
     stored.cities = run.cityList;
@@ -385,7 +372,8 @@ void RunController::stop() {
         return;
     const RequestFailureTally& failures = m_core.requestFailures();
     end(failures.count() > 0 ? QStringLiteral("已完成，") + failures.summary()
-                             : QStringLiteral("已完成"));
+                             : QStringLiteral("已完成"),
+        RunOutcome{RunOutcome::Kind::Done, {}});
 }
 
 void RunController::stopWithError(const QString& reason) {
@@ -396,25 +384,23 @@ void RunController::stopWithError(const QString& reason) {
         return;
     m_runError = reason;
     const QString status = QStringLiteral("采集出错，已停止：") + reason;
-    end(status);
+    end(status, RunOutcome{RunOutcome::Kind::Failed, reason});
     m_core.showMessage(status);
 }
 
-void RunController::end(const QString& status) {
+void RunController::end(const QString& status, const RunOutcome& outcome) {
     ControlPanelState& form = m_core.panel();
     m_core.runTimer().stop();
     JobSlot& primary = m_core.slot(SlotRole::Primary);
     primary.deadTicks = 0;
     primary.waitTicks = 0;
-    form.setRunning(false);
-    form.startEnabled = true;
-    form.startCaption = QStringLiteral("开始采集");
+    form.setState(RunState::Idle);
     form.status = status;
     form.detailStatus.clear();
     form.notify();
     m_core.progress().end();
     blankBrowserWindows();
-    emit runStopped();
+    emit runEnded(outcome);
 }
 
 void RunController::clearRecords() {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/RunRequest.h"
+#include "core/RunState.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -20,7 +23,9 @@ public:
         m_pickerSelection = std::move(selection);
     }
 
-    void start();
+    // Starts a run of the request when no run goes on; the request's source and options become
+    // the panel's.
+    void start(const RunRequest& request);
     // Jobs of the last run in dwz.db that are not finished; 0 when there is no such run (or
     // its record cannot be read).
     int unfinishedJobCount();
@@ -30,8 +35,10 @@ public:
     bool resume();
     // Forgets the last run's resume record; the job queue and the records stay as they are.
     void discardUnfinishedRun();
-    bool readCities();
-    bool readKeywords();
+    // The request's cities and keywords by its source's rules, into the run's inputs; false
+    // (and the user told why) for too many lines.
+    bool readCities(const RunRequest& request);
+    bool readKeywords(const RunRequest& request);
     void resetRunItems();
     void runTick();
     void stop();
@@ -44,26 +51,24 @@ public:
     void openSettings();
     void openCityPicker();
 
-    static QStringList splitInputList(const QString& memoText);
-
 signals:
     void exportDialogRequested();
     void settingsDialogRequested();
     void cityPickerRequested();
-    // A run has ended (stop button or empty queue).
-    void runStopped();
+    // A run has ended (stop button, empty queue, or a failure the run cannot go on with).
+    void runEnded(const RunOutcome& outcome);
 
 private:
     bool ensureServiceKey();
     void refuseStart();
     void selectSource();
     // Starts the run whose inputs are read: a new one, or the resumed one's unfinished jobs.
-    void launch(const StoredRun* resumed);
-    void queueJobs();
+    void launch(const RunRequest& request, const StoredRun* resumed);
+    void queueJobs(const RunRequest& request);
     void requeue(const StoredRun& resumed);
     void loadStartPage();
     void blankBrowserWindows();
-    void end(const QString& status);
+    void end(const QString& status, const RunOutcome& outcome);
     void refuseWithError(const QString& reason);
 
     CollectorCore& m_core;

@@ -11,10 +11,13 @@ list(APPEND DVZ_CORE_SOURCES
     src/core/RequestFailureTally.cpp
     src/core/RequestFailureTally.h
     src/core/RunController.cpp
+    src/core/RunRequest.cpp
+    src/core/RunRequest.h
     src/core/RunController.h
     src/core/RunInputs.h
     src/core/RunProgress.cpp
     src/core/RunProgress.h
+    src/core/RunState.h
     src/core/StartupChecks.cpp
     src/core/StartupChecks.h
 )

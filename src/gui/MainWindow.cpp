@@ -304,7 +304,9 @@ void MainWindow::connectToCore() {
             [this](bool on) { m_core.panel().dropWithoutContact = on; });
     connect(countyLevelBox, &QCheckBox::toggled, this,
             [this](bool on) { m_core.panel().countyLevel = on; });
-    connect(startButton, &QPushButton::clicked, &control, &RunController::start);
+    // The start button asks for a run of what the boxes hold.
+    connect(startButton, &QPushButton::clicked, &control,
+            [this] { m_core.control().start(RunRequest::fromForm(m_core.panel())); });
     connect(stopButton, &QPushButton::clicked, &control, &RunController::stop);
     connect(clearButton, &QPushButton::clicked, &control, &RunController::clearRecords);
     connect(exportButton, &QPushButton::clicked, &control, &RunController::requestExport);
@@ -328,9 +330,10 @@ void MainWindow::refreshFromCore() {
     dropNoContactBox->setChecked(panelState.dropWithoutContact);
     countyLevelBox->setChecked(panelState.countyLevel);
     sourceRadios()[size_t(SourceCatalog::number(panelState.source) - 1)]->setChecked(true);
-    startButton->setText(panelState.startCaption);
-    startButton->setEnabled(panelState.startEnabled);
-    stopButton->setEnabled(panelState.running());
+    const bool idle = panelState.state() == RunState::Idle;
+    startButton->setText(idle ? QStringLiteral("开始采集") : QStringLiteral("正在采集"));
+    startButton->setEnabled(idle);
+    stopButton->setEnabled(!idle);
     recordCountLabel->setText(QString::number(panelState.recordCount));
     statusLabel->setText(panelState.status);
     detailStatusLabel->setText(panelState.detailStatus);

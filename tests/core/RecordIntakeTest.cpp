@@ -347,7 +347,7 @@ TEST(RecordIntake, GridCapLosesNoRecordAndRepeatsNoneInTheExport) {
 TEST(RecordIntake, ClearedGridNoLongerBlocksARecord) {
     IntakeCore fixture;
     fixture.offer(u"甲店"_s, u"13800000000"_s);
-    fixture.core().panel().setRunning(false);
+    fixture.core().panel().setState(RunState::Idle);
     fixture.core().control().clearRecords();
     EXPECT_EQ(fixture.core().archive().count(), 0);
 
@@ -367,7 +367,7 @@ TEST(RecordIntake, ArchiveFailureDropsTheRecordAndStopsTheRun) {
         fixture.core().setLogSink([&](const QString& text) { logged << text; });
         QObject::connect(&fixture.core(), &CollectorCore::messageRequested,
                          [&](const QString& text) { messages << text; });
-        fixture.core().panel().setRunning(running);
+        fixture.core().panel().setState(running ? RunState::Running : RunState::Idle);
         SqliteConnection(fixture.databaseFile()).exec(u"DROP TABLE ditudata"_s);
 
         fixture.offer(u"甲店"_s, u"13800000000"_s);

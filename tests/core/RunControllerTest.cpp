@@ -40,7 +40,7 @@ TEST(RunController, TiandituStartQueuesTheOtherPairsAndRuns) {
     f.start(SourceId::Tianditu, u"A\nB"_s, u"K\nL"_s);
     CollectorCore& core = f.core();
     EXPECT_TRUE(core.panel().running());
-    EXPECT_EQ(core.panel().startCaption, u"正在采集"_s);
+    EXPECT_EQ(core.panel().state(), RunState::Running);
     EXPECT_EQ(core.source().id(), SourceId::Tianditu);
     EXPECT_EQ(core.sourceLabel(), u"天地图"_s);
     EXPECT_EQ(core.runTimer().interval(), 1000);
@@ -113,7 +113,7 @@ TEST_P(RunControllerCities, AreParsedPerSource) {
     CoreFixture f;
     f.core().panel().source = GetParam().source;
     f.core().panel().cityMemo = GetParam().memo;
-    ASSERT_TRUE(f.core().control().readCities());
+    ASSERT_TRUE(f.core().control().readCities(RunRequest::fromForm(f.core().panel())));
     EXPECT_EQ(f.core().inputs().cityList, GetParam().cities);
 }
 
@@ -152,7 +152,7 @@ TEST(RunController, StartWhileRunningChangesNothingAndRestartReplacesTheQueue) {
     f.core().control().stop();
     EXPECT_FALSE(f.core().panel().running());
     EXPECT_EQ(f.core().panel().status, u"已完成"_s);
-    EXPECT_EQ(f.core().panel().startCaption, u"开始采集"_s);
+    EXPECT_EQ(f.core().panel().state(), RunState::Idle);
     EXPECT_EQ(f.primary.loads.last(), u"about:blank"_s);
     EXPECT_EQ(f.secondary.loads.last(), u"about:blank"_s);
     EXPECT_EQ(f.queuedJobs(), QStringList{u"B@@@@@@K"_s}) << "stop leaves the queue alone";

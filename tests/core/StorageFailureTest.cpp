@@ -62,7 +62,7 @@ TEST(StorageFailure, FullDiskRefusesTheStartWithTheReason) {
 
     CollectorCore& core = f.core();
     EXPECT_FALSE(core.panel().running());
-    EXPECT_EQ(core.panel().startCaption, u"开始采集"_s);
+    EXPECT_EQ(core.panel().state(), RunState::Idle);
     EXPECT_EQ(core.panel().status, u"无法开始采集："_s + kDiskFull);
     EXPECT_EQ(f.messages, QStringList{core.panel().status});
     EXPECT_EQ(core.control().runError(), kDiskFull);

@@ -15,7 +15,7 @@ const QString base = u"https://www.amap.test/place/"_s;
 
 struct AmapCore : CoreFixture {
     AmapCore() {
-        core().panel().setRunning(true);
+        core().panel().setState(RunState::Running);
         selectSource(SourceId::Amap);
         primarySlot().job = {u"北京市"_s, QString(), u"餐饮"_s};
         driver.setReloadTick(tickCount());

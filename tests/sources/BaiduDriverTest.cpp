@@ -15,7 +15,7 @@ struct BaiduCore : CoreFixture {
         ServiceHosts hosts = ServiceHosts::defaults();
         hosts.setBase(u"baidu"_s, u"http://127.0.0.1:9/baidu"_s);
         core().setHosts(hosts);
-        core().panel().setRunning(true);
+        core().panel().setState(RunState::Running);
         selectSource(SourceId::Baidu);
         primarySlot().job = {u"北京市"_s, u"东城区"_s, u"咖啡"_s};
     }

@@ -75,7 +75,7 @@ struct BaiduRun : CoreFixture {
         ServiceHosts hosts = ServiceHosts::defaults();
         hosts.setBase(u"baidu"_s, service.base());
         core().setHosts(hosts);
-        core().panel().setRunning(true);
+        core().panel().setState(RunState::Running);
         core().setSourceLabel(u"百度"_s);
         selectSource(SourceId::Baidu);
         primarySlot().job = {u"北京市"_s, u"东城区"_s, u"咖啡"_s};
@@ -153,7 +153,7 @@ TEST(BaiduWorker, AFirstPageSearchIsFetchedOnce) {
 TEST(BaiduWorker, AStoppedRunHandsNothingMoreOver) {
     SearchService service(3, false);
     BaiduRun f(service);
-    f.core().panel().setRunning(false);
+    f.core().panel().setState(RunState::Idle);
     f.capture(service.search(u"direct&qt=con&wd=a&pn=1&nn=10&t=5"_s));
     EXPECT_EQ(service.requests().size(), 1) << "the first point of the page finds the run over";
     EXPECT_TRUE(f.titles().isEmpty());

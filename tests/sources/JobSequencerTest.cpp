@@ -18,7 +18,7 @@ namespace {
 struct RunningCore : CoreFixture {
     RunningCore(SourceId source, const QStringList& queue) {
         CollectorCore& c = core();
-        c.panel().setRunning(true);
+        c.panel().setState(RunState::Running);
         selectSource(source);
         primarySlot().job = Job{u"甲市"_s, QString(), u"餐饮"_s};
         c.db().queueJobs(SourceCatalog::number(source), queue);

@@ -14,7 +14,7 @@ struct Map360Core : CoreFixture {
         ServiceHosts hosts = ServiceHosts::defaults();
         hosts.setBase(u"map360"_s, u"http://360.test"_s);
         core().setHosts(hosts);
-        core().panel().setRunning(true);
+        core().panel().setState(RunState::Running);
         selectSource(SourceId::Map360);
         primarySlot().job = {u"许昌市"_s, QString(), u"超市"_s};
         core().db().queueJobs(2, queue);

@@ -11,7 +11,7 @@ namespace {
 
 struct MapbarCore : CoreFixture {
     MapbarCore() {
-        core().panel().setRunning(true);
+        core().panel().setState(RunState::Running);
         selectSource(SourceId::Mapbar);
         primarySlot().job = {u"许昌市"_s, QString(), u"超市"_s};
     }

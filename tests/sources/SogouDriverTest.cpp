@@ -16,7 +16,7 @@ struct SogouCore : CoreFixture {
         ServiceHosts hosts = ServiceHosts::defaults();
         hosts.setBase(u"sogou"_s, u"http://sogou.test"_s);
         core().setHosts(hosts);
-        core().panel().setRunning(true);
+        core().panel().setState(RunState::Running);
         core().setLogSink([this](const QString& line) { log << line; });
         selectSource(SourceId::Sogou);
         primarySlot().job = kJob;

@@ -27,7 +27,7 @@ void CoreFixture::start(SourceId source, const QString& cities, const QString& k
     m_core->panel().source = source;
     m_core->panel().cityMemo = cities;
     m_core->panel().keywordMemo = keywords;
-    m_core->control().start();
+    m_core->control().start(RunRequest::fromForm(m_core->panel()));
 }
 
 QStringList CoreFixture::queuedJobs() const {

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Where a run stands. The window derives its captions and enabled states from it; nothing reads
+// a caption back.
+enum class RunState {
+    Idle,    // no run: a run may start
+    Running, // a run goes on; the stop button ends it
+};
+
+// How a run ended, reported with the end of the run.
+struct RunOutcome {
+    enum class Kind {
+        Done,    // the queue ran empty, or the run was stopped
+        Failed,  // something the run cannot go on without failed; reason says what
+    };
+    Kind kind = Kind::Done;
+    QString reason;
+};
