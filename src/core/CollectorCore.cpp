@@ -22,7 +22,12 @@ CollectorCore::CollectorCore(const Paths& paths, AppSettings& settings, QObject*
       m_archive(std::make_unique<RecordArchive>(paths.databaseFile)),
       m_intake(std::make_unique<RecordIntake>(*this)),
       m_source(std::make_unique<ActiveSource>(*this)),
-      m_control(std::make_unique<RunController>(*this)) {}
+      m_control(std::make_unique<RunController>(*this)) {
+    connect(m_intake.get(), &RecordIntake::recordAccepted, this,
+            [this] { m_source->pageRules().emptyListCount = 0; });
+    connect(m_intake.get(), &RecordIntake::storeFailed, m_control.get(),
+            &RunController::stopWithError);
+}
 
 // Workers of the drivers are stopped and joined before the state they use goes away.
 CollectorCore::~CollectorCore() {
@@ -115,6 +120,8 @@ void CollectorCore::queueExhausted() {
 }
 
 void CollectorCore::offerRecord(const Job& job, const PointRecord& record) {
+    if (m_source->traits().recordsKeepJobAlive)
+        m_primarySlot.deadTicks = 0; // every arriving record proves the job alive
     m_intake->offer(record.title, record.phone, record.address, job.city,
                     job.keyword + QStringLiteral(" "), record.x, record.y, record.url);
 }

@@ -3,7 +3,6 @@
 #include "common/EditionCaptions.h"
 #include "common/TextHelpers.h"
 #include "core/CollectorCore.h"
-#include "core/RunController.h"
 #include "records/RecordGridModel.h"
 #include "settings/AppSettings.h"
 #include "sources/ActiveSource.h"
@@ -40,8 +39,6 @@ void RecordIntake::offer(const QString& title, const QString& pMobile, const QSt
                          const QString& zone, const QString& industry, const QString& X,
                          const QString& Y, const QString& url) {
     const ControlPanelState& form = m_core.panel();
-    if (m_core.source().traits().recordsKeepJobAlive)
-        m_core.slot(SlotRole::Primary).deadTicks = 0; // every arriving record proves the job alive
 
     if (form.dropWithoutContact && trimSpaceAndControl(pMobile).isEmpty()) {
         if (!trimSpaceAndControl(title).isEmpty())
@@ -114,7 +111,7 @@ bool RecordIntake::isDuplicate(const Candidate& candidate) {
 
 void RecordIntake::accept(const Candidate& candidate, const QString& zone, const QString& industry,
                           QString X, QString Y, QString url) {
-    m_core.source().pageRules().emptyListCount = 0;
+    emit recordAccepted();
     if (currentEditionCaptions().coordinateColumnsHidden) {
         X.clear();
         Y.clear();
@@ -204,7 +201,7 @@ void RecordIntake::failBatch(const QString& reason, const QString& title) {
     m_keptLoaded = false; // the undone records' keys go with them
     m_core.log(u"archive failed: " + reason);
     if (m_core.panel().running())
-        m_core.control().stopWithError(reason);
+        emit storeFailed(reason);
     else
         showStatus(reason + u"：" + title);
 }

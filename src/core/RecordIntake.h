@@ -5,6 +5,7 @@
 #include "records/PhoneSplit.h"
 #include "store/ArchiveWriter.h"
 
+#include <QObject>
 #include <QString>
 #include <QTimer>
 
@@ -26,7 +27,10 @@ class CollectorCore;
 // the grid never shows a record that is not kept; flush() waits for the writer when the run
 // needs final figures. A kill of the program loses at most the records of the write under way
 // and those accepted since it began, none of which was shown. Main thread only.
-class RecordIntake {
+//
+// Intake reports to the run through its signals and calls nothing of the parts above it.
+class RecordIntake : public QObject {
+    Q_OBJECT
 public:
     explicit RecordIntake(CollectorCore& core);
     ~RecordIntake();
@@ -48,6 +52,12 @@ public:
     // At start-up: tells in the detail status how many records of an earlier run the archive still
     // holds for export.
     void reportArchivedRecords();
+
+signals:
+    // A record passed the filters and the duplicate check (page rules count it as progress).
+    void recordAccepted();
+    // The archive could not keep a batch while a run goes on: the run cannot go on.
+    void storeFailed(const QString& reason);
 
 private:
     // A record as the filters left it; title and address already cleaned for its source.

@@ -221,7 +221,10 @@ TEST(RecordIntake, FeedsTheAmapWatchdogAndResetsTheEmptyListCounter) {
         int& emptyListCount = fixture.core().source().pageRules().emptyListCount;
         primary.deadTicks = 7;
         emptyListCount = 4;
-        fixture.offer(u"甲店"_s, c.phone);
+        // Through the drivers' road into intake.
+        fixture.core().offerRecord(Job{kCity, {}, u"餐饮"_s},
+                                   PointRecord{u"甲店"_s, c.phone, u"长安街1号"_s, {}, {}, kUrl});
+        fixture.core().intake().flush();
         EXPECT_EQ(primary.deadTicks, c.deadTicks) << c.name;
         EXPECT_EQ(emptyListCount, c.emptyListCount) << c.name;
     }
