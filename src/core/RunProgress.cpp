@@ -1,13 +1,24 @@
 #include "core/RunProgress.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
+#include <memory>
+
+RunProgress::RunProgress(QObject* parent) : QObject(parent) {
+    m_now = [clock = std::make_shared<QElapsedTimer>()] {
+        if (!clock->isValid())
+            clock->start();
+        return clock->elapsed();
+    };
+}
 
 void RunProgress::begin(int jobCount, int finishedBefore) {
     m_active = true;
     m_jobCount = jobCount;
     m_finished = m_finishedBefore = std::min(finishedBefore, jobCount);
     m_lastFinishMs = 0;
-    m_clock.start();
+    m_beginMs = m_now();
     emit changed();
 }
 
@@ -15,7 +26,7 @@ void RunProgress::jobFinished() {
     if (!m_active)
         return;
     m_finished = std::min(m_finished + 1, m_jobCount);
-    m_lastFinishMs = m_clock.elapsed();
+    m_lastFinishMs = m_now() - m_beginMs;
     emit changed();
 }
 

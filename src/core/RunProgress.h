@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // How far the active run is: its jobs, how many of them are finished, and an estimate of the
@@ -12,7 +12,11 @@
 class RunProgress : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit RunProgress(QObject* parent = nullptr);
+
+    // Milliseconds from some fixed point; a monotonic clock unless a test sets its own.
+    using TimeSource = std::function<qint64()>;
+    void setTimeSource(TimeSource now) { m_now = std::move(now); }
 
     // A run of jobCount jobs begins; finishedBefore of them were finished by an earlier part of
     // the same run (a resumed run), and they do not count towards the pace.
@@ -42,6 +46,7 @@ private:
     int m_jobCount = 0;
     int m_finished = 0;
     int m_finishedBefore = 0;
-    QElapsedTimer m_clock;
-    qint64 m_lastFinishMs = 0;
+    TimeSource m_now;
+    qint64 m_beginMs = 0;
+    qint64 m_lastFinishMs = 0; // since the beginning
 };

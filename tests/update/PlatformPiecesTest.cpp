@@ -17,6 +17,25 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Waits until a process runs the script (its command line names it); false after 10 s.
+bool scriptIsRunning(const QString& script) {
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        const QStringList pids = QDir(u"/proc"_s).entryList({u"[0-9]*"_s}, QDir::Dirs);
+        for (const QString& pid : pids) {
+            QFile cmdline(u"/proc/"_s + pid + u"/cmdline"_s);
+            if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(script.toUtf8()))
+                return true;
+        }
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+} // namespace
+
 TEST(PlatformPieces, ShellScriptWaitsReplacesRestartsAndCleansUp) {
     QTemporaryDir base;
     // Blanks and a quote in the folder name must not break the script.
@@ -27,8 +46,8 @@ TEST(PlatformPieces, ShellScriptWaitsReplacesRestartsAndCleansUp) {
     const QByteArray newProgram = "#!/bin/sh\npwd > ran.txt\n";
     ASSERT_TRUE(writeFileBytes(newExe, newProgram, true));
 
-    QProcess running; // stands for the program that is ending
-    running.start(u"/bin/sleep"_s, {u"1"_s});
+    QProcess running; // stands for the program that is ending; the test ends it
+    running.start(u"/bin/sleep"_s, {u"30"_s});
     ASSERT_TRUE(running.waitForStarted());
     const QString script = replaceScriptPath(oldExe);
     EXPECT_EQ(script, folder + u"/dozevevaza.sh"_s);
@@ -38,8 +57,10 @@ TEST(PlatformPieces, ShellScriptWaitsReplacesRestartsAndCleansUp) {
     file.close();
     ASSERT_TRUE(QProcess::startDetached(u"/bin/sh"_s, {script}));
 
-    QThread::msleep(300);
-    EXPECT_EQ(readFileBytes(oldExe), "#!/bin/sh\necho old > ran.txt\n"); // still waiting
+    // While the program runs, the script (seen running) waits and replaces nothing.
+    ASSERT_TRUE(scriptIsRunning(script));
+    EXPECT_EQ(readFileBytes(oldExe), "#!/bin/sh\necho old > ran.txt\n");
+    running.terminate();
     ASSERT_TRUE(running.waitForFinished(5000));
 
     const QDeadlineTimer deadline(10000);

@@ -125,6 +125,12 @@ void ScriptedHttpServer::answer(int socket) {
         std::unique_lock lock(m_mutex);
         m_gateChanged.wait(lock, [this] { return m_gateOpen || m_stop; });
     }
+    if (found && route.mode == Mode::HoldAfterFirstGet && request.method == "GET") {
+        std::unique_lock lock(m_mutex);
+        if (m_firstGetServed)
+            m_gateChanged.wait(lock, [this] { return m_gateOpen || m_stop; });
+        m_firstGetServed = true;
+    }
     std::string status = "200 OK";
     std::string headers;
     QByteArray body = route.body;
@@ -159,10 +165,6 @@ void ScriptedHttpServer::answer(int socket) {
         headers += "Content-Range: bytes " + std::to_string(from) + "-" + std::to_string(last) +
                    "/" + std::to_string(size) + "\r\n";
         body = route.body.mid(from, last - from + 1);
-        if (route.mode == Mode::Slow)
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    } else if (route.mode == Mode::Slow && request.method == "GET") {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     std::string response = "HTTP/1.1 " + status + "\r\n" + headers + "Connection: close\r\n";
     if (withLength)

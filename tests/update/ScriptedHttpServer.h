@@ -23,7 +23,7 @@ public:
         NoLength,     // no Content-Length in any answer
         EmptyChunk,   // HEAD with length; every ranged GET answers 206 with no bytes
         WrongRange,   // HEAD with length; every ranged GET answers the first bytes
-        Slow,         // like Ranges, each GET waits 300 ms
+        HoldAfterFirstGet, // like Ranges; the first GET answers, later ones wait for openGate()
         Dribble,      // like Ranges, but a GET's body goes out one byte every 500 ms
         Gated,        // like Ranges, each answer waits until openGate() (or the server stops)
     };
@@ -67,5 +67,6 @@ private:
     std::vector<Request> m_requests;
     std::condition_variable m_gateChanged;
     bool m_gateOpen = false;
+    bool m_firstGetServed = false;
     std::thread m_thread;
 };

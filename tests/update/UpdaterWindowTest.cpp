@@ -84,7 +84,9 @@ TEST(UpdaterWindow, ControlsAsLaidOut) {
 TEST(UpdaterWindow, ClosingDuringARunAbortsTheTransferFirst) {
     QTemporaryDir dir;
     ScriptedHttpServer server;
-    server.serveFile("/f.bin", QByteArray(25000, 'a'), ScriptedHttpServer::Mode::Slow);
+    // The second chunk is held back until the end: the close comes after exactly one chunk.
+    server.serveFile("/f.bin", QByteArray(25000, 'a'),
+                     ScriptedHttpServer::Mode::HoldAfterFirstGet);
     server.serveFile("/manifest.xml", manifestFor(server.url("/f.bin")));
     UpdaterWindow window(dir.path(), dir.filePath(u"dozevevaza"_s));
     window.setUpdateInfoUrl(server.url("/manifest.xml"));
