@@ -1,6 +1,6 @@
+#include "ArchivedRecords.h"
 #include "ExportTestSupport.h"
 
-#include "export/ListRecordSource.h"
 #include "export/MobileTxtWriter.h"
 #include "store/FirstSeenTexts.h"
 
@@ -16,9 +16,10 @@ TEST(MobileTxtWriter, KeepsEachNumberOnceInOrderOfFirstAppearance) {
         record(u"c"_s, u"13800000001  13700000003 "_s),
         record(u"d"_s, u"13900000002"_s),
     };
-    ListRecordSource source(records, 2); // numbers repeat across batches
+    const ArchivedRecords archived(records);
+    const auto source = archived.source(2); // numbers repeat across pages
     FirstSeenTexts unique;
-    MobileTxtWriter::uniqueNumbers(source, unique);
+    MobileTxtWriter::uniqueNumbers(*source, unique);
     const QStringList numbers = unique.read(0, 100);
     EXPECT_EQ(numbers, (QStringList{u"13900000002"_s, u"13800000001"_s, u"13700000003"_s}));
 
