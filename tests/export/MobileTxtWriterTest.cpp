@@ -24,7 +24,8 @@ TEST(MobileTxtWriter, KeepsEachNumberOnceInOrderOfFirstAppearance) {
     EXPECT_EQ(numbers, (QStringList{u"13900000002"_s, u"13800000001"_s, u"13700000003"_s}));
 
     const QByteArray bytes = writtenBytes([&](QIODevice& out) {
-        MobileTxtWriter::write(out, std::span<const QString>(numbers.constData(), 3));
+        MobileTxtWriter::write(out, std::span<const QString>(numbers.constData(),
+                                                             size_t(numbers.size())));
     });
     EXPECT_EQ(bytes, QByteArray("13900000002\r\n13800000001\r\n13700000003\r\n"));
 }
