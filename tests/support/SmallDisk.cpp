@@ -64,8 +64,9 @@ SmallDisk::SmallDisk(int megabytes) {
         return;
     }
     if (!inOwnNamespace || ::geteuid() != 0) {
-        m_error = cannotMount().isEmpty() ? QStringLiteral("mounting a small file system needs root")
-                                          : cannotMount();
+        m_error = cannotMount().isEmpty()
+                      ? QStringLiteral("mounting a small file system needs root")
+                      : cannotMount();
         return;
     }
     const QByteArray options = "size=" + QByteArray::number(megabytes) + "m,mode=0777";
