@@ -1,9 +1,10 @@
 // Offers records to record intake while the grid is already full (every second offer is a
 // duplicate of the one before it) and prints the records per second of three rounds and their
-// median: once over an empty archive and once over an archive that already holds N records of an
-// earlier program start (default 1,000,000; give another N as the first argument). Records are handed over in pages
-// of 20, as the services answer, with the event loop running between pages as in the program,
-// so intake stores them in its own batches.
+// median, offered and accepted; a round must accept exactly its fresh records, else the exit
+// status is 1. It runs once over an empty archive and once over an archive that already holds N
+// records of an earlier program start (default 1,000,000; give another N as the first argument).
+// Records are handed over in pages of 20, as the services answer, with the event loop running
+// between pages as in the program, so intake stores them in its own batches.
 #include "core/CollectorCore.h"
 #include "core/RecordIntake.h"
 #include "records/RecordGridModel.h"
@@ -86,7 +87,8 @@ void offerRecord(RecordIntake& intake, int i) {
     offerRecord(intake, offeredRecord(i));
 }
 
-void measure(const char* name, int archived) {
+// False when a round accepted other than its fresh records.
+bool measure(const char* name, int archived) {
     QTemporaryDir folder;
     const QString databaseFile = folder.filePath(u"dwz.db"_s);
     JobQueueDb(databaseFile).createTables();
@@ -118,12 +120,15 @@ void measure(const char* name, int archived) {
     // Three rounds of fresh records, each timed on its own; the median is the figure, as a
     // shared machine now and then slows one round down.
     std::vector<double> rates;
+    std::vector<double> acceptedRates;
+    bool countsRight = true;
     for (int round = 1; round <= kRounds; ++round) {
         // The texts are made before the clock starts: the figure is intake's own.
         std::vector<Offered> offers;
         offers.reserve(kOffered / 2);
         for (int i = 0; i < kOffered / 2; ++i)
             offers.push_back(offeredRecord(next++));
+        const int acceptedBefore = core.panel().recordCount;
         clock.restart();
         const double cpuBefore = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         const double intakeCpuBefore = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
@@ -138,22 +143,33 @@ void measure(const char* name, int archived) {
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
         const double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore;
         const double intakeCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - intakeCpuBefore;
+        // Every fresh record is accepted once and its duplicate dropped.
+        const int accepted = core.panel().recordCount - acceptedBefore;
+        const int expected = kOffered / 2;
         rates.push_back(kOffered / seconds);
+        acceptedRates.push_back(accepted / seconds);
         std::printf("  round %d: offered %d records (half duplicates, pages of %d) in %.2f s: "
-                    "%.0f records/s\n",
-                    round, kOffered, kPageSize, seconds, kOffered / seconds);
+                    "%.0f offered records/s, %d accepted: %.0f accepted records/s\n",
+                    round, kOffered, kPageSize, seconds, kOffered / seconds, accepted,
+                    accepted / seconds);
+        if (accepted != expected) {
+            std::printf("  WRONG: %d records accepted, %d expected\n", accepted, expected);
+            countsRight = false;
+        }
         std::printf("    processor time %.2f s in all, %.2f s on intake's thread (%.0f records "
                     "per second of it)\n",
                     cpu, intakeCpu, kOffered / intakeCpu);
     }
     std::sort(rates.begin(), rates.end());
-    std::printf("  median of %d rounds: %.0f offered records/s\n", kRounds,
-                rates[rates.size() / 2]);
+    std::sort(acceptedRates.begin(), acceptedRates.end());
+    std::printf("  median of %d rounds: %.0f offered records/s, %.0f accepted records/s\n",
+                kRounds, rates[rates.size() / 2], acceptedRates[acceptedRates.size() / 2]);
     std::printf("  accepted in total: %d, grid now: %d rows\n", core.panel().recordCount,
                 core.records().gridRowCount());
     std::printf("  archive: %lld records, dwz.db %lld bytes, resident memory %.0f MB\n",
                 static_cast<long long>(core.archive().count()),
                 static_cast<long long>(QFileInfo(databaseFile).size()), residentMegabytes());
+    return countsRight;
 }
 
 } // namespace
@@ -161,7 +177,7 @@ void measure(const char* name, int archived) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int archived = argc > 1 ? QByteArray(argv[1]).toInt() : 1000000;
-    measure("empty archive", 0);
-    measure("earlier records kept", archived);
-    return 0;
+    const bool empty = measure("empty archive", 0);
+    const bool kept = measure("earlier records kept", archived);
+    return empty && kept ? 0 : 1;
 }

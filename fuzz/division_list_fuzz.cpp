@@ -9,8 +9,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = writeFuzzInputFile("division", data, size);
-    if (path.isEmpty())
-        return 0;
     if (!isUsableDivisionList(path))
         return 0;
     const QStringList lines = readDivisionLines(path);

@@ -8,8 +8,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = writeFuzzInputFile("hosts", data, size);
-    if (path.isEmpty())
-        return 0;
     const QStringList problems = ServiceHosts::problemsIn(path);
     ServiceHosts hosts = ServiceHosts::defaults();
     hosts.loadOverrides(path);

@@ -379,9 +379,13 @@ TEST(CliCollect, PageDrivenSourcesExportEveryShopOnce) {
         QStringList rows;
         for (const QString& line : lines) {
             QStringList cells = line.split(u',');
-            cells.removeFirst();                   // the running number
-            if (c.coordinates && cells.size() > 8) // "lng,lat" spreads over two cells here
-                cells = cells.mid(0, 7) + QStringList{u"<place>"_s};
+            cells.removeFirst(); // the running number
+            // Nine cells, of which the quoted "lng,lat" spreads over two here: ten with a
+            // place, nine without one.
+            EXPECT_EQ(cells.size(), c.coordinates ? 10 : 9) << c.source << line.toStdString();
+            if (c.coordinates && cells.size() == 10 && cells[7].startsWith(u'"') &&
+                cells[8].endsWith(u'"'))
+                cells = cells.mid(0, 7) + QStringList{u"<place>"_s} + cells.mid(9);
             rows << cells.join(u',');
         }
         rows.sort();
@@ -390,7 +394,7 @@ TEST(CliCollect, PageDrivenSourcesExportEveryShopOnce) {
             const XuchangShop shop(n);
             expected << shop.title + u',' + shop.mobile + u',' + shop.landline + u',' +
                             shop.address + u",许昌市,超市 ,"_s + c.label +
-                            (c.coordinates ? u",<place>"_s : u",,"_s);
+                            (c.coordinates ? u",<place>,"_s : u",,"_s);
         }
         expected.sort();
         EXPECT_EQ(rows.join(u'\n'), expected.join(u'\n')) << c.source;

@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 using namespace Qt::StringLiterals;
 
+// DVZ_CONFIGURED_EDITION is the DOZEVEVAZA_EDITION this build was configured with.
 TEST(EditionId, IsThisBuildsEdition) {
-    EXPECT_EQ(editionId(), u"tavelle"_s);
+    EXPECT_EQ(editionId(), QStringLiteral(DVZ_CONFIGURED_EDITION));
 }

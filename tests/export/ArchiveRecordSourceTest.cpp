@@ -70,7 +70,7 @@ TEST(ArchiveRecordSource, ExportsTheSameBytesAsTheRecordsInMemory) {
     const ExportOptions options{ExportFormat::Csv, 20000, u"P-"_s};
     ArchiveRecordSource source(databaseFile, 2);
     const QStringList fromArchive = ExportJob(source, options).run(dir.filePath(u"a.csv"_s));
-    const QStringList fromMemory = exportList(records, dir.filePath(u"m.csv"_s), options);
+    const QStringList fromMemory = exportFromMemory(records, dir.filePath(u"m.csv"_s), options);
     ASSERT_EQ(fromArchive.size(), 1);
     ASSERT_EQ(fromMemory.size(), 1);
     EXPECT_EQ(readFile(fromArchive[0]), readFile(fromMemory[0]));
@@ -99,7 +99,7 @@ TEST(ArchiveRecordSource, WritesStoredBytesThatAreNotUtf8AsTheyReadAsText) {
     ASSERT_EQ(asText.size(), 5);
     const ExportOptions options{ExportFormat::Csv, 20000, {}};
     const QStringList fromBytes = ExportJob(source, options).run(dir.filePath(u"a.csv"_s));
-    const QStringList fromText = exportList(asText, dir.filePath(u"m.csv"_s), options);
+    const QStringList fromText = exportFromMemory(asText, dir.filePath(u"m.csv"_s), options);
     ASSERT_EQ(fromBytes.size(), 1);
     ASSERT_EQ(fromText.size(), 1);
     const QByteArray written = readFile(fromBytes[0]);

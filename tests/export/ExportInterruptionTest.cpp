@@ -1,8 +1,9 @@
+#include "ArchivedRecords.h"
 #include "ExportTestSupport.h"
+#include "HookedRecordSource.h"
 
 #include "export/ExportError.h"
 #include "export/ExportJob.h"
-#include "export/ListRecordSource.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -17,39 +19,31 @@ using namespace ExportTestSupport;
 
 namespace {
 
-// How the source interrupts the export when the writer asks for its fourth record, i.e. in the
-// second file of two records each (the first file is then complete).
+// How the export is interrupted when the writer asks for its fourth record, i.e. in the second
+// file of two records each (the first file is then complete). The records are read from a real
+// dwz.db a record per page; clearing and damage come from a second connection between pages.
 enum class Interruption { Cancel, ReadFails, RecordsCleared };
 
-class InterruptingSource : public RecordSource {
-public:
-    InterruptingSource(QList<CollectedRecord> records, Interruption how, ExportProgress& progress)
-        : m_records(std::move(records)), m_how(how), m_progress(progress) {}
-
-    qint64 count() const override { return m_records.size(); }
-    void rewind() override { m_next = 0; }
-    QList<CollectedRecord> nextBatch() override {
-        if (m_next == 3) {
-            switch (m_how) {
+std::unique_ptr<HookedRecordSource> interruptingSource(ArchivedRecords& archived,
+                                                       Interruption how,
+                                                       ExportProgress& progress) {
+    return std::make_unique<HookedRecordSource>(
+        archived.source(1), [&archived, how, &progress](qint64 handedOut) {
+            if (handedOut != 3)
+                return;
+            switch (how) {
             case Interruption::Cancel:
-                m_progress.cancel();
+                progress.cancel();
                 break;
             case Interruption::ReadFails:
-                throw std::runtime_error("disk I/O error");
+                archived.dropTable();
+                break;
             case Interruption::RecordsCleared:
-                return {};
+                archived.clear();
+                break;
             }
-        }
-        return m_next < m_records.size() ? QList<CollectedRecord>{m_records.at(m_next++)}
-                                         : QList<CollectedRecord>{};
-    }
-
-private:
-    QList<CollectedRecord> m_records;
-    Interruption m_how;
-    ExportProgress& m_progress;
-    qsizetype m_next = 0;
-};
+        });
+}
 
 QStringList filesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden);
@@ -78,8 +72,9 @@ TEST(ExportInterruption, LeavesNoNewFileAndEarlierFilesUntouched) {
                 file.write("earlier export");
             }
             ExportProgress progress;
-            InterruptingSource source(numberedRecords(5), interruption.how, progress);
-            const ExportJob job(source, {format, 2, {}});
+            ArchivedRecords archived(numberedRecords(5));
+            const auto source = interruptingSource(archived, interruption.how, progress);
+            const ExportJob job(*source, {format, 2, {}});
             switch (interruption.how) {
             case Interruption::Cancel:
                 EXPECT_THROW(job.run(dir.filePath(u"客户"_s), &progress), ExportCancelled);
@@ -106,12 +101,13 @@ TEST(ExportInterruption, LeavesNoNewFileAndEarlierFilesUntouched) {
 // The mobile-number text counts its numbers first; a cancel during either stage leaves nothing.
 TEST(ExportInterruption, CancelledMobileTextLeavesNoFile) {
     QTemporaryDir dir;
-    ListRecordSource source(numberedRecords(5));
+    const ArchivedRecords archived(numberedRecords(5));
+    const auto source = archived.source();
     ExportProgress counting;
     counting.cancel();
-    EXPECT_THROW(ExportJob(source, {ExportFormat::MobileTxt, 2, {}}, &counting), ExportCancelled);
+    EXPECT_THROW(ExportJob(*source, {ExportFormat::MobileTxt, 2, {}}, &counting), ExportCancelled);
 
-    const ExportJob job(source, {ExportFormat::MobileTxt, 2, {}});
+    const ExportJob job(*source, {ExportFormat::MobileTxt, 2, {}});
     ExportProgress writing;
     writing.cancel();
     EXPECT_THROW(job.run(dir.filePath(u"m.txt"_s), &writing), ExportCancelled);
@@ -123,14 +119,21 @@ TEST(ExportProgress, ReachesTheTotalOfEveryFormat) {
          {ExportFormat::Excel, ExportFormat::Csv, ExportFormat::VCard, ExportFormat::MobileTxt}) {
         SCOPED_TRACE(exportFileSuffix(format).toStdString());
         QTemporaryDir dir;
-        ListRecordSource source(numberedRecords(5), 2);
+        // Six records, five numbers (two records share one): the mobile-number text has five
+        // entries, the other formats six.
+        QList<CollectedRecord> records = numberedRecords(6);
+        records[5].mobile = records[0].mobile;
+        const qint64 entries = format == ExportFormat::MobileTxt ? 5 : 6;
+        const ArchivedRecords archived(records);
+        const auto source = archived.source(2);
         ExportProgress progress;
-        const ExportJob job(source, {format, 2, {}}, &progress);
+        const ExportJob job(*source, {format, 2, {}}, &progress);
         if (format == ExportFormat::MobileTxt) {
-            EXPECT_EQ(progress.done(), 5) << "records read to count the numbers";
+            EXPECT_EQ(progress.done(), 6) << "records read to count the numbers";
         }
         EXPECT_EQ(job.run(dir.filePath(u"a"_s), &progress).size(), 3);
-        EXPECT_EQ(progress.total(), job.entryCount());
-        EXPECT_EQ(progress.done(), progress.total());
+        EXPECT_EQ(job.entryCount(), entries);
+        EXPECT_EQ(progress.total(), entries);
+        EXPECT_EQ(progress.done(), entries);
     }
 }

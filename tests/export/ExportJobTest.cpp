@@ -1,3 +1,4 @@
+#include "ArchivedRecords.h"
 #include "ExportTestSupport.h"
 
 #include "export/CsvWriter.h"
@@ -5,7 +6,6 @@
 #include "export/ExportError.h"
 #include "export/ExportFileNames.h"
 #include "export/ExportJob.h"
-#include "export/ListRecordSource.h"
 #include "export/VCardWriter.h"
 #include "support/SmallDisk.h"
 
@@ -50,7 +50,7 @@ TEST(ExportJob, SplitsFiveRecordsTwoPerFileIntoThreeNumberedFiles) {
     QTemporaryDir dir;
     const QList<CollectedRecord> records = numberedRecords(5);
     const QStringList paths =
-        exportList(records, dir.filePath(u"客户"_s), {ExportFormat::Csv, 2, u"P-"_s});
+        exportRecords(records, dir.filePath(u"客户"_s), {ExportFormat::Csv, 2, u"P-"_s});
     ASSERT_EQ(paths, (QStringList{dir.filePath(u"客户_1.csv"_s), dir.filePath(u"客户_2.csv"_s),
                                   dir.filePath(u"客户_3.csv"_s)}));
 
@@ -69,8 +69,9 @@ TEST(ExportJob, MobileTextSplitsDistinctNumbersAcrossFiles) {
     const QList<CollectedRecord> records = {record(u"a"_s, u"13800000001 13800000002"_s),
                                             record(u"b"_s, u"13800000002 13800000003"_s),
                                             record(u"c"_s, u""_s, u"020-1"_s)};
-    ListRecordSource source(records);
-    const ExportJob job(source, {ExportFormat::MobileTxt, 2, {}});
+    const ArchivedRecords archived(records);
+    const auto source = archived.source();
+    const ExportJob job(*source, {ExportFormat::MobileTxt, 2, {}});
     EXPECT_EQ(job.entryCount(), 3);
     const QStringList paths = job.run(dir.filePath(u"m.txt"_s));
     ASSERT_EQ(paths.size(), 2);
@@ -81,7 +82,7 @@ TEST(ExportJob, MobileTextSplitsDistinctNumbersAcrossFiles) {
 TEST(ExportJob, SingleExcelFileKeepsTheChosenName) {
     QTemporaryDir dir;
     const QString target = dir.filePath(u"数据.xlsx"_s);
-    EXPECT_EQ(exportList(numberedRecords(3), target, {ExportFormat::Excel, 20000, {}}),
+    EXPECT_EQ(exportRecords(numberedRecords(3), target, {ExportFormat::Excel, 20000, {}}),
               QStringList{target});
     EXPECT_EQ(sheetCells(readFile(target)).value(u"B4"_s).text, u"店3"_s);
 }
@@ -90,13 +91,13 @@ TEST(ExportJob, ReportsFailuresInsteadOfSuccess) {
     QTemporaryDir dir;
     const QString missingFolder = dir.filePath(u"没有的文件夹/a.csv"_s);
     try {
-        exportList(numberedRecords(1), missingFolder, {ExportFormat::Csv, 10, {}});
+        exportRecords(numberedRecords(1), missingFolder, {ExportFormat::Csv, 10, {}});
         ADD_FAILURE() << "write into a missing folder passed";
     } catch (const ExportError& error) {
         EXPECT_TRUE(error.message().contains(QDir::toNativeSeparators(missingFolder)));
     }
-    ListRecordSource one(numberedRecords(1));
-    EXPECT_THROW(ExportJob(one, {ExportFormat::Csv, 0, {}}), ExportError);
+    const ArchivedRecords one(numberedRecords(1));
+    EXPECT_THROW(ExportJob(*one.source(), {ExportFormat::Csv, 0, {}}), ExportError);
 
     // A device that refuses the bytes is an error for every writer, never a silent success;
     // so is a workbook that cannot be written where it was meant to go.
@@ -125,7 +126,7 @@ TEST(ExportJob, AFullDiskFailsTheExportAndLeavesNoFile) {
         const QString target = disk.filePath(u"客户."_s + exportFileSuffix(format));
         SCOPED_TRACE(target.toStdString());
         try {
-            exportList(numberedRecords(3), target, {format, 10, {}});
+            exportRecords(numberedRecords(3), target, {format, 10, {}});
             ADD_FAILURE() << "the export reported success";
         } catch (const ExportError& error) {
             EXPECT_TRUE(error.message().contains(target)) << error.message().toStdString();
@@ -137,12 +138,13 @@ TEST(ExportJob, AFullDiskFailsTheExportAndLeavesNoFile) {
 
 TEST(ExportJob, KeepsFilesWithinWhatTheFormatHolds) {
     const QList<CollectedRecord> none;
-    ListRecordSource noRecords(none);
-    EXPECT_EQ(ExportJob(noRecords, {ExportFormat::Excel, 2000000, {}}).entriesPerFile(),
+    const ArchivedRecords archived(none);
+    const auto noRecords = archived.source();
+    EXPECT_EQ(ExportJob(*noRecords, {ExportFormat::Excel, 2000000, {}}).entriesPerFile(),
               ExcelWriter::kMaxRecordsPerFile);
-    EXPECT_EQ(ExportJob(noRecords, {ExportFormat::Csv, 2000000, {}}).entriesPerFile(), 2000000);
+    EXPECT_EQ(ExportJob(*noRecords, {ExportFormat::Csv, 2000000, {}}).entriesPerFile(), 2000000);
 
     QTemporaryDir dir;
-    EXPECT_TRUE(exportList(none, dir.filePath(u"a.csv"_s), {}).isEmpty());
+    EXPECT_TRUE(exportRecords(none, dir.filePath(u"a.csv"_s), {}).isEmpty());
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }

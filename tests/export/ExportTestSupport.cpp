@@ -1,5 +1,7 @@
 #include "ExportTestSupport.h"
 
+#include "ArchivedRecords.h"
+
 #include "export/ExcelWriter.h"
 #include "export/ExportJob.h"
 #include "export/ListRecordSource.h"
@@ -51,8 +53,15 @@ ExportSlice sliceOf(const QList<CollectedRecord>& records, qsizetype firstNumber
             }};
 }
 
-QStringList exportList(const QList<CollectedRecord>& records, const QString& targetPath,
-                       const ExportOptions& options) {
+QStringList exportRecords(const QList<CollectedRecord>& records, const QString& targetPath,
+                          const ExportOptions& options) {
+    const ArchivedRecords archived(records);
+    const auto source = archived.source();
+    return ExportJob(*source, options).run(targetPath);
+}
+
+QStringList exportFromMemory(const QList<CollectedRecord>& records, const QString& targetPath,
+                             const ExportOptions& options) {
     ListRecordSource source(records);
     return ExportJob(source, options).run(targetPath);
 }

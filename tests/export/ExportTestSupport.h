@@ -25,9 +25,14 @@ QList<CollectedRecord> numberedRecords(int n);
 ExportSlice sliceOf(const QList<CollectedRecord>& records, qsizetype firstNumber = 1,
                     const QString& titlePrefix = {});
 
-// Exports the records through a list-backed source; returns the paths written.
-QStringList exportList(const QList<CollectedRecord>& records, const QString& targetPath,
-                       const ExportOptions& options);
+// Exports the records as the program does: stored in a temporary dwz.db and read back through
+// ArchiveRecordSource. Returns the paths written.
+QStringList exportRecords(const QList<CollectedRecord>& records, const QString& targetPath,
+                          const ExportOptions& options);
+// The same through a source that hands out the records held in memory, for a comparison with
+// what the archive gives.
+QStringList exportFromMemory(const QList<CollectedRecord>& records, const QString& targetPath,
+                             const ExportOptions& options);
 
 // The bytes of a workbook written by ExcelWriter for the slice (in a temporary folder).
 QByteArray workbookBytes(const ExportSlice& slice);

@@ -1,6 +1,8 @@
+#include "export/ArchivedRecords.h"
 #include "export/ExportTestSupport.h"
+#include "export/HookedRecordSource.h"
 
-#include "export/ListRecordSource.h"
+#include "export/ArchiveRecordSource.h"
 #include "gui/ExportDialog.h"
 
 #include <QDir>
@@ -26,8 +28,11 @@ namespace {
 // The dialog with its hooks answered: messages are collected, the save question is counted and
 // answered with a fixed path. A click waits until the export on the worker thread has ended.
 struct DialogFixture {
-    explicit DialogFixture(QList<CollectedRecord> records, QString savePath = {})
-        : form([records] { return std::make_unique<ListRecordSource>(records); }) {
+    explicit DialogFixture(const QList<CollectedRecord>& records, QString savePath = {})
+        : archived(records),
+          form([file = archived.databaseFile()] {
+              return std::make_unique<ArchiveRecordSource>(file);
+          }) {
         form.setMessageHook([this](const QString& msg) { messages << msg; });
         form.setSavePathHook([this, savePath](const QString& filter) {
             filters << filter;
@@ -44,6 +49,7 @@ struct DialogFixture {
         EXPECT_TRUE(QTest::qWaitFor([this] { return !form.isExporting(); }, 20000));
     }
 
+    ArchivedRecords archived; // the records in a dwz.db, read as the program reads them
     ExportDialog form;
     QStringList messages;
     QStringList filters;
@@ -195,35 +201,6 @@ TEST(ExportDialog, AsksBeforeReplacingAndNamesLeftoverParts) {
     }
 }
 
-namespace {
-
-// Records handed out one at a time; the second waits until the test opens the gate, so the test
-// can press cancel while the export is surely under way.
-class GatedSource : public RecordSource {
-public:
-    explicit GatedSource(QList<CollectedRecord> records) : m_records(std::move(records)) {}
-
-    qint64 count() const override { return m_records.size(); }
-    void rewind() override { m_next = 0; }
-    QList<CollectedRecord> nextBatch() override {
-        if (m_next == 1) {
-            reached = true;
-            gate.acquire();
-        }
-        return m_next < m_records.size() ? QList<CollectedRecord>{m_records.at(m_next++)}
-                                         : QList<CollectedRecord>{};
-    }
-
-    std::atomic<bool> reached{false};
-    QSemaphore gate;
-
-private:
-    QList<CollectedRecord> m_records;
-    qsizetype m_next = 0;
-};
-
-} // namespace
-
 // Cancel stops the export on its worker: no message, no new file, the file it would have
 // replaced as it was; the window goes on answering meanwhile.
 TEST(ExportDialog, CancelLeavesNoFileAndTheReplacedFileAsItWas) {
@@ -234,11 +211,18 @@ TEST(ExportDialog, CancelLeavesNoFileAndTheReplacedFileAsItWas) {
         ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
         earlier.write("earlier export");
     }
-    GatedSource* source = nullptr;
-    ExportDialog form([&source] {
-        auto made = std::make_unique<GatedSource>(numberedRecords(3));
-        source = made.get();
-        return made;
+    // Records read a page of one at a time; the second page waits until the test opens the
+    // gate, so the test can press cancel while the export is surely under way.
+    const ArchivedRecords archived(numberedRecords(3));
+    std::atomic<bool> reached{false};
+    QSemaphore gate;
+    ExportDialog form([&] {
+        return std::make_unique<HookedRecordSource>(archived.source(1), [&](qint64 handedOut) {
+            if (handedOut == 1) {
+                reached = true;
+                gate.acquire();
+            }
+        });
     });
     QStringList messages;
     form.setMessageHook([&](const QString& msg) { messages << msg; });
@@ -247,12 +231,12 @@ TEST(ExportDialog, CancelLeavesNoFileAndTheReplacedFileAsItWas) {
     form.findChild<QRadioButton*>(u"RadioButton2"_s)->setChecked(true);
 
     form.findChild<QPushButton*>(u"exportBtn"_s)->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return source && source->reached; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reached.load(); }, 20000));
     auto* cancel = form.findChild<QPushButton*>(u"cancelBtn"_s);
     EXPECT_FALSE(cancel->isHidden());
     EXPECT_FALSE(form.findChild<QPushButton*>(u"exportBtn"_s)->isEnabled());
     cancel->click();
-    source->gate.release();
+    gate.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isExporting(); }, 20000));
 
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();

@@ -215,27 +215,59 @@ TEST(Startup, TheCollectTabHasEveryControlWithItsDefault) {
         EXPECT_TRUE(texts.contains(caption)) << caption.toStdString();
 }
 
-// The real program started from its build folder prepares its files and keeps running.
+namespace {
+
+// Copies the folder's files and subfolders into target, keeping their permissions.
+bool copyFolder(const QString& from, const QString& target) {
+    if (!QDir().mkpath(target))
+        return false;
+    const QDir source(from);
+    for (const QFileInfo& entry :
+         source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString copy = QDir(target).filePath(entry.fileName());
+        if (entry.isDir() ? !copyFolder(entry.filePath(), copy)
+                          : !QFile::copy(entry.filePath(), copy))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// The real program, copied with the files it reads beside itself into a fresh folder and
+// started from there, prepares its files and keeps running. A copy sees nothing an earlier run
+// left in the build folder, touches none of it, and runs while the program is open there.
 TEST(Startup, TheProgramPreparesItsFilesWhenStartedFromItsFolder) {
     QTemporaryDir appData;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid() && appData.isValid());
+    const QString executable = folder.filePath(u"dozevevaza"_s);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DVZ_BUILD_DIR "/dozevevaza"), executable));
+    ASSERT_TRUE(copyFolder(QStringLiteral(DVZ_BUILD_DIR "/libs"), folder.filePath(u"libs"_s)));
+    ASSERT_FALSE(QFileInfo::exists(folder.filePath(u"dwz.db"_s)));
+    ASSERT_FALSE(QFileInfo::exists(folder.filePath(u"app"_s)));
+
     QProcess program;
-    program.setWorkingDirectory(QStringLiteral(DVZ_BUILD_DIR));
+    program.setWorkingDirectory(folder.path());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"APPDATA"_s, appData.path());
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     program.setProcessEnvironment(env);
-    program.start(QStringLiteral(DVZ_BUILD_DIR "/dozevevaza"), {});
+    program.start(executable, {});
     ASSERT_TRUE(program.waitForStarted());
     const QString cityArea = appData.filePath(u"DozeveVaza/cityarea.txt"_s);
-    const QString appFolder = QStringLiteral(DVZ_BUILD_DIR "/app");
-    for (int i = 0; i < 300 && !(QFile::exists(cityArea) && QDir(appFolder).exists()); ++i)
+    const QString appFolder = folder.filePath(u"app"_s);
+    const QString database = folder.filePath(u"dwz.db"_s);
+    for (int i = 0; i < 300 && !(QFile::exists(cityArea) && QDir(appFolder).exists() &&
+                                 QFile::exists(database));
+         ++i)
         QTest::qWait(100);
-    EXPECT_EQ(program.state(), QProcess::Running);
+    EXPECT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
     program.kill();
     program.waitForFinished();
     EXPECT_EQ(readAll(cityArea), readAll(u":/prd/cityarea"_s));
     EXPECT_TRUE(QDir(appFolder).exists());
-    EXPECT_FALSE(schema(QStringLiteral(DVZ_BUILD_DIR "/dwz.db")).isEmpty());
+    EXPECT_FALSE(schema(database).isEmpty());
 }
 
 TEST(Startup, ClosingTheMainWindowEndsTheProgramWhileOtherWindowsAreOpen) {

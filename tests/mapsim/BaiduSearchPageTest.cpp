@@ -3,6 +3,8 @@
 #include "LibraryHandshake.h"
 #include "PagingCase.h"
 #include "ScriptedPage.h"
+#include "sources/JobSlot.h"
+#include "sources/baidu/BaiduDriver.h"
 #include "support/MapSim.h"
 
 #include <QRegularExpression>
@@ -26,7 +28,8 @@ protected:
         ASSERT_TRUE(m_sim.isRunning()) << m_sim.errorString().toStdString();
         ASSERT_TRUE(m_page.load(QUrl(m_sim.baseUrl() + u"/baidu/"_s)));
         const LibraryHandshake handshake =
-            takeOverDollar(m_page, m_sim.baseUrl() + u"/old/js/jquery.js"_s);
+            takeOverDollar(m_page, m_sim.baseUrl() + u"/old/js/jquery.js"_s,
+                           BaiduDriver::takeOverLibraryScript());
         ASSERT_TRUE(handshake.askedForLibrary);
         ASSERT_TRUE(handshake.ready);
         m_sim.clearRequests();
@@ -41,9 +44,10 @@ protected:
 
     // Searches for the job text and follows the pager link: the names shown on every page.
     QList<QStringList> collect(const QString& jobText) {
-        m_page.evaluate(
-            uR"($j("#sole-input").val("%1"); $j("#search-button").click(); app.updateStep("15"); true)"_s
-                .arg(jobText));
+        const QStringList parts = jobText.split(u' ');
+        const Job job{parts.value(0), parts.value(1), parts.value(2)};
+        EXPECT_EQ(job.searchText(), jobText);
+        m_page.evaluate(BaiduDriver::searchScript(job) + u"true"_s);
         QList<QStringList> pages;
         for (int pn = 0; pn < kMaxPages && shown(pn); ++pn) {
             pages.append(m_page.evaluate(kNames).toString().split(u'|', Qt::SkipEmptyParts));

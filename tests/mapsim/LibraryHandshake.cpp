@@ -1,19 +1,22 @@
 #include "LibraryHandshake.h"
 
+#include "browser/FrameScripts.h"
+#include "sources/BrowserScriptedDriver.h"
+
 using namespace Qt::StringLiterals;
 
-LibraryHandshake takeOverDollar(ScriptedPage& page, const QString& libraryAddress) {
-    const QString tryNoConflict = uR"(if(!$j){var $j=$.noConflict();    $=aaa;};)"_s;
+LibraryHandshake takeOverDollar(ScriptedPage& page, const QString& libraryAddress,
+                                const QString& takeOverScript) {
     LibraryHandshake result;
-    page.evaluate(u"var aaa=$; true"_s);
+    page.evaluate(FrameScripts::keepPageDollar() + u"true"_s);
     page.clearCalls();
-    page.evaluate(tryNoConflict + u"true"_s);
-    page.evaluate(uR"(if(!$j){app.updateStep("20");}; true)"_s);
+    page.evaluate(takeOverScript + u";true"_s);
+    page.evaluate(BrowserScriptedDriver::libraryTestScript() + u"true"_s);
     result.askedForLibrary = page.calls(u"updateStep"_s) == QList<QStringList>{{u"20"_s}};
     if (result.askedForLibrary) {
         if (!page.addScript(libraryAddress))
             return result;
-        page.evaluate(tryNoConflict + u"true"_s);
+        page.evaluate(takeOverScript + u";true"_s);
     }
     result.ready =
         page.evaluate(

@@ -1,6 +1,8 @@
 // The simulated 360 map search page (/old), driven by the 360 driver's scripts.
 #include "PagingCase.h"
 #include "ScriptedPage.h"
+#include "sources/JobSlot.h"
+#include "sources/map360/Map360Driver.h"
 #include "support/MapSim.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +15,16 @@ using Calls = QList<QStringList>;
 
 constexpr int kMaxPages = 10;
 
-const QString kHarvest =
-    uR"($("div.list_item_details").each( function(){ var t=$(this).find("h4[class='list_item_title']")[0];var a=$(this).find("p[class^='list_item_address']")[0];var p=$(this).find("p[class^='poi_address']")[0]; var title="",phone="",addr=""; if(t){title=t.innerText;} if(p){phone=p.innerText;} if(a){addr=a.innerText;} app.setDataRow(title,phone,addr,"","","");});)"_s;
-const QString kNextPage =
-    uR"($("div.show-all-poi").click(); $("div[class='list_page'] a").each(function(){if(this.innerText=="下一页"){ this.click(); return false;}});)"_s;
+// Whether the list shows a next-page link: when it does not, the driver's click finds none and
+// the page stays (the driver learns of the job's end from its watchdog, not from a script).
 const QString kHasNextPage =
     uR"($("div[class='list_page'] a").filter(function(){return this.innerText=="下一页";}).length > 0)"_s;
+
+// "广州市 越秀区 餐饮 " or "广州市  餐饮 " (no district) as the job typed in that way.
+Job jobOf(const QString& jobText) {
+    const QStringList parts = jobText.split(u' ');
+    return {parts.value(0), parts.value(1), parts.value(2)};
+}
 
 class Map360SearchPageTest : public ::testing::Test {
 protected:
@@ -29,16 +35,16 @@ protected:
 
     // Searches for the job text and pages through the list: the rows of every page.
     QList<Calls> collect(const QString& jobText) {
-        m_page.evaluate(
-            uR"($("#keywordTxt").val("%1"); $("#searchButton").click(); app.updateStep("3"); true)"_s
-                .arg(jobText));
+        const Job job = jobOf(jobText);
+        EXPECT_EQ(job.searchText(), jobText);
+        m_page.evaluate(Map360Driver::searchScript(job) + u"true"_s);
         QList<Calls> pages;
         for (int i = 0; i < kMaxPages; ++i) {
             m_page.clearCalls();
-            m_page.evaluate(kHarvest + u"true"_s);
+            m_page.evaluate(Map360Driver::harvestScript() + u"true"_s);
             pages.append(m_page.calls(u"setDataRow"_s));
             const bool more = m_page.evaluate(kHasNextPage).toBool();
-            m_page.evaluate(kNextPage + u"true"_s);
+            m_page.evaluate(Map360Driver::nextPageScript() + u"true"_s);
             if (!more)
                 break;
         }

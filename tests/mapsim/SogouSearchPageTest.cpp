@@ -2,6 +2,8 @@
 // driven by the Sogou driver's scripts.
 #include "LibraryHandshake.h"
 #include "ScriptedPage.h"
+#include "sources/JobSlot.h"
+#include "sources/sogou/SogouDriver.h"
 #include "support/MapSim.h"
 
 #include <gtest/gtest.h>
@@ -14,16 +16,6 @@ using Calls = QList<QStringList>;
 
 constexpr int kMaxTicks = 20;
 
-const QString kHarvest =
-    uR"(if($j("#searchResult div.morebtn").length>0){$j("#searchResult div.morebtn").click();}else {$j("#searchResult div.rstOne").each( function(){ var t=$j(this).find("div[class='title']")[0];var a=$j(this).find(".address.apfloat.apright")[0];var p=$j(this).find(".phone.apfloat.apright")[0]; var title="",phone="",addr=""; if(t){title=t.firstChild.innerText;} if(a){addr=a.innerText;} if(p){phone=p.innerText;} app.setDataRow(title,phone,addr,"","","");}); app.updateStep("4");  })"_s;
-const QString kNextPage =
-    uR"(if($j("#nextpage").length>0){   $j("#nextpage").click();app.updateStep("3");   }else if($j("#prepage").length>0){app.updateStep("9");})"_s;
-
-QString searchScript(const QString& city, const QString& district, const QString& keyword) {
-    return uR"(var city=$j("#cityBox").text(); if("%1".lastIndexOf(city)>=0){ $j("#query").val("%2 %3 "); $j("#map_submit").click(); app.updateStep("3"); }else{ $j("#query").val("%1 %2 %3 "); $j("#map_submit").click(); };)"_s
-        .arg(city, district, keyword);
-}
-
 class SogouSearchPageTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_sim.isRunning()) << m_sim.errorString().toStdString(); }
@@ -31,7 +23,8 @@ protected:
     void open(const QString& path, bool pageHasJQuery) {
         ASSERT_TRUE(m_page.load(QUrl(m_sim.baseUrl() + path)));
         const LibraryHandshake handshake =
-            takeOverDollar(m_page, m_sim.baseUrl() + u"/old/js/jquery.js"_s);
+            takeOverDollar(m_page, m_sim.baseUrl() + u"/old/js/jquery.js"_s,
+                           SogouDriver::libraryCheckScript());
         EXPECT_EQ(handshake.askedForLibrary, !pageHasJQuery);
         ASSERT_TRUE(handshake.ready);
     }
@@ -50,20 +43,19 @@ protected:
     // tick that only opens the list reports no step) and next page until the scripts stop.
     // The rows of every harvested page, and the step the last next-page script reported
     // ("" when none).
-    std::pair<QList<Calls>, QString> runJob(const QString& city, const QString& district,
-                                            const QString& keyword) {
+    std::pair<QList<Calls>, QString> runJob(const Job& job) {
         m_page.clearCalls();
-        m_page.evaluate(searchScript(city, district, keyword) + u";true"_s);
+        m_page.evaluate(SogouDriver::cityMatchingSearchScript(job) + u";true"_s);
         EXPECT_EQ(m_page.calls(u"updateStep"_s), Calls{{u"3"_s}});
         QList<Calls> pages;
         for (int tick = 0; tick < kMaxTicks; ++tick) {
             m_page.clearCalls();
-            m_page.evaluate(kHarvest + u";true"_s);
+            m_page.evaluate(SogouDriver::harvestScript() + u";true"_s);
             if (m_page.calls(u"updateStep"_s).isEmpty())
                 continue;
             pages.append(m_page.calls(u"setDataRow"_s));
             m_page.clearCalls();
-            m_page.evaluate(kNextPage + u";true"_s);
+            m_page.evaluate(SogouDriver::nextPageScript() + u";true"_s);
             const Calls steps = m_page.calls(u"updateStep"_s);
             if (steps != Calls{{u"3"_s}})
                 return {pages, steps.isEmpty() ? QString() : steps.last().value(0)};
@@ -102,11 +94,11 @@ TEST_F(SogouSearchPageTest, MoreButtonComesFirstThenTheRows) {
     EXPECT_EQ(count(u"#searchResult div.rstOne"_s), 0);
 
     m_page.clearCalls();
-    m_page.evaluate(kHarvest + u";true"_s);
+    m_page.evaluate(SogouDriver::harvestScript() + u";true"_s);
     EXPECT_TRUE(m_page.calls(u"setDataRow"_s).isEmpty());
     EXPECT_EQ(count(u"#searchResult div.morebtn"_s), 0);
 
-    m_page.evaluate(kHarvest + u";true"_s);
+    m_page.evaluate(SogouDriver::harvestScript() + u";true"_s);
     const Calls rows = m_page.calls(u"setDataRow"_s);
     ASSERT_EQ(rows.size(), 5);
     EXPECT_EQ(rows[0], (QStringList{u"莲香楼"_s, u"020-81888888"_s, u"广州市越秀区北京路118号"_s,
@@ -136,11 +128,14 @@ class SogouFlow : public SogouSearchPageTest, public ::testing::WithParamInterfa
 TEST_P(SogouFlow, DriverScriptsPageThroughTheJob) {
     const FlowCase& c = GetParam();
     open(QString::fromUtf8(c.path), c.pageHasJQuery);
-    const QString city = QString::fromUtf8(c.city);
-    search(city);
-    ASSERT_EQ(cityShown(), city);
-    const auto [pages, endStep] =
-        runJob(city, QString::fromUtf8(c.district), QString::fromUtf8(c.keyword));
+    const Job job{QString::fromUtf8(c.city), QString::fromUtf8(c.district),
+                  QString::fromUtf8(c.keyword)};
+    // The driver's first step switches the map to the job's city.
+    m_page.clearCalls();
+    m_page.evaluate(SogouDriver::citySearchScript(job) + u";true"_s);
+    EXPECT_EQ(m_page.calls(u"updateStep"_s), Calls{{u"21"_s}});
+    ASSERT_EQ(cityShown(), job.city);
+    const auto [pages, endStep] = runJob(job);
     QList<qsizetype> sizes;
     for (const Calls& page : pages)
         sizes.append(page.size());

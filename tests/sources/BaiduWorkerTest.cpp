@@ -5,12 +5,14 @@
 #include "sources/baidu/BaiduSearchPages.h"
 #include "support/CoreFixture.h"
 
-#include <QMutex>
 #include <QRegularExpression>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -25,8 +27,10 @@ public:
         m_server.Get("/baidu/",
                      [=, this](const httplib::Request& request, httplib::Response& response) {
                          {
-                             const QMutexLocker lock(&m_mutex);
+                             std::unique_lock lock(m_mutex);
                              m_requests << QString::fromStdString(request.target);
+                             m_changed.notify_all();
+                             m_changed.wait(lock, [this] { return !m_holding; });
                          }
                          const int page = request.has_param("pn") && !samePageEveryTime
                                               ? std::stoi(request.get_param_value("pn"))
@@ -49,6 +53,7 @@ public:
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
     }
     ~SearchService() {
+        release();
         m_server.stop();
         m_thread.join();
     }
@@ -58,15 +63,33 @@ public:
     }
     QString base() const { return u"http://127.0.0.1:"_s + QString::number(m_port) + u"/baidu"_s; }
     QStringList requests() const {
-        const QMutexLocker lock(&m_mutex);
+        const std::lock_guard lock(m_mutex);
         return m_requests;
+    }
+    // From now on each request waits for release() before it is answered.
+    void holdAnswers() {
+        const std::lock_guard lock(m_mutex);
+        m_holding = true;
+    }
+    // Waits until a request has arrived (and, when held, waits for its answer); false on timeout.
+    bool waitForRequest() {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(10),
+                                  [this] { return !m_requests.isEmpty(); });
+    }
+    void release() {
+        const std::lock_guard lock(m_mutex);
+        m_holding = false;
+        m_changed.notify_all();
     }
 
 private:
     httplib::Server m_server;
     int m_port = 0;
     std::thread m_thread;
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_holding = false;
     QStringList m_requests;
 };
 
@@ -159,14 +182,18 @@ TEST(BaiduWorker, AStoppedRunHandsNothingMoreOver) {
     EXPECT_TRUE(f.titles().isEmpty());
 }
 
-// A worker that outlives its job labels its points with the job whose search it fetches.
+// A worker that outlives its job labels its points with the job whose search it fetches: the
+// service holds its answer until the slot has moved on to the next job.
 TEST(BaiduWorker, PointsKeepTheJobOfTheirSearch) {
     SearchService service(1, false);
     BaiduRun f(service);
+    service.holdAnswers();
     f.driver.onResourceLoaded(SlotRole::Primary,
                               service.search(u"direct&qt=con&wd=a&pn=1&nn=10&t=5"_s));
     f.driver.tick();
+    ASSERT_TRUE(service.waitForRequest());
     f.primarySlot().job = {u"上海市"_s, QString(), u"酒店"_s};
+    service.release();
     f.driver.waitForWorkers();
     ASSERT_EQ(f.titles().size(), 2);
     EXPECT_EQ(f.core().records().cell(2, 6), u"北京市"_s);

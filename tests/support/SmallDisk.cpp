@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -16,6 +17,45 @@ QString systemError(const char* what) {
     return QString::fromUtf8(what) + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(errno));
 }
 
+bool writeProcFile(const char* name, const QByteArray& text) {
+    const int fd = ::open(name, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
+    ::close(fd);
+    return written;
+}
+
+// Why mounting is not possible in this process; empty when it is.
+QString& cannotMount() {
+    static QString reason;
+    return reason;
+}
+
+// Without root the test program moves into a user and mount namespace of its own, in which it
+// is root and may mount a tmpfs that no other process sees; files it writes elsewhere still
+// belong to the user who started it. A process can only do that while it has one thread, so
+// this runs while static objects are made, before main() and before Qt or a test starts any.
+bool enterOwnMountNamespace() {
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (uid == 0)
+        return true;
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+        cannotMount() = systemError("unshare user and mount namespace");
+        return false;
+    }
+    if (!writeProcFile("/proc/self/setgroups", "deny") ||
+        !writeProcFile("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1") ||
+        !writeProcFile("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1")) {
+        cannotMount() = systemError("map the user into its namespace");
+        return false;
+    }
+    return true;
+}
+
+const bool inOwnNamespace = enterOwnMountNamespace();
+
 } // namespace
 
 SmallDisk::SmallDisk(int megabytes) {
@@ -23,8 +63,10 @@ SmallDisk::SmallDisk(int megabytes) {
         m_error = QStringLiteral("no temporary folder");
         return;
     }
-    if (::geteuid() != 0) {
-        m_error = QStringLiteral("mounting a small file system needs root");
+    if (!inOwnNamespace || ::geteuid() != 0) {
+        m_error = cannotMount().isEmpty()
+                      ? QStringLiteral("mounting a small file system needs root")
+                      : cannotMount();
         return;
     }
     const QByteArray options = "size=" + QByteArray::number(megabytes) + "m,mode=0777";

@@ -5,7 +5,9 @@
 
 // A real, small file system for one test: a tmpfs of a few megabytes mounted on a fresh
 // temporary folder, which the test can fill to the last byte (disk full) or remount read-only.
-// Mounting needs root; elsewhere isMounted() is false and whyNot() says why.
+// Mounting needs root: a test program holding this file that is started without root moves
+// into a user and mount namespace of its own as it starts (see SmallDisk.cpp), so it mounts
+// all the same. Where the system allows neither, isMounted() is false and whyNot() says why.
 class SmallDisk {
 public:
     explicit SmallDisk(int megabytes = 8);

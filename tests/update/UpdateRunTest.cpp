@@ -200,11 +200,13 @@ TEST_F(UpdateRunTest, RedirectsAreFollowedForTheManifestAndTheFile) {
     EXPECT_EQ(run.run(), UpdateRun::Result::Updated);
     EXPECT_EQ(readFileBytes(program + u"f.bin"_s), body);
     // The chunks go straight to the address the HEAD ended at.
+    std::vector<std::string> chunks;
     for (const auto& request : server.requests()) {
-        if (request.method == "GET" && !request.range.empty()) {
-            EXPECT_EQ(request.path, "/f.bin");
-        }
+        if (request.method == "GET" && !request.range.empty())
+            chunks.push_back(request.path + " " + request.range);
     }
+    EXPECT_EQ(chunks, (std::vector<std::string>{"/f.bin 0-10239", "/f.bin 10240-20479",
+                                                "/f.bin 20480-25000"}));
 }
 
 TEST_F(UpdateRunTest, BrokenTransfersEndInTheErrorPromptNeverInALoop) {
