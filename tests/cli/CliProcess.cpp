@@ -1,6 +1,8 @@
 #include "cli/CliProcess.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -49,6 +51,46 @@ bool CliProcess::waitForErr(const std::function<bool(const QString&)>& condition
         m_process.waitForReadyRead(100);
     }
     return false;
+}
+
+namespace {
+
+QList<qint64> childrenOf(qint64 pid) {
+    QList<qint64> children;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks, so read after its ')'.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1).toLongLong() == pid)
+            children << entry.toLongLong();
+    }
+    return children;
+}
+
+} // namespace
+
+bool CliProcess::waitForEnd(int waitMs) {
+    if (m_process.state() == QProcess::NotRunning)
+        return true;
+    return m_process.waitForFinished(waitMs);
+}
+
+int CliProcess::browserHelperCount() const {
+    if (m_process.state() == QProcess::NotRunning)
+        return 0;
+    int count = 0;
+    QList<qint64> pending = childrenOf(m_process.processId());
+    while (!pending.isEmpty()) {
+        const qint64 pid = pending.takeFirst();
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains("QtWebEngineProcess"))
+            ++count;
+        pending << childrenOf(pid);
+    }
+    return count;
 }
 
 void CliProcess::interrupt() {

@@ -33,6 +33,11 @@ public:
     // Waits until the stderr text so far satisfies the condition; false at the time limit or
     // when the process ended first.
     bool waitForErr(const std::function<bool(const QString&)>& condition, int timeoutMs);
+    // Waits up to waitMs for the tool to end; true once it has.
+    bool waitForEnd(int waitMs);
+    // Processes started by the tool, and by those, that run the browser's helper program
+    // (QtWebEngineProcess) at this moment.
+    int browserHelperCount() const;
     // Ctrl-C.
     void interrupt();
     void sendSignal(int signalNumber);

@@ -4,6 +4,7 @@
 #include "support/SmallDisk.h"
 #include "support/XuchangShops.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -547,6 +548,31 @@ TEST(CliCollect, FullDiskStopsTheRunAndTheToolFails) {
     EXPECT_FALSE(outcome.err.contains(u"成功采集条数：11"_s));
     EXPECT_FALSE(outcome.err.contains(u"已完成"_s));
     EXPECT_EQ(fileText(run.path(u"kept.txt"_s)), kFirstPageMobiles);
+}
+
+// The sources that fetch from their web service start no browser: while their runs go, the tool
+// has no browser helper process; a page-driven source (the check's control) has.
+TEST(CliCollect, ServiceSourcesRunWithoutTheBrowser) {
+    const struct {
+        const char* source;
+        bool browser;
+    } cases[] = {{"tencent", false}, {"tianditu", false}, {"mapbar", true}};
+    for (const auto& c : cases) {
+        SimulatorRun run;
+        ASSERT_TRUE(run.ready()) << run.sim.errorString().toStdString();
+        CliProcess process(run.folder.path());
+        process.start(args({"--source", c.source, "--city", "许昌市", "--keyword", "超市",
+                            "--no-county-level", "--key", "TESTKEY-0123456789", "--out", "x.csv"}) +
+                      run.hosts());
+        int mostHelpers = 0;
+        const QDeadlineTimer deadline(kRunTimeoutMs);
+        while (!process.waitForEnd(50) && !deadline.hasExpired())
+            mostHelpers = std::max(mostHelpers, process.browserHelperCount());
+        const CliOutcome outcome = process.finish(kRunTimeoutMs);
+        EXPECT_EQ(outcome.exitCode, 0) << c.source << outcome.err.toStdString();
+        EXPECT_EQ(mostHelpers > 0, c.browser) << c.source << ": " << mostHelpers;
+        EXPECT_EQ(fileText(run.path(u"x.csv"_s)).count(u"许昌便民超市"_s), 23) << c.source;
+    }
 }
 
 // A service that fails is not "no shops found": the end of the run counts the failed requests

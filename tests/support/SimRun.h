@@ -21,7 +21,7 @@ struct SimRun : CoreFixture {
     explicit SimRun(const QString& fault = QStringLiteral("none")) : sim(fault) {
         sim.writeHostsIni(folder());
         core().setHosts(ServiceHosts::forWorkingFolder(folder()));
-        setPace(0.02);
+        setPace(0.05);
     }
 
     // The run's clock and the simulator's slow answers at the same pace, so a slow answer
