@@ -371,9 +371,16 @@ void RunController::stop() {
     if (!m_core.intake().flush())
         return;
     const RequestFailureTally& failures = m_core.requestFailures();
-    end(failures.count() > 0 ? QStringLiteral("已完成，") + failures.summary()
-                             : QStringLiteral("已完成"),
-        RunOutcome{RunOutcome::Kind::Done, {}});
+    const RunProgress& progress = m_core.progress();
+    const int left = progress.jobCount() - progress.finishedCount();
+    // A run stopped with jobs left says so, and how far it got; they wait for a resume.
+    const QString ending =
+        left > 0 ? QStringLiteral("已停止：完成 %1 个任务，还有 %2 个没有完成")
+                       .arg(progress.finishedCount())
+                       .arg(left)
+                 : QStringLiteral("已完成");
+    end(failures.count() > 0 ? ending + QStringLiteral("，") + failures.summary() : ending,
+        RunOutcome{left > 0 ? RunOutcome::Kind::Stopped : RunOutcome::Kind::Done, {}});
 }
 
 void RunController::stopWithError(const QString& reason) {

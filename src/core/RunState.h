@@ -12,7 +12,8 @@ enum class RunState {
 // How a run ended, reported with the end of the run.
 struct RunOutcome {
     enum class Kind {
-        Done,    // the queue ran empty, or the run was stopped
+        Done,    // every job of the run was worked
+        Stopped, // stopped (the stop button, a signal) with jobs left
         Failed,  // something the run cannot go on without failed; reason says what
     };
     Kind kind = Kind::Done;

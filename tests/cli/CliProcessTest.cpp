@@ -287,7 +287,8 @@ TEST(CliCollect, CtrlCStopsTheRunAndExportsWhatCame) {
     const CliOutcome outcome = process.finish(kRunTimeoutMs);
     ASSERT_TRUE(outcome.finished);
     EXPECT_EQ(outcome.exitCode, 130) << outcome.err.toStdString();
-    EXPECT_TRUE(outcome.err.contains(u"已完成"_s));
+    EXPECT_TRUE(outcome.err.contains(u"已停止：完成 0 个任务，还有 4 个没有完成"_s))
+        << outcome.err.toStdString();
     EXPECT_FALSE(outcome.err.contains(u"正在采集：许昌市"_s));
     EXPECT_EQ(fileText(run.path(u"partial.txt"_s)), kFirstPageMobiles);
 }

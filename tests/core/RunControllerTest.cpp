@@ -151,7 +151,7 @@ TEST(RunController, StartWhileRunningChangesNothingAndRestartReplacesTheQueue) {
 
     f.core().control().stop();
     EXPECT_FALSE(f.core().panel().running());
-    EXPECT_EQ(f.core().panel().status, u"已完成"_s);
+    EXPECT_EQ(f.core().panel().status, u"已停止：完成 0 个任务，还有 2 个没有完成"_s);
     EXPECT_EQ(f.core().panel().state(), RunState::Idle);
     EXPECT_EQ(f.primary.loads.last(), u"about:blank"_s);
     EXPECT_EQ(f.secondary.loads.last(), u"about:blank"_s);

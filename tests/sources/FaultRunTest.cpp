@@ -58,7 +58,7 @@ TEST(StopAndClear, StopMidRunKeepsTheQueueAndExportsWhatCame) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.core().panel().recordCount != 0; }, 30000));
     f.core().control().stop();
     EXPECT_EQ(f.queuedJobs(), QStringList{u"许昌市@@@@@@餐饮"_s}) << "the untaken job stays queued";
-    EXPECT_EQ(f.core().panel().status, u"已完成"_s);
+    EXPECT_EQ(f.core().panel().status, u"已停止：完成 0 个任务，还有 2 个没有完成"_s);
     const QStringList grid = f.gridRows();
     EXPECT_FALSE(grid.isEmpty());
     EXPECT_EQ(f.archivedRows(), grid);
