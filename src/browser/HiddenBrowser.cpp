@@ -56,6 +56,12 @@ void HiddenBrowser::checkLoad(const QWebEngineLoadingInfo& info) {
     if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus ||
         info.errorCode() == AbortedByTheBrowser)
         return;
+    if (info.errorDomain() == QWebEngineLoadingInfo::CertificateErrorDomain) {
+        const QString why = m_page->lastCertificateError();
+        reportFailure({PageFailure::Kind::PageLoad, 0, false, info.url().toString(),
+                       why.isEmpty() ? info.errorString() : why, true});
+        return;
+    }
     const bool httpError = info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain;
     reportFailure({PageFailure::Kind::PageLoad, httpError ? info.errorCode() : 0, false,
                    info.url().toString(), httpError ? QString() : info.errorString()});
