@@ -30,6 +30,9 @@ public:
     static constexpr int kApiReadTimeoutMs = 10000;
     static constexpr int kUpdateReadTimeoutMs = 20000;
     static constexpr qint64 kUpdateMaxBodyBytes = 1024 * 1024;
+    // A service's page of results is a few hundred kilobytes; anything far larger is broken
+    // or hostile and would only fill the memory.
+    static constexpr qint64 kServiceMaxBodyBytes = 32 * 1024 * 1024;
 
     HttpClient();
     // The update check's variant of the profile: 20000 ms read time-out, redirects followed,
@@ -43,6 +46,7 @@ public:
     bool followRedirects() const { return m_followRedirects; }
     // A body larger than this ends the request as failed (tooLarge); -1, the default, is no limit.
     void setMaxBodyBytes(qint64 bytes);
+    qint64 maxBodyBytes() const { return m_maxBodyBytes; }
 
     // Replaces a request header (name compared without regard to case); an empty value removes
     // it. The Referer is kept apart (setReferer).

@@ -6,6 +6,7 @@
 void HttpPagedDriver::prepareClient(HttpClient& client) const {
     client.setReadTimeoutMs(serviceReadTimeoutMs());
     client.setAbortFlag(&m_workers.abortFlag());
+    client.setMaxBodyBytes(HttpClient::kServiceMaxBodyBytes);
 }
 
 QString HttpPagedDriver::fetchPageText(HttpClient& client, const QString& url, QString* failure) {
