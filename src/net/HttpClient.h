@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 
 // What one GET produced. `ok` is false on any transport failure (name, connection, time-out,
 // TLS, abort) and on an HTTP error status (400 and above).
@@ -58,6 +59,9 @@ public:
     // While *flag is true no request starts and a running one ends at its next progress
     // report, so worker threads can be stopped at program exit. The flag must outlive the client.
     void setAbortFlag(const std::atomic<bool>* flag);
+    // The same for a condition asked at every progress report (at least once a second) from the
+    // requesting thread, e.g. "the run has ended".
+    void setAbortCheck(std::function<bool()> check);
 
     HttpResponse get(const QString& url);
 
@@ -68,4 +72,5 @@ private:
     QList<QPair<QByteArray, QByteArray>> m_headers;
     QString m_referer;
     const std::atomic<bool>* m_abortFlag = nullptr;
+    std::function<bool()> m_abortCheck;
 };

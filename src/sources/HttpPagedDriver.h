@@ -21,7 +21,7 @@ public:
 
 protected:
     // A client for one page request: the read time-out at the run's pace, answers up to
-    // HttpClient::kServiceMaxBodyBytes, aborted when the workers are.
+    // HttpClient::kServiceMaxBodyBytes, aborted when the workers are or the run has ended.
     void prepareClient(HttpClient& client) const;
     // The answer's text, or empty after the last failed attempt (two attempts); then *failure
     // says why.

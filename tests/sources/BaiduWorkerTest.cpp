@@ -155,7 +155,7 @@ TEST(BaiduWorker, AStoppedRunHandsNothingMoreOver) {
     BaiduRun f(service);
     f.core().panel().setRunning(false);
     f.capture(service.search(u"direct&qt=con&wd=a&pn=1&nn=10&t=5"_s));
-    EXPECT_EQ(service.requests().size(), 1) << "the first point of the page finds the run over";
+    EXPECT_TRUE(service.requests().isEmpty()) << "a stopped run sends no request";
     EXPECT_TRUE(f.titles().isEmpty());
 }
 

@@ -157,6 +157,7 @@ QString BaiduDriver::fetchPage(const QString& address, const Job& job) {
         HttpClient client;
         client.setReadTimeoutMs(serviceReadTimeoutMs());
         client.setAbortFlag(&m_workers.abortFlag());
+        client.setAbortCheck([this] { return !m_context.isRunning(); });
         client.setMaxBodyBytes(HttpClient::kServiceMaxBodyBytes);
         const auto points = BaiduSearchPages::readAnswer(httpGetText(client, address, 2));
         if (!points)
