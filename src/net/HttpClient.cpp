@@ -197,6 +197,7 @@ HttpResponse HttpClient::get(const QString& url) {
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
     response.aborted = watch.aborted;
     response.tooLarge = sink.tooLarge;
+    response.timedOut = watch.stalled;
     if (result != CURLE_OK) {
         if (sink.tooLarge)
             response.error = QStringLiteral("body larger than %1 bytes").arg(m_maxBodyBytes);

@@ -14,6 +14,7 @@ struct HttpResponse {
     bool ok = false;
     bool aborted = false;
     bool tooLarge = false; // the body went over the client's limit
+    bool timedOut = false; // nothing arrived for the read time-out
     long status = 0;
     QByteArray body;
     QString error;

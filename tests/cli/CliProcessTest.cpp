@@ -567,6 +567,8 @@ TEST(CliCollect, ServiceFailuresAreCountedAndEndTheToolWithThree) {
          u"已完成，有 2 次请求失败：服务返回的内容无法解析（2 次）"_s},
         {"tianditu, refused key", "invalidkey", tianditu,
          u"已完成，有 2 次请求失败：天地图返回错误 403：权限验证失败（2 次）"_s},
+        {"tencent, no answer within the read time-out", "slow", tencent,
+         u"已完成，有 2 次请求失败：服务器没有回答（等待超过 2.5 秒）（2 次）"_s},
         {"tencent, answer without end", "endless", tencent,
          u"已完成，有 2 次请求失败：服务器返回的内容超过 32 MB（2 次）"_s},
     };

@@ -151,6 +151,16 @@ void BaiduDriver::fetchPages(QString address, bool paging, const Job& job) {
     }
 }
 
+// A request that timed out or failed counts for the run, as the HTTP-paged sources' do.
+void BaiduDriver::reportFailure(const QString& reason) {
+    if (m_workers.aborted())
+        return;
+    m_workers.runOnMainThread([this, reason] {
+        if (!m_workers.aborted() && m_context.isRunning())
+            m_context.requestFailed(reason);
+    });
+}
+
 QString BaiduDriver::fetchPage(const QString& address, const Job& job) {
     QString result;
     try {
@@ -159,7 +169,13 @@ QString BaiduDriver::fetchPage(const QString& address, const Job& job) {
         client.setAbortFlag(&m_workers.abortFlag());
         client.setAbortCheck([this] { return !m_context.isRunning(); });
         client.setMaxBodyBytes(HttpClient::kServiceMaxBodyBytes);
-        const auto points = BaiduSearchPages::readAnswer(httpGetText(client, address, 2));
+        QString failure;
+        const QString body = httpGetText(client, address, 2, &failure);
+        if (body.isEmpty() && !failure.isEmpty()) {
+            reportFailure(failure);
+            return result;
+        }
+        const auto points = BaiduSearchPages::readAnswer(body);
         if (!points)
             return result;
         if (!m_context.isRunning() || m_workers.aborted())

@@ -58,6 +58,7 @@ private:
     void fetchPages(QString address, bool paging, const Job& job);
     // "stop" when the run ended during the page, else the name of its first point or empty.
     QString fetchPage(const QString& address, const Job& job);
+    void reportFailure(const QString& reason);
 
     mutable QMutex m_captureMutex;
     // Made at the first capture since the program started; never emptied by a new job or run.
