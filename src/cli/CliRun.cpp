@@ -16,6 +16,7 @@
 #include "sources/SourceCatalog.h"
 #include "sources/SourceRegistry.h"
 #include "store/JobQueueDb.h"
+#include "store/ResumeRecordDamaged.h"
 #include "store/ResumeStore.h"
 
 #include <QCoreApplication>
@@ -135,7 +136,15 @@ void CliRun::fillForm(CollectorCore& core) const {
 
 // The run of the workspace goes on with its own dedup mode; its inputs come back on resume().
 bool CliRun::prepareResume(CollectorCore& core, AppSettings& settings) const {
-    const std::optional<StoredRun> run = core.resumeStore().unfinishedRun();
+    std::optional<StoredRun> run;
+    try {
+        run = core.resumeStore().unfinishedRun();
+        if (run && !SourceCatalog::fromNumber(run->sourceNumber))
+            throw ResumeRecordDamaged(u"数据源编号 %1 无效"_s.arg(run->sourceNumber));
+    } catch (const ResumeRecordDamaged& damaged) {
+        printErr(damaged.message());
+        return false;
+    }
     if (!run) {
         printErr(u"工作文件夹里没有未完成的采集："_s +
                  QDir::toNativeSeparators(m_options.workspace));
