@@ -29,13 +29,29 @@ void writeDivisionListIfUnusable(const QString& dataFolder) {
         saveResourceToFile(QStringLiteral("cityarea"), QStringLiteral("prd"), path);
 }
 
-std::unique_ptr<QLockFile> lockProgramFolder(const QString& programFolder) {
-    auto lock = std::make_unique<QLockFile>(QDir(programFolder).filePath(QStringLiteral("dwz.lock")));
+std::unique_ptr<QLockFile> lockProgramFolder(const QString& programFolder, QString* failure) {
+    const QString path = QDir(programFolder).filePath(QStringLiteral("dwz.lock"));
+    auto lock = std::make_unique<QLockFile>(path);
     // The lock of an instance that crashed is stale (its process is gone) and is taken over.
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
-        return nullptr;
-    return lock;
+    if (lock->tryLock(0))
+        return lock;
+    if (failure) {
+        const QString file = QDir::toNativeSeparators(path);
+        switch (lock->error()) {
+        case QLockFile::LockFailedError:
+            failure->clear();
+            break;
+        case QLockFile::PermissionError:
+            *failure = QStringLiteral("无法创建锁文件 %1：没有写入权限").arg(file);
+            break;
+        default:
+            // QLockFile tells no more: the file could be created but not written.
+            *failure = QStringLiteral("无法创建锁文件 %1：磁盘已满或无法写入").arg(file);
+            break;
+        }
+    }
+    return nullptr;
 }
 
 QString damagedDatabaseQuestion(const QString& databaseFile, const QString& reason) {

@@ -6,6 +6,7 @@
 #include "store/JobQueueDb.h"
 #include "store/SqliteConnection.h"
 #include "store/SqliteStatement.h"
+#include "support/SmallDisk.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -144,11 +145,36 @@ TEST(Startup, OneRunningInstancePerProgramFolder) {
     QTemporaryDir program;
     std::unique_ptr<QLockFile> first = StartupChecks::lockProgramFolder(program.path());
     ASSERT_TRUE(first);
-    EXPECT_FALSE(StartupChecks::lockProgramFolder(program.path()));
+    QString failure = u"unset"_s;
+    EXPECT_FALSE(StartupChecks::lockProgramFolder(program.path(), &failure));
+    EXPECT_EQ(failure, QString()) << "held by another instance";
     QTemporaryDir otherProgram;
     EXPECT_TRUE(StartupChecks::lockProgramFolder(otherProgram.path()));
     first.reset();
     EXPECT_TRUE(StartupChecks::lockProgramFolder(program.path()));
+}
+
+// A lock file that cannot be made is not "another instance": the reason says what is wrong.
+TEST(Startup, ALockThatCannotBeMadeSaysWhy) {
+    const struct {
+        const char* name;
+        bool (*spoil)(SmallDisk&);
+        QString reason;
+    } cases[] = {
+        {"full disk", [](SmallDisk& d) { return d.fill(); }, u"磁盘已满或无法写入"_s},
+        {"read-only folder", [](SmallDisk& d) { return d.makeReadOnly(); }, u"没有写入权限"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmallDisk disk(1);
+        if (!disk.isMounted())
+            GTEST_SKIP() << disk.whyNot().toStdString();
+        ASSERT_TRUE(c.spoil(disk)) << disk.whyNot().toStdString();
+        QString failure;
+        EXPECT_FALSE(StartupChecks::lockProgramFolder(disk.path(), &failure));
+        EXPECT_EQ(failure, u"无法创建锁文件 %1：%2"_s.arg(
+                               QDir::toNativeSeparators(disk.filePath(u"dwz.lock"_s)), c.reason));
+    }
 }
 
 // A damaged dwz.db is recognised as such, kept aside under a new name, and a new one works.
