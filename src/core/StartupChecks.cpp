@@ -25,7 +25,10 @@ bool prepareDataFolder(const QString& dataFolder) {
 
 void writeDivisionListIfUnusable(const QString& dataFolder) {
     const QString path = QDir(dataFolder).filePath(QStringLiteral("cityarea.txt"));
-    if (!QFileInfo::exists(path) || !isUsableDivisionList(path))
+    // A list shorter than the one shipped has lost lines (a copy cut off, a disk that filled).
+    const qsizetype shippedLines =
+        decodeDivisionLines(resourceBytes(QStringLiteral("cityarea"), QStringLiteral("prd"))).size();
+    if (!QFileInfo::exists(path) || !isUsableDivisionList(path, shippedLines))
         saveResourceToFile(QStringLiteral("cityarea"), QStringLiteral("prd"), path);
 }
 

@@ -16,7 +16,8 @@ QString windowTitle();
 // Creates the data folder (one level) when missing; false when it does not exist afterwards.
 bool prepareDataFolder(const QString& dataFolder);
 // Writes the division list resource to <dataFolder>/cityarea.txt when that file is missing or
-// does not read as a division list (empty, unreadable, damaged): without it district jobs vanish.
+// does not read as a whole division list (empty, unreadable, damaged, cut short: a province
+// missing or fewer lines than the shipped list): without it district jobs vanish.
 void writeDivisionListIfUnusable(const QString& dataFolder);
 inline constexpr auto AlreadyRunningMessage = u"程序已经在运行，同一个文件夹里只能运行一个";
 

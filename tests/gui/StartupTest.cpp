@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -92,18 +93,23 @@ TEST(Startup, WritesTheDivisionListOnceAndCreatesTheDatabase) {
             u"CREATE TABLE keywordMeta ([id] INTEGER PRIMARY KEY AUTOINCREMENT,[ditu_type] "
             "INTEGER (3),[keyword] VARCHAR (60),[status] INTEGER (3),[type] INTEGER (3))"_s}));
 
-    // A second start leaves an existing list alone, even when it differs from the resource.
+    // A second start leaves an existing whole list alone, even when it differs from the
+    // resource.
+    const QByteArray editedText = readAll(u":/prd/cityarea"_s) + "990100 edited\r\n";
     QFile edited(cityArea);
     ASSERT_TRUE(edited.open(QIODevice::WriteOnly));
-    edited.write("110000 edited\r\n");
+    edited.write(editedText);
     edited.close();
     StartedWindow again(program.path(), program.path(), dataFolder);
     EXPECT_TRUE(again.created);
-    EXPECT_EQ(readAll(cityArea), QByteArray("110000 edited\r\n"));
+    EXPECT_EQ(readAll(cityArea), editedText);
 }
 
-// A list that does not read as one would make every district job vanish: it is written again.
+// A list that does not read as one, or only partly, would make district jobs vanish: it is
+// written again.
 TEST(Startup, RewritesADivisionListThatDoesNotRead) {
+    const QByteArray shipped = readAll(u":/prd/cityarea"_s);
+    const QByteArray shippedLines = shipped.left(shipped.lastIndexOf("\n", shipped.size() - 3) + 1);
     const struct {
         const char* name;
         QByteArray text;
@@ -111,6 +117,8 @@ TEST(Startup, RewritesADivisionListThatDoesNotRead) {
         {"empty", ""},
         {"lines without codes", "广州市\r\n深圳市\r\n"},
         {"binary", QByteArray("\x00\x01\x02\xff\xfe", 5)},
+        {"cut after 20 KB", shipped.left(20 * 1024)},
+        {"last line missing, every province there", shippedLines},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
