@@ -196,6 +196,14 @@ int CliRun::collect(CollectorCore& core, InterruptWatcher& interrupts, CliWorksp
 
     ProgressPrinter progress(core.panel(), core.progress());
     progress.printChanges();
+    // The status line is printed as it changes now: a message that repeats it (a run that ends
+    // with an error shows both) is printed once.
+    QObject::disconnect(&core, &CollectorCore::messageRequested, &core, nullptr);
+    QObject::connect(&core, &CollectorCore::messageRequested, &progress,
+                     [&core](const QString& text) {
+                         if (text != core.panel().status)
+                             printErr(text);
+                     });
     QEventLoop loop;
     QObject::connect(&control, &RunController::runStopped, &loop, [&loop] { loop.exit(); });
     // Ctrl-C, SIGTERM and SIGHUP are the stop button: the run ends as usual and what came is

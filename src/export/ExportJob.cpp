@@ -4,6 +4,7 @@
 #include "export/ExcelWriter.h"
 #include "export/ExportError.h"
 #include "export/ExportFileNames.h"
+#include "export/ExportOutput.h"
 #include "export/MobileTxtWriter.h"
 #include "export/RecordStream.h"
 #include "export/RowsPerFile.h"
@@ -125,10 +126,10 @@ void ExportJob::writeFile(const QString& temporary, const QString& path,
     // The device buffers writes; on a full disk only the flush fails, and the file would be
     // cut or empty.
     if (!file.flush())
-        throw fileError(u"保存文件 %1 失败：%2"_s, path, file.errorString());
+        throw fileError(u"保存文件 %1 失败：%2"_s, path, writeFailureReason(file.errorString()));
     file.close();
     if (file.error() != QFileDevice::NoError)
-        throw fileError(u"保存文件 %1 失败：%2"_s, path, file.errorString());
+        throw fileError(u"保存文件 %1 失败：%2"_s, path, writeFailureReason(file.errorString()));
 }
 
 // The slice's entries are numbers, not records: its count and first number pick them from the

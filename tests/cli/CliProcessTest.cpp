@@ -541,7 +541,8 @@ TEST(CliCollect, FullDiskStopsTheRunAndTheToolFails) {
     ASSERT_TRUE(outcome.finished);
     EXPECT_EQ(outcome.exitCode, 1) << outcome.err.toStdString();
     EXPECT_TRUE(outcome.err.contains(u"采集出错，已停止："_s)) << outcome.err.toStdString();
-    EXPECT_TRUE(outcome.err.contains(u"database or disk is full"_s));
+    EXPECT_EQ(outcome.err.count(u"磁盘已满（database or disk is full）"_s), 1)
+        << "in Chinese with SQLite's reason, once";
     EXPECT_FALSE(outcome.err.contains(u"成功采集条数：11"_s));
     EXPECT_FALSE(outcome.err.contains(u"已完成"_s));
     EXPECT_EQ(fileText(run.path(u"kept.txt"_s)), kFirstPageMobiles);

@@ -130,6 +130,11 @@ TEST(ExportJob, AFullDiskFailsTheExportAndLeavesNoFile) {
         } catch (const ExportError& error) {
             EXPECT_TRUE(error.message().contains(target)) << error.message().toStdString();
             EXPECT_EQ(error.message().count(target), 1) << "one message, not one inside another";
+            if (format != ExportFormat::Excel) { // the workbook library gives its own reason
+                EXPECT_TRUE(error.message().contains(u"磁盘已满或无法写入"_s))
+                    << error.message().toStdString();
+                EXPECT_FALSE(error.message().contains(u"Unknown error"_s));
+            }
         }
         EXPECT_FALSE(QFile::exists(target));
     }
