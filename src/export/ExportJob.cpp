@@ -83,6 +83,7 @@ QStringList ExportJob::run(const QString& targetPath, ExportProgress* progress) 
     const QStringList paths = plannedPaths(targetPath);
     if (progress)
         progress->start(entryCount());
+    m_cutCells = 0;
     StagedFiles files;
     RecordStream records(m_records);
     for (qsizetype i = 0; i < paths.size(); ++i) {
@@ -95,7 +96,7 @@ QStringList ExportJob::run(const QString& targetPath, ExportProgress* progress) 
                                 progress,
                                 [&records]() -> const RecordBytes& { return records.nextBytes(); }};
         if (m_options.format == ExportFormat::Excel)
-            writing(paths[i], [&] { ExcelWriter::write(temporary, slice); });
+            writing(paths[i], [&] { m_cutCells += ExcelWriter::write(temporary, slice); });
         else
             writeFile(temporary, paths[i], slice);
     }
@@ -146,4 +147,12 @@ void ExportJob::writeMobileNumbers(QIODevice& out, const ExportSlice& slice) con
         if (slice.progress)
             slice.progress->advance(numbers.size());
     }
+}
+
+QString ExportJob::cutCellsNotice() const {
+    if (m_cutCells == 0)
+        return {};
+    return QStringLiteral("%1 个单元格超过 %2 个字符，已截断")
+        .arg(m_cutCells)
+        .arg(ExcelWriter::kMaxCellChars);
 }

@@ -29,15 +29,18 @@ template <typename Widget> Widget* named(Widget* widget, const QString& objectNa
     return widget;
 }
 
-QString doneMessage(ExportFormat format, qsizetype entries, const QStringList& paths) {
+QString doneMessage(ExportFormat format, const ExportJob& job, const QStringList& paths) {
     QStringList shown;
     for (const QString& path : paths)
         shown << QDir::toNativeSeparators(path);
     const QString what = format == ExportFormat::MobileTxt ? u"个手机号"_s : u"条数据"_s;
-    return u"已导出 %1 %2，共 %3 个文件：\n%4"_s.arg(entries)
-        .arg(what)
-        .arg(paths.size())
-        .arg(shown.join(u'\n'));
+    QString message = u"已导出 %1 %2，共 %3 个文件：\n%4"_s.arg(job.entryCount())
+                          .arg(what)
+                          .arg(paths.size())
+                          .arg(shown.join(u'\n'));
+    if (const QString cut = job.cutCellsNotice(); !cut.isEmpty())
+        message += u"\n"_s + cut;
+    return message;
 }
 
 // How often the progress bar follows the worker.
@@ -223,7 +226,7 @@ void ExportDialog::chooseTargetAndWrite() {
         },
         [this] {
             m_showMessage(
-                doneMessage(m_pending.format, m_pending.job->entryCount(), m_pending.paths));
+                doneMessage(m_pending.format, *m_pending.job, m_pending.paths));
             endExport();
         });
 }
