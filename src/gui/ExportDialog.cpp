@@ -1,4 +1,5 @@
 #include "gui/ExportDialog.h"
+#include "gui/widgets/PlainMessageBox.h"
 
 #include <exception>
 #include <limits>
@@ -50,14 +51,16 @@ constexpr int kProgressIntervalMs = 100;
 
 ExportDialog::ExportDialog(RecordProvider provider, QWidget* parent)
     : QDialog(parent), m_provider(std::move(provider)) {
-    m_showMessage = [this](const QString& msg) { QMessageBox::information(this, u"提示"_s, msg); };
+    m_showMessage = [this](const QString& msg) {
+        PlainMessageBox::show(this, QMessageBox::Information, u"提示"_s, msg);
+    };
     m_askSavePath = [this](const QString& filter) {
         // The parts of a split export differ from the chosen name: exportAs asks about them all.
         return QFileDialog::getSaveFileName(this, u"保存导出文件"_s, QString(), filter, nullptr,
                                             QFileDialog::DontConfirmOverwrite);
     };
     m_askYesNo = [this](const QString& question) {
-        return QMessageBox::question(this, u"提示"_s, question) == QMessageBox::Yes;
+        return PlainMessageBox::ask(this, u"提示"_s, question);
     };
     buildControls();
     m_progressTimer.setInterval(kProgressIntervalMs);

@@ -148,6 +148,38 @@ TEST(Startup, WarnsOnceAboutAFaultyHostsFile) {
               QStringList{u"提示|服务地址文件 app/hosts.ini 有误，以下设置没有生效：没有 [hosts] 段"_s});
 }
 
+// A service's reason in the status line or in a message is shown as written, never as markup.
+TEST(Startup, ServiceTextInTheStatusAndMessagesIsPlainText) {
+    QTemporaryDir program;
+    StartedWindow w(program.path(), program.path(), program.path());
+    ASSERT_TRUE(w.created);
+    const QString text = u"采集出错，已停止：<b>粗</b><img src=x>"_s;
+    w.core.panel().status = text;
+    w.core.panel().notify();
+    int shown = 0;
+    for (QLabel* label : w.window.findChildren<QLabel*>())
+        if (label->text() == text) {
+            ++shown;
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        }
+    EXPECT_EQ(shown, 1);
+
+    Qt::TextFormat boxFormat = Qt::AutoText;
+    QString boxText;
+    QTimer dismiss;
+    QObject::connect(&dismiss, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxFormat = box->textFormat();
+            boxText = box->text();
+            box->accept();
+        }
+    });
+    dismiss.start(20);
+    w.core.showMessage(text);
+    EXPECT_EQ(boxText, text);
+    EXPECT_EQ(boxFormat, Qt::PlainText);
+}
+
 // A second instance on the same dwz.db would clear the first one's queue: it must not start.
 TEST(Startup, OneRunningInstancePerProgramFolder) {
     QTemporaryDir program;
