@@ -284,3 +284,29 @@ TEST(BaiduWorker, CapturesBelongToTheJobThatCapturedThem) {
         EXPECT_EQ(rowsOf(f), c.rows);
     }
 }
+
+// Escapes in the service's texts reach the records as the service meant them, and cost no page.
+TEST(BaiduWorker, EscapedTextsArriveExact) {
+    const struct {
+        const char* name;
+        std::string escaped;
+        QString text;
+    } cases[] = {
+        {"slash", R"(1\/2号)", u"1/2号"_s},
+        {"quote", R"(\"店\")", u"\"店\""_s},
+        {"quote as u0022", R"(\u0022)", u"\""_s},
+        {"backslash as u005c", R"(\u005c)", u"\\"_s},
+        {"control characters", R"(x\t\u0001y)", u"x\t\u0001y"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NamingService service(c.escaped);
+        SearchService unused(0, false);
+        BaiduRun f(unused);
+        ServiceHosts hosts = ServiceHosts::defaults();
+        hosts.setBase(u"baidu"_s, service.base());
+        f.core().setHosts(hosts);
+        f.capture(service.firstPage(u"a"_s));
+        EXPECT_EQ(rowsOf(f), QStringList{u"a"_s + c.text + u"|北京市|"_s + c.text});
+    }
+}

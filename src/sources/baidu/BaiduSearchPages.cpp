@@ -59,10 +59,9 @@ QString pageAddress(QString address, int page, qint64 unixSeconds) {
 std::optional<QList<PointRecord>> readAnswer(const QString& body) {
     if (body.startsWith(QStringLiteral("{\"result\":")))
         return std::nullopt;
-    QString text = decodeUnicodeEscapes(body);
-    text.remove(QStringLiteral("\\\""));
-    text.remove(QStringLiteral("\\/"));
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    // The answer is parsed as it came: the parser decodes every escape inside the texts, \" and
+    // \/ and \u0022 included, without breaking the JSON around them.
+    const QJsonDocument document = QJsonDocument::fromJson(body.toUtf8());
     const QJsonArray content = document.object().value(u"content").toArray();
     if (!document.isObject() || content.isEmpty())
         return std::nullopt;

@@ -26,9 +26,9 @@ bool isPagedSearch(const QString& address);
 QString pageAddress(QString address, int page, qint64 unixSeconds);
 
 // The points of an answer, with longitude and latitude converted (empty when the answer's
-// coordinates are missing or not numbers). Nothing when the answer has no points: it begins
-// with {"result":, is no JSON object, or has no "content" array with elements. Throws
-// std::invalid_argument on a malformed \u escape (the page is dropped).
+// coordinates are missing or not numbers); texts as the JSON says, every escape decoded. Nothing
+// when the answer has no points: it begins with {"result":, is no JSON object (a malformed
+// escape included), or has no "content" array with elements.
 std::optional<QList<PointRecord>> readAnswer(const QString& body);
 
 } // namespace BaiduSearchPages
