@@ -71,6 +71,11 @@ TEST(BaiduSearchPages, OnlyTheServicesSearchRequestsAreTakenOver) {
          false, true, false},
         {"marker not right after the host",
          u"http://127.0.0.1:8080/baidu/x"_s + marker + u"qt=s&"_s, false, false, false},
+        {"another host naming the service in its query",
+         u"http://other.test/r?to=http://127.0.0.1:8080/baidu"_s + marker + u"qt=s&"_s, false,
+         false, false},
+        {"https", u"https://127.0.0.1:8080/baidu"_s + marker + u"direct&qt=con&pn=1&nn=10"_s, true,
+         false, true},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(BaiduSearchPages::isSearchRequest(row.address, host), row.taken) << row.name;

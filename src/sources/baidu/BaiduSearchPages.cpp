@@ -16,7 +16,11 @@ QString requestMarker() {
 }
 
 bool isSearchRequest(const QString& address, const QString& hostBase) {
-    if (!address.contains(QStringLiteral("//") + hostBase + requestMarker()))
+    // The whole start of the address, so that a request to another host that merely names the
+    // service somewhere in it is never fetched by the program's own client.
+    const QString start = hostBase + requestMarker();
+    if (!address.startsWith(QStringLiteral("http://") + start) &&
+        !address.startsWith(QStringLiteral("https://") + start))
         return false;
     return address.contains(QStringLiteral("qt=con")) || address.contains(QStringLiteral("qt=s&"));
 }

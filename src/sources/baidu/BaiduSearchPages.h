@@ -14,7 +14,8 @@ namespace BaiduSearchPages {
 // The marker of the page's search requests, after the service's base address.
 QString requestMarker();
 // True for a request address the driver takes over: a search of the service at hostBase
-// (the base address without its scheme) for a new search ("qt=s&") or a further page ("qt=con").
+// (the base address without its scheme), i.e. an http or https address that starts with it and
+// the marker, for a new search ("qt=s&") or a further page ("qt=con").
 bool isSearchRequest(const QString& address, const QString& hostBase);
 // The first page of a new search: fetched once.
 bool isFirstPageSearch(const QString& address);
