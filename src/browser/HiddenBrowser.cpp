@@ -52,6 +52,7 @@ void HiddenBrowser::receivePageMessage(const QString& name, const QStringList& a
 
 // A load that another load or a stop interrupted is no failure.
 void HiddenBrowser::checkLoad(const QWebEngineLoadingInfo& info) {
+    m_loading = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
     constexpr int AbortedByTheBrowser = -3;
     if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus ||
         info.errorCode() == AbortedByTheBrowser)

@@ -1,5 +1,6 @@
 #include "sources/JobSequencer.h"
 
+#include "browser/BrowserSlot.h"
 #include "common/TextHelpers.h"
 #include "sources/DriverContext.h"
 #include "sources/SourceDriver.h"
@@ -13,6 +14,11 @@ bool JobSequencer::splitJobText(const QString& text, Job& job) {
 }
 
 void JobSequencer::completePrimaryJob(SourceDriver& driver) {
+    // A page that has not finished loading when its job ends (a service that never answers)
+    // is a failed request, as a page request that timed out is; the next load cuts it off.
+    const BrowserSlot* browser = m_context.browser(SlotRole::Primary);
+    if (browser && browser->isLoading() && m_context.isRunning())
+        m_context.requestFailed(QStringLiteral("页面加载失败：任务结束时页面还没有加载完成"));
     JobSlot& slot = m_context.slot(SlotRole::Primary);
     m_context.jobFinished(SlotRole::Primary);
     slot.job.clear();
