@@ -13,12 +13,14 @@ bool JobSequencer::splitJobText(const QString& text, Job& job) {
     return true;
 }
 
-void JobSequencer::completePrimaryJob(SourceDriver& driver) {
-    // A page that has not finished loading when its job ends (a service that never answers)
-    // is a failed request, as a page request that timed out is; the next load cuts it off.
-    const BrowserSlot* browser = m_context.browser(SlotRole::Primary);
+void JobSequencer::countPageStillLoading(SlotRole role) {
+    const BrowserSlot* browser = m_context.browser(role);
     if (browser && browser->isLoading() && m_context.isRunning())
         m_context.requestFailed(QStringLiteral("页面加载失败：任务结束时页面还没有加载完成"));
+}
+
+void JobSequencer::completePrimaryJob(SourceDriver& driver) {
+    countPageStillLoading(SlotRole::Primary);
     JobSlot& slot = m_context.slot(SlotRole::Primary);
     m_context.jobFinished(SlotRole::Primary);
     slot.job.clear();
