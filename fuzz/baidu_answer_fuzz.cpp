@@ -10,15 +10,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-    try {
-        if (const auto points = BaiduSearchPages::readAnswer(text)) {
-            // Coordinates come in pairs or not at all.
-            for (const PointRecord& point : *points)
-                if (point.x.isEmpty() != point.y.isEmpty())
-                    std::abort();
-        }
-    } catch (const std::invalid_argument&) {
-        // A malformed \u escape drops the page, as designed.
+    if (const auto points = BaiduSearchPages::readAnswer(text)) {
+        // Coordinates come in pairs or not at all.
+        for (const PointRecord& point : *points)
+            if (point.x.isEmpty() != point.y.isEmpty())
+                std::abort();
     }
     const qsizetype half = text.size() / 2;
     const QString lngLat = mcToLngLat(text.left(half), text.mid(half));

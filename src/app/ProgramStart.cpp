@@ -42,11 +42,14 @@ CollectorCore::Paths programPaths() {
 }
 
 int runWindows(QApplication& app) {
+    QString lockFailure;
     const std::unique_ptr<QLockFile> instanceLock =
-        StartupChecks::lockProgramFolder(executableFolder());
+        StartupChecks::lockProgramFolder(executableFolder(), &lockFailure);
     if (!instanceLock) {
         QMessageBox::information(nullptr, QStringLiteral("提示"),
-                                 QString::fromUtf16(StartupChecks::AlreadyRunningMessage));
+                                 lockFailure.isEmpty()
+                                     ? QString::fromUtf16(StartupChecks::AlreadyRunningMessage)
+                                     : lockFailure);
         return 0;
     }
     AppSettings settings;

@@ -17,6 +17,8 @@ public:
 
     // True while the window's browser exists and can load pages.
     virtual bool isLive() const = 0;
+    // True while a page load of the main frame has started and not ended.
+    virtual bool isLoading() const { return false; }
     virtual void loadAddress(const QString& address) = 0;
     virtual void loadHtml(const QString& html, const QUrl& baseAddress) = 0;
     virtual void executeScript(const QString& script) = 0;

@@ -52,10 +52,17 @@ void HiddenBrowser::receivePageMessage(const QString& name, const QStringList& a
 
 // A load that another load or a stop interrupted is no failure.
 void HiddenBrowser::checkLoad(const QWebEngineLoadingInfo& info) {
+    m_loading = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
     constexpr int AbortedByTheBrowser = -3;
     if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus ||
         info.errorCode() == AbortedByTheBrowser)
         return;
+    if (info.errorDomain() == QWebEngineLoadingInfo::CertificateErrorDomain) {
+        const QString why = m_page->lastCertificateError();
+        reportFailure({PageFailure::Kind::PageLoad, 0, false, info.url().toString(),
+                       why.isEmpty() ? info.errorString() : why, true});
+        return;
+    }
     const bool httpError = info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain;
     reportFailure({PageFailure::Kind::PageLoad, httpError ? info.errorCode() : 0, false,
                    info.url().toString(), httpError ? QString() : info.errorString()});

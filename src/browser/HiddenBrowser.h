@@ -26,6 +26,7 @@ public:
     ~HiddenBrowser() override;
 
     bool isLive() const override;
+    bool isLoading() const override { return m_loading; }
     void loadAddress(const QString& address) override;
     void loadHtml(const QString& html, const QUrl& baseAddress) override;
     void executeScript(const QString& script) override;
@@ -69,4 +70,5 @@ private:
     PageBridge* m_bridge;
     QSize m_clientSize;
     bool m_startPageLoaded = false;
+    bool m_loading = false;
 };

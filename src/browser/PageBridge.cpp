@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUuid>
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -22,12 +23,22 @@ QString resourceText(const QString& path) {
     return QString::fromUtf8(file.readAll());
 }
 
+// Known to the bridge script and to nothing else on the page; a batch without it is dropped.
+const QString& bridgeToken() {
+    static const QString token = QUuid::createUuid().toString(QUuid::Id128);
+    return token;
+}
+
 // qwebchannel.js and the bridge script in one function, so that neither leaves names in the
-// page's global scope except `app`.
+// page's global scope except `app`. The function's own `JSON` is the one of document creation:
+// what the channel sends (the token with it) never passes a function a page script put there.
 QString pageScriptSource() {
     static const QString source = []() -> QString {
         initBrowserResources();
-        return QStringLiteral("(function () {\nvar module;\n") +
+        return QStringLiteral("(function () {\nvar module;\nvar bridgeToken = '") +
+               bridgeToken() +
+               QStringLiteral("';\nvar JSON = {stringify: window.JSON.stringify.bind(window.JSON), "
+                              "parse: window.JSON.parse.bind(window.JSON)};\n") +
                resourceText(QStringLiteral(":/qtwebchannel/qwebchannel.js")) +
                QStringLiteral("\n") + resourceText(QStringLiteral(":/browser/pagebridge.js")) +
                QStringLiteral("\n})();");
@@ -54,7 +65,9 @@ void PageBridge::executeInSubFrame(const QString& frameKey, const QString& scrip
     emit runInFrame(frameKey, script);
 }
 
-void PageBridge::receiveBatch(const QString& batchJson) {
+void PageBridge::receiveBatch(const QString& token, const QString& batchJson) {
+    if (token != bridgeToken())
+        return; // a page script calling the channel itself
     const QJsonArray entries = QJsonDocument::fromJson(batchJson.toUtf8()).array();
     for (const QJsonValue& value : entries) {
         const QJsonObject entry = value.toObject();

@@ -25,15 +25,17 @@ public:
     // Called by the page script over the channel: a JSON array of entries, each
     // {"method": name, "args": [texts]}, {"loadedFrame": frame key}, {"resourceLoaded":
     // address} or {"requestFailed": address, "status": number, "unreadable": bool, "script":
-    // bool}. Malformed entries are skipped.
-    Q_INVOKABLE void receiveBatch(const QString& batchJson);
+    // bool}. Malformed entries are skipped; a batch without the bridge script's token (a page
+    // script calling the channel) is dropped whole.
+    Q_INVOKABLE void receiveBatch(const QString& token, const QString& batchJson);
 
 signals:
     // One `app` call: the method name and its arguments as texts.
     void messageReceived(const QString& name, const QStringList& args);
     // A sub-frame of the page finished loading.
     void subFrameLoaded(const QString& frameKey);
-    // The main frame's page received the answer to a request for this address.
+    // The page (its main frame or a frame of the same origin) received the answer to a request
+    // for this address.
     void resourceLoaded(const QString& address);
     // A request or a script of a frame of the page failed.
     void requestFailed(const PageFailure& failure);

@@ -19,4 +19,6 @@ struct PageFailure {
     QString address;
     // The browser's own error text when no answer came (page loads only).
     QString error;
+    // The load was refused because the server's certificate did not verify; `error` says why.
+    bool certificate = false;
 };

@@ -5,10 +5,11 @@
 SilentPage::SilentPage(QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(profile, parent) {
     connect(this, &QWebEnginePage::certificateError, this,
-            [](const QWebEngineCertificateError& error) {
+            [this](const QWebEngineCertificateError& error) {
+                m_lastCertificateError = error.description();
                 // The answer goes through a copy: the signal hands out a const reference.
                 QWebEngineCertificateError answer = error;
-                answer.acceptCertificate();
+                answer.rejectCertificate();
             });
 }
 

@@ -5,11 +5,16 @@
 // the page's script (each channel message costs a trip through both processes). Sub-frames
 // have no channel of their own, so they post their calls to the main frame, which relays them.
 // Sub-frames also report their load ends and accept scripts the program wants to run in them.
-// The main frame also reports the addresses of the resources its page has loaded. Every frame
-// reports its failed XMLHttpRequest and fetch requests (no answer, an HTTP error status, a JSON
-// answer that does not parse) and script elements whose source did not load, without changing
-// what the page itself sees.
-// `QWebChannel` (from qwebchannel.js) is in scope: both texts are wrapped in one function.
+// Every frame reports the addresses of the resources its page has loaded, and its failed
+// XMLHttpRequest and fetch requests (no answer, an HTTP error status, a JSON answer that does
+// not parse) and script elements whose source did not load, without changing what the page
+// itself sees. The main frame takes calls, failures and resources only from frames of its own
+// origin: a frame of another site in a service page (an advertisement, a widget) cannot add
+// records or fake failures. Only this script knows `bridgeToken`, which every batch carries, and
+// it talks to the channel through functions taken before any page script ran, so a page script
+// can neither send a batch of its own nor read the token on its way.
+// `QWebChannel` (from qwebchannel.js), `bridgeToken` and a `JSON` taken at document creation are
+// in scope: the texts are wrapped in one function.
 if (Object.prototype.hasOwnProperty.call(window, 'app'))
     return; // installed in this document already
 var isMainFrame = (window === window.top);
@@ -28,6 +33,7 @@ function textsOf(args) {
 
 var toMainFrame;
 var reportRequestFailure;
+var reportResource;
 if (isMainFrame) {
     var host = null;
     var outbox = [];
@@ -45,7 +51,7 @@ if (isMainFrame) {
             return;
         var batch = outbox;
         outbox = [];
-        host.receiveBatch(toJson(batch));
+        host.receiveBatch(bridgeToken, toJson(batch));
     };
     var enqueue = function (entry) {
         outbox.push(entry);
@@ -62,28 +68,45 @@ if (isMainFrame) {
                  script: script === true});
     };
 
+    var pageOrigin = window.location.origin;
     window.addEventListener('message', function (event) {
         var data = event.data;
         if (!data || typeof data !== 'object')
             return;
-        if (Array.isArray(data.dvzBridgeCall) && appMethods.indexOf(data.dvzBridgeCall[0]) >= 0
+        // Load ends come from every frame: the program may run its scripts in any of them.
+        if (data.dvzFrameLoaded === true && event.ports && event.ports.length === 1) {
+            var frameKey = pageToken + '/' + (nextFrameNumber++);
+            framePorts[frameKey] = event.ports[0];
+            enqueue({loadedFrame: frameKey});
+            return;
+        }
+        if (event.origin !== pageOrigin || event.source === window)
+            return; // a frame of another site, or the page posting to itself
+        if (typeof data.dvzResourceLoaded === 'string') {
+            enqueue({resourceLoaded: data.dvzResourceLoaded});
+        } else if (Array.isArray(data.dvzBridgeCall) && appMethods.indexOf(data.dvzBridgeCall[0]) >= 0
                 && Array.isArray(data.dvzBridgeCall[1])) {
             toMainFrame(String(data.dvzBridgeCall[0]), textsOf(data.dvzBridgeCall[1]));
         } else if (Array.isArray(data.dvzRequestFailed) && data.dvzRequestFailed.length === 4) {
             var failed = data.dvzRequestFailed;
             reportRequestFailure(textOf(failed[0]), Number(failed[1]) || 0, failed[2] === true,
                                  failed[3] === true);
-        } else if (data.dvzFrameLoaded === true && event.ports && event.ports.length === 1) {
-            var frameKey = pageToken + '/' + (nextFrameNumber++);
-            framePorts[frameKey] = event.ports[0];
-            enqueue({loadedFrame: frameKey});
         }
     });
 
     var connect = function () {
         if (typeof qt === 'undefined' || !qt.webChannelTransport)
             return;
-        new QWebChannel(qt.webChannelTransport, function (channel) {
+        // The channel goes through a transport of this script's own: a page script that
+        // replaces the page's transport functions later sees nothing of what is sent.
+        var pageTransport = qt.webChannelTransport;
+        var send = pageTransport.send.bind(pageTransport);
+        var transport = {send: function (data) { send(data); }};
+        pageTransport.onmessage = function (message) {
+            if (transport.onmessage)
+                transport.onmessage(message);
+        };
+        new QWebChannel(transport, function (channel) {
             var bridge = channel.objects.pageBridge;
             bridge.runInFrame.connect(function (frameKey, script) {
                 var port = framePorts[frameKey];
@@ -96,20 +119,9 @@ if (isMainFrame) {
     };
     connect();
 
-    // Each finished request of the page is reported with its address once its answer has
-    // arrived: resource timing entries are made at the end of a response, and the observer
-    // reports them after the page's own calls that came before.
-    if (typeof PerformanceObserver === 'function') {
-        try {
-            new PerformanceObserver(function (list) {
-                list.getEntries().forEach(function (entry) {
-                    enqueue({resourceLoaded: String(entry.name)});
-                });
-            }).observe({type: 'resource', buffered: true});
-        } catch (e) {
-            // Without resource timing nothing is reported.
-        }
-    }
+    reportResource = function (address) {
+        enqueue({resourceLoaded: address});
+    };
 } else {
     toMainFrame = function (name, texts) {
         window.top.postMessage({dvzBridgeCall: [name, texts]}, '*');
@@ -117,6 +129,9 @@ if (isMainFrame) {
     reportRequestFailure = function (address, status, unreadable, script) {
         window.top.postMessage({dvzRequestFailed: [address, status, unreadable, script === true]},
                                '*');
+    };
+    reportResource = function (address) {
+        window.top.postMessage({dvzResourceLoaded: address}, '*');
     };
     window.addEventListener('load', function () {
         var channel = new MessageChannel();
@@ -237,9 +252,27 @@ function watchScripts() {
     }, true);
 }
 
+// Each finished request of the frame's page is reported with its address once its answer has
+// arrived: resource timing entries are made at the end of a response, and the observer reports
+// them after the page's own calls that came before.
+function watchResources() {
+    if (typeof PerformanceObserver !== 'function')
+        return;
+    try {
+        new PerformanceObserver(function (list) {
+            list.getEntries().forEach(function (entry) {
+                reportResource(String(entry.name));
+            });
+        }).observe({type: 'resource', buffered: true});
+    } catch (e) {
+        // Without resource timing nothing is reported.
+    }
+}
+
 watchXmlHttpRequests();
 watchFetches();
 watchScripts();
+watchResources();
 
 var app = {};
 appMethods.forEach(function (name) {

@@ -33,6 +33,8 @@ bool exportCollected(const QString& databaseFile, const QString& targetPath,
         const QString what =
             options.format == ExportFormat::MobileTxt ? u"个手机号"_s : u"条数据"_s;
         printErr(u"已导出 %1 %2，共 %3 个文件"_s.arg(job.entryCount()).arg(what).arg(paths.size()));
+        if (const QString cut = job.cutCellsNotice(); !cut.isEmpty())
+            printErr(cut);
         for (const QString& path : paths)
             printOut(path);
         return true;

@@ -16,6 +16,7 @@
 #include "sources/SourceCatalog.h"
 #include "sources/SourceRegistry.h"
 #include "store/JobQueueDb.h"
+#include "store/ResumeRecordDamaged.h"
 #include "store/ResumeStore.h"
 
 #include <QCoreApplication>
@@ -134,7 +135,15 @@ RunRequest CliRun::runRequest() const {
 
 // The run of the workspace goes on with its own dedup mode; its inputs come back on resume().
 bool CliRun::prepareResume(CollectorCore& core, AppSettings& settings) const {
-    const std::optional<StoredRun> run = core.resumeStore().unfinishedRun();
+    std::optional<StoredRun> run;
+    try {
+        run = core.resumeStore().unfinishedRun();
+        if (run && !SourceCatalog::fromNumber(run->sourceNumber))
+            throw ResumeRecordDamaged(u"数据源编号 %1 无效"_s.arg(run->sourceNumber));
+    } catch (const ResumeRecordDamaged& damaged) {
+        printErr(damaged.message());
+        return false;
+    }
     if (!run) {
         printErr(u"工作文件夹里没有未完成的采集："_s +
                  QDir::toNativeSeparators(m_options.workspace));
@@ -186,6 +195,14 @@ int CliRun::collect(CollectorCore& core, InterruptWatcher& interrupts, CliWorksp
 
     ProgressPrinter progress(core.panel(), core.progress());
     progress.printChanges();
+    // The status line is printed as it changes now: a message that repeats it (a run that ends
+    // with an error shows both) is printed once.
+    QObject::disconnect(&core, &CollectorCore::messageRequested, &core, nullptr);
+    QObject::connect(&core, &CollectorCore::messageRequested, &progress,
+                     [&core](const QString& text) {
+                         if (text != core.panel().status)
+                             printErr(text);
+                     });
     QEventLoop loop;
     QObject::connect(&control, &RunController::runEnded, &loop, [&loop] { loop.exit(); });
     // Ctrl-C, SIGTERM and SIGHUP are the stop button: the run ends as usual and what came is

@@ -24,9 +24,12 @@ CliWorkspace::CliWorkspace(const QString& folder) {
             return;
         }
         // Two calls writing one dwz.db would take each other's jobs.
-        m_lock = StartupChecks::lockProgramFolder(m_folder);
+        QString lockFailure;
+        m_lock = StartupChecks::lockProgramFolder(m_folder, &lockFailure);
         if (!m_lock) {
-            m_error = u"工作文件夹正被另一个采集使用："_s + QDir::toNativeSeparators(m_folder);
+            m_error = lockFailure.isEmpty()
+                          ? u"工作文件夹正被另一个采集使用："_s + QDir::toNativeSeparators(m_folder)
+                          : lockFailure;
             return;
         }
     }

@@ -34,15 +34,35 @@ bool createDirIfMissing(const QString& path) {
     return QDir().mkdir(path);
 }
 
-bool saveResourceToFile(const QString& name, const QString& type, const QString& path) {
+namespace {
+
+// The resource's path ":/<type>/<name>" as it is spelt, or empty when there is none.
+QString resourcePath(const QString& name, const QString& type) {
     registerProgramResources();
     const QString typeFolder = findEntryIgnoringCase(QStringLiteral(":/"), type);
     if (typeFolder.isEmpty())
-        return false;
+        return {};
     const QString entry = findEntryIgnoringCase(u":/" + typeFolder, name);
     if (entry.isEmpty())
+        return {};
+    return u":/" + typeFolder + u'/' + entry;
+}
+
+} // namespace
+
+QByteArray resourceBytes(const QString& name, const QString& type) {
+    const QString path = resourcePath(name, type);
+    QFile resource(path);
+    if (path.isEmpty() || !resource.open(QIODevice::ReadOnly))
+        return {};
+    return resource.readAll();
+}
+
+bool saveResourceToFile(const QString& name, const QString& type, const QString& path) {
+    const QString source = resourcePath(name, type);
+    if (source.isEmpty())
         return false;
-    QFile resource(u":/" + typeFolder + u'/' + entry);
+    QFile resource(source);
     if (!resource.open(QIODevice::ReadOnly))
         return false;
     QSaveFile target(path);

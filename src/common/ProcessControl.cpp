@@ -83,6 +83,10 @@ bool stillRunning(pid_t pid) {
 
 } // namespace
 
+bool isProcessRunning(qint64 pid) {
+    return pid > 0 && stillRunning(pid_t(pid));
+}
+
 bool isTaskRunning(const QString& exeName, const QString& insideFolder) {
     return !matchingProcesses(exeName, insideFolder).isEmpty();
 }

@@ -11,3 +11,5 @@
 bool isTaskRunning(const QString& exeName, const QString& insideFolder = {});
 // Asks every matching process to end and forces the ones still running after a short grace.
 void killTask(const QString& exeName, const QString& insideFolder = {});
+// True while the process with this id runs (an ended process not yet reaped counts as ended).
+bool isProcessRunning(qint64 pid);

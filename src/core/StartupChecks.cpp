@@ -25,17 +25,36 @@ bool prepareDataFolder(const QString& dataFolder) {
 
 void writeDivisionListIfUnusable(const QString& dataFolder) {
     const QString path = QDir(dataFolder).filePath(QStringLiteral("cityarea.txt"));
-    if (!QFileInfo::exists(path) || !isUsableDivisionList(path))
+    // A list shorter than the one shipped has lost lines (a copy cut off, a disk that filled).
+    const qsizetype shippedLines =
+        decodeDivisionLines(resourceBytes(QStringLiteral("cityarea"), QStringLiteral("prd"))).size();
+    if (!QFileInfo::exists(path) || !isUsableDivisionList(path, shippedLines))
         saveResourceToFile(QStringLiteral("cityarea"), QStringLiteral("prd"), path);
 }
 
-std::unique_ptr<QLockFile> lockProgramFolder(const QString& programFolder) {
-    auto lock = std::make_unique<QLockFile>(QDir(programFolder).filePath(QStringLiteral("dwz.lock")));
+std::unique_ptr<QLockFile> lockProgramFolder(const QString& programFolder, QString* failure) {
+    const QString path = QDir(programFolder).filePath(QStringLiteral("dwz.lock"));
+    auto lock = std::make_unique<QLockFile>(path);
     // The lock of an instance that crashed is stale (its process is gone) and is taken over.
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
-        return nullptr;
-    return lock;
+    if (lock->tryLock(0))
+        return lock;
+    if (failure) {
+        const QString file = QDir::toNativeSeparators(path);
+        switch (lock->error()) {
+        case QLockFile::LockFailedError:
+            failure->clear();
+            break;
+        case QLockFile::PermissionError:
+            *failure = QStringLiteral("无法创建锁文件 %1：没有写入权限").arg(file);
+            break;
+        default:
+            // QLockFile tells no more: the file could be created but not written.
+            *failure = QStringLiteral("无法创建锁文件 %1：磁盘已满或无法写入").arg(file);
+            break;
+        }
+    }
+    return nullptr;
 }
 
 QString damagedDatabaseQuestion(const QString& databaseFile, const QString& reason) {

@@ -16,13 +16,18 @@ QString windowTitle();
 // Creates the data folder (one level) when missing; false when it does not exist afterwards.
 bool prepareDataFolder(const QString& dataFolder);
 // Writes the division list resource to <dataFolder>/cityarea.txt when that file is missing or
-// does not read as a division list (empty, unreadable, damaged): without it district jobs vanish.
+// does not read as a whole division list (empty, unreadable, damaged, cut short: a province
+// missing or fewer lines than the shipped list): without it district jobs vanish.
 void writeDivisionListIfUnusable(const QString& dataFolder);
 inline constexpr auto AlreadyRunningMessage = u"程序已经在运行，同一个文件夹里只能运行一个";
 
 // Holds the program folder for this instance while the result lives; null when another running
-// instance holds it. Two instances on one dwz.db would take and clear each other's jobs.
-std::unique_ptr<QLockFile> lockProgramFolder(const QString& programFolder);
+// instance holds it or the lock file cannot be made. Two instances on one dwz.db would take and
+// clear each other's jobs. On null, *failure (when given) is empty when another instance holds
+// the lock, and otherwise says why the lock file could not be made (no write permission, full
+// disk).
+std::unique_ptr<QLockFile> lockProgramFolder(const QString& programFolder,
+                                             QString* failure = nullptr);
 // Question shown when dwz.db is damaged: what is wrong, and the offer to keep it aside.
 QString damagedDatabaseQuestion(const QString& databaseFile, const QString& reason);
 // Renames a damaged database (and its journal) to "<name>.damaged-<time>" so that a new one can

@@ -16,14 +16,16 @@ namespace {
 // Column widths in characters, in the order of ExportColumns::titles().
 constexpr double kColumnWidths[] = {8, 30, 26, 20, 40, 12, 12, 8, 24, 40};
 
-// A cell holds at most 32767 characters; longer text would be refused and the cell lost.
-constexpr qsizetype kMaxCellChars = 32767;
+// Longer text would be refused and the cell lost: it is cut, and counted.
+constexpr qsizetype kMaxCellChars = ExcelWriter::kMaxCellChars;
 
 // The library takes C strings: a NUL would end the cell early, so forbidden characters go first.
-QByteArray cellText(const QString& original) {
+QByteArray cellText(const QString& original, qsizetype* cut = nullptr) {
     const QString text = withoutXmlForbiddenCharacters(original);
     if (text.size() <= kMaxCellChars)
         return text.toUtf8();
+    if (cut)
+        ++*cut;
     qsizetype length = kMaxCellChars;
     if (text.at(length - 1).isHighSurrogate())
         --length;
@@ -53,11 +55,13 @@ public:
         for (qsizetype col = 1; col < qsizetype(cells.size()); ++col) {
             if (!cells[col].isEmpty())
                 check(worksheet_write_string(m_sheet, row, colIndex(col),
-                                             cellText(cells[col]).constData(), nullptr));
+                                             cellText(cells[col], &m_cutCells).constData(),
+                                             nullptr));
         }
     }
 
     lxw_error firstError() const { return m_error; }
+    qsizetype cutCells() const { return m_cutCells; }
 
 private:
     static lxw_col_t colIndex(qsizetype col) { return static_cast<lxw_col_t>(col); }
@@ -70,6 +74,7 @@ private:
     lxw_worksheet* m_sheet;
     lxw_format* m_bold = nullptr;
     lxw_error m_error = LXW_NO_ERROR;
+    qsizetype m_cutCells = 0;
 };
 
 ExportError workbookError(lxw_error error) {
@@ -78,7 +83,7 @@ ExportError workbookError(lxw_error error) {
 
 } // namespace
 
-void ExcelWriter::write(const QString& path, const ExportSlice& slice) {
+qsizetype ExcelWriter::write(const QString& path, const ExportSlice& slice) {
     if (slice.count > kMaxRecordsPerFile)
         throw ExportError(u"一个Excel文件最多只能保存%1条数据"_s.arg(kMaxRecordsPerFile));
 
@@ -116,4 +121,5 @@ void ExcelWriter::write(const QString& path, const ExportSlice& slice) {
         throw workbookError(filler.firstError());
     if (closeError != LXW_NO_ERROR)
         throw workbookError(closeError);
+    return filler.cutCells();
 }

@@ -15,6 +15,10 @@ public:
     // A sheet has 1048576 rows; one of them is the header.
     static constexpr qsizetype kMaxRecordsPerFile = 1048575;
 
-    // Writes the workbook to path; its working files go to the same folder.
-    static void write(const QString& path, const ExportSlice& slice);
+    // A cell holds at most this many characters; longer texts are cut to it.
+    static constexpr qsizetype kMaxCellChars = 32767;
+
+    // Writes the workbook to path; its working files go to the same folder. Returns how many
+    // cells were cut to kMaxCellChars.
+    static qsizetype write(const QString& path, const ExportSlice& slice);
 };

@@ -4,6 +4,7 @@
 #include "export/ExcelWriter.h"
 #include "export/ExportError.h"
 #include "export/ExportFileNames.h"
+#include "export/ExportOutput.h"
 #include "export/MobileTxtWriter.h"
 #include "export/RecordStream.h"
 #include "export/RowsPerFile.h"
@@ -82,6 +83,7 @@ QStringList ExportJob::run(const QString& targetPath, ExportProgress* progress) 
     const QStringList paths = plannedPaths(targetPath);
     if (progress)
         progress->start(entryCount());
+    m_cutCells = 0;
     StagedFiles files;
     RecordStream records(m_records);
     for (qsizetype i = 0; i < paths.size(); ++i) {
@@ -94,7 +96,7 @@ QStringList ExportJob::run(const QString& targetPath, ExportProgress* progress) 
                                 progress,
                                 [&records]() -> const RecordBytes& { return records.nextBytes(); }};
         if (m_options.format == ExportFormat::Excel)
-            writing(paths[i], [&] { ExcelWriter::write(temporary, slice); });
+            writing(paths[i], [&] { m_cutCells += ExcelWriter::write(temporary, slice); });
         else
             writeFile(temporary, paths[i], slice);
     }
@@ -125,10 +127,10 @@ void ExportJob::writeFile(const QString& temporary, const QString& path,
     // The device buffers writes; on a full disk only the flush fails, and the file would be
     // cut or empty.
     if (!file.flush())
-        throw fileError(u"保存文件 %1 失败：%2"_s, path, file.errorString());
+        throw fileError(u"保存文件 %1 失败：%2"_s, path, writeFailureReason(file.errorString()));
     file.close();
     if (file.error() != QFileDevice::NoError)
-        throw fileError(u"保存文件 %1 失败：%2"_s, path, file.errorString());
+        throw fileError(u"保存文件 %1 失败：%2"_s, path, writeFailureReason(file.errorString()));
 }
 
 // The slice's entries are numbers, not records: its count and first number pick them from the
@@ -145,4 +147,12 @@ void ExportJob::writeMobileNumbers(QIODevice& out, const ExportSlice& slice) con
         if (slice.progress)
             slice.progress->advance(numbers.size());
     }
+}
+
+QString ExportJob::cutCellsNotice() const {
+    if (m_cutCells == 0)
+        return {};
+    return QStringLiteral("%1 个单元格超过 %2 个字符，已截断")
+        .arg(m_cutCells)
+        .arg(ExcelWriter::kMaxCellChars);
 }

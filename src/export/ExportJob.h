@@ -46,6 +46,9 @@ public:
     // ExportError naming the file when one cannot be written. On either, no new file is left and
     // files of the same names are as they were.
     QStringList run(const QString& targetPath, ExportProgress* progress = nullptr) const;
+    // After a run to xlsx: "N 个单元格超过 32767 个字符，已截断" when cells had to be cut to what
+    // a cell holds; empty when none was.
+    QString cutCellsNotice() const;
 
 private:
     // A file of the formats written through a device, at temporary for path.
@@ -56,4 +59,5 @@ private:
     ExportOptions m_options;
     std::unique_ptr<FirstSeenTexts> m_mobileNumbers;
     qsizetype m_entryCount = 0;
+    mutable qsizetype m_cutCells = 0; // of the last run
 };

@@ -1,4 +1,5 @@
 #include "gui/CityPickerDialog.h"
+#include "gui/widgets/PlainMessageBox.h"
 
 #include "gui/widgets/CheckClickTreeWidget.h"
 #include "settings/DivisionList.h"
@@ -77,8 +78,8 @@ void CityPickerDialog::FormShow() {
     try {
         initCityTreeview();
     } catch (const std::exception& error) {
-        auto* box = new QMessageBox(QMessageBox::Warning, u"提示"_s,
-                                    QString::fromUtf8(error.what()), QMessageBox::Ok, this);
+        auto* box = new PlainMessageBox(QMessageBox::Warning, u"提示"_s,
+                                        QString::fromUtf8(error.what()), QMessageBox::Ok, this);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     }

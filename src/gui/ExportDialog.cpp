@@ -1,4 +1,5 @@
 #include "gui/ExportDialog.h"
+#include "gui/widgets/PlainMessageBox.h"
 
 #include <exception>
 #include <limits>
@@ -29,15 +30,18 @@ template <typename Widget> Widget* named(Widget* widget, const QString& objectNa
     return widget;
 }
 
-QString doneMessage(ExportFormat format, qsizetype entries, const QStringList& paths) {
+QString doneMessage(ExportFormat format, const ExportJob& job, const QStringList& paths) {
     QStringList shown;
     for (const QString& path : paths)
         shown << QDir::toNativeSeparators(path);
     const QString what = format == ExportFormat::MobileTxt ? u"个手机号"_s : u"条数据"_s;
-    return u"已导出 %1 %2，共 %3 个文件：\n%4"_s.arg(entries)
-        .arg(what)
-        .arg(paths.size())
-        .arg(shown.join(u'\n'));
+    QString message = u"已导出 %1 %2，共 %3 个文件：\n%4"_s.arg(job.entryCount())
+                          .arg(what)
+                          .arg(paths.size())
+                          .arg(shown.join(u'\n'));
+    if (const QString cut = job.cutCellsNotice(); !cut.isEmpty())
+        message += u"\n"_s + cut;
+    return message;
 }
 
 // How often the progress bar follows the worker.
@@ -47,14 +51,16 @@ constexpr int kProgressIntervalMs = 100;
 
 ExportDialog::ExportDialog(RecordProvider provider, QWidget* parent)
     : QDialog(parent), m_provider(std::move(provider)) {
-    m_showMessage = [this](const QString& msg) { QMessageBox::information(this, u"提示"_s, msg); };
+    m_showMessage = [this](const QString& msg) {
+        PlainMessageBox::show(this, QMessageBox::Information, u"提示"_s, msg);
+    };
     m_askSavePath = [this](const QString& filter) {
         // The parts of a split export differ from the chosen name: exportAs asks about them all.
         return QFileDialog::getSaveFileName(this, u"保存导出文件"_s, QString(), filter, nullptr,
                                             QFileDialog::DontConfirmOverwrite);
     };
     m_askYesNo = [this](const QString& question) {
-        return QMessageBox::question(this, u"提示"_s, question) == QMessageBox::Yes;
+        return PlainMessageBox::ask(this, u"提示"_s, question);
     };
     buildControls();
     m_progressTimer.setInterval(kProgressIntervalMs);
@@ -223,7 +229,7 @@ void ExportDialog::chooseTargetAndWrite() {
         },
         [this] {
             m_showMessage(
-                doneMessage(m_pending.format, m_pending.job->entryCount(), m_pending.paths));
+                doneMessage(m_pending.format, *m_pending.job, m_pending.paths));
             endExport();
         });
 }

@@ -1,4 +1,5 @@
 #include "gui/MainWindow.h"
+#include "gui/widgets/PlainMessageBox.h"
 
 #include "sources/SourceCatalog.h"
 
@@ -182,7 +183,9 @@ QWidget* MainWindow::buildInputPanel() {
     count->addStretch();
     grid->addLayout(count, 5, 2);
     statusLabel = label(QString(), panel);
+    statusLabel->setTextFormat(Qt::PlainText); // service reasons and titles, never markup
     detailStatusLabel = label(QString(), panel);
+    detailStatusLabel->setTextFormat(Qt::PlainText);
     // Keep the line's height while it is empty, so the grid does not jump when a text appears.
     detailStatusLabel->setMinimumHeight(detailStatusLabel->fontMetrics().height());
     // The job progress takes the free space to the right of the status line.
@@ -281,8 +284,7 @@ void MainWindow::warnAboutHostsFile() {
 }
 
 void MainWindow::showMessage(const QString& msg) {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), msg, QMessageBox::Ok, this);
-    box.exec();
+    PlainMessageBox::show(this, QMessageBox::Information, QStringLiteral("提示"), msg);
 }
 
 void MainWindow::connectToCore() {

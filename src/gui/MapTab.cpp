@@ -56,6 +56,7 @@ MapTab::MapTab(const QString& databaseFile, const QString& tileTemplate, QWidget
     sourceBox = filterBox(this);
     keywordBox = filterBox(this);
     countLabel = new QLabel(this);
+    countLabel->setTextFormat(Qt::PlainText); // shows the database's error text
     filters->addWidget(new QLabel(QStringLiteral("来源："), this));
     filters->addWidget(sourceBox);
     filters->addSpacing(12);

@@ -1,4 +1,5 @@
 #include "gui/UpdaterWindow.h"
+#include "gui/widgets/PlainMessageBox.h"
 
 #include "common/BrowserUserAgent.h"
 #include "common/ReplaceScript.h"
@@ -83,6 +84,7 @@ void UpdaterWindow::buildControls() {
     imgMain->setPixmap(bannerPicture(imgMain->size()));
 
     lblUpdateHint = new QLabel(this);
+    lblUpdateHint->setTextFormat(Qt::PlainText); // the server's update message among others
     lblUpdateHint->setGeometry(117, 60, 336, 39);
     lblUpdateHint->setAlignment(Qt::AlignCenter);
     lblUpdateHint->setWordWrap(true);
@@ -114,8 +116,8 @@ void UpdaterWindow::buildControls() {
 
 bool UpdaterWindow::askYesNo(QWidget* parent, const QString& title, const QString& text, bool error,
                              bool stayOnTop) {
-    QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Question, title, text,
-                    QMessageBox::Yes | QMessageBox::No, parent);
+    PlainMessageBox box(error ? QMessageBox::Critical : QMessageBox::Question, title, text,
+                        QMessageBox::Yes | QMessageBox::No, parent);
     if (stayOnTop)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
@@ -211,10 +213,9 @@ void UpdaterWindow::processEvents() {
 }
 
 void UpdaterWindow::showMessage(const QString& text, Icon icon) {
-    if (icon == Icon::Error)
-        QMessageBox::critical(this, kCaption, text);
-    else
-        QMessageBox::information(this, kCaption, text);
+    PlainMessageBox::show(this, icon == Icon::Error ? QMessageBox::Critical
+                                                    : QMessageBox::Information,
+                          kCaption, text);
 }
 
 bool UpdaterWindow::askToContinue(const QString& text) {

@@ -27,6 +27,7 @@ struct CurlListDeleter {
 // time-out (libcurl's own time-out would limit the whole transfer instead of each wait).
 struct TransferWatch {
     const std::atomic<bool>* abortFlag = nullptr;
+    const std::function<bool()>* abortCheck = nullptr;
     qint64 readTimeoutMs = 0;
     qint64 lastActivity = 0;
     curl_off_t lastReceived = 0;
@@ -61,7 +62,8 @@ size_t noteHeaderLine(char*, size_t size, size_t count, void* userData) {
 
 int watchTransfer(void* userData, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
     auto* watch = static_cast<TransferWatch*>(userData);
-    if (watch->abortFlag && watch->abortFlag->load()) {
+    if ((watch->abortFlag && watch->abortFlag->load()) ||
+        (watch->abortCheck && *watch->abortCheck && (*watch->abortCheck)())) {
         watch->aborted = true;
         return 1;
     }
@@ -137,9 +139,13 @@ void HttpClient::setAbortFlag(const std::atomic<bool>* flag) {
     m_abortFlag = flag;
 }
 
+void HttpClient::setAbortCheck(std::function<bool()> check) {
+    m_abortCheck = std::move(check);
+}
+
 HttpResponse HttpClient::get(const QString& url) {
     HttpResponse response;
-    if (m_abortFlag && m_abortFlag->load()) {
+    if ((m_abortFlag && m_abortFlag->load()) || (m_abortCheck && m_abortCheck())) {
         response.aborted = true;
         response.error = QStringLiteral("aborted before the request");
         return response;
@@ -156,6 +162,7 @@ HttpResponse HttpClient::get(const QString& url) {
     char errorText[CURL_ERROR_SIZE] = {};
     TransferWatch watch;
     watch.abortFlag = m_abortFlag;
+    watch.abortCheck = &m_abortCheck;
     watch.readTimeoutMs = m_readTimeoutMs;
     watch.lastActivity = tickCount();
 
@@ -190,6 +197,7 @@ HttpResponse HttpClient::get(const QString& url) {
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
     response.aborted = watch.aborted;
     response.tooLarge = sink.tooLarge;
+    response.timedOut = watch.stalled;
     if (result != CURLE_OK) {
         if (sink.tooLarge)
             response.error = QStringLiteral("body larger than %1 bytes").arg(m_maxBodyBytes);

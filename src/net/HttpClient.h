@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 
 // What one GET produced. `ok` is false on any transport failure (name, connection, time-out,
 // TLS, abort) and on an HTTP error status (400 and above).
@@ -13,6 +14,7 @@ struct HttpResponse {
     bool ok = false;
     bool aborted = false;
     bool tooLarge = false; // the body went over the client's limit
+    bool timedOut = false; // nothing arrived for the read time-out
     long status = 0;
     QByteArray body;
     QString error;
@@ -30,6 +32,9 @@ public:
     static constexpr int kApiReadTimeoutMs = 10000;
     static constexpr int kUpdateReadTimeoutMs = 20000;
     static constexpr qint64 kUpdateMaxBodyBytes = 1024 * 1024;
+    // A service's page of results is a few hundred kilobytes; anything far larger is broken
+    // or hostile and would only fill the memory.
+    static constexpr qint64 kServiceMaxBodyBytes = 32 * 1024 * 1024;
 
     HttpClient();
     // The update check's variant of the profile: 20000 ms read time-out, redirects followed,
@@ -43,6 +48,7 @@ public:
     bool followRedirects() const { return m_followRedirects; }
     // A body larger than this ends the request as failed (tooLarge); -1, the default, is no limit.
     void setMaxBodyBytes(qint64 bytes);
+    qint64 maxBodyBytes() const { return m_maxBodyBytes; }
 
     // Replaces a request header (name compared without regard to case); an empty value removes
     // it. The Referer is kept apart (setReferer).
@@ -54,6 +60,9 @@ public:
     // While *flag is true no request starts and a running one ends at its next progress
     // report, so worker threads can be stopped at program exit. The flag must outlive the client.
     void setAbortFlag(const std::atomic<bool>* flag);
+    // The same for a condition asked at every progress report (at least once a second) from the
+    // requesting thread, e.g. "the run has ended".
+    void setAbortCheck(std::function<bool()> check);
 
     HttpResponse get(const QString& url);
 
@@ -64,4 +73,5 @@ private:
     QList<QPair<QByteArray, QByteArray>> m_headers;
     QString m_referer;
     const std::atomic<bool>* m_abortFlag = nullptr;
+    std::function<bool()> m_abortCheck;
 };

@@ -4,7 +4,13 @@
 
 namespace {
 
-QString failureText(const HttpResponse& response) {
+QString failureText(const HttpResponse& response, const HttpClient& client) {
+    if (response.tooLarge)
+        return QStringLiteral("服务器返回的内容超过 %1 MB")
+            .arg(client.maxBodyBytes() / (1024 * 1024));
+    if (response.timedOut)
+        return QStringLiteral("服务器没有回答（等待超过 %1 秒）")
+            .arg(client.readTimeoutMs() / 1000.0);
     if (response.status >= 400)
         return QStringLiteral("服务器返回 HTTP %1").arg(response.status);
     return QStringLiteral("网络连接失败（%1）").arg(response.error);
@@ -20,8 +26,9 @@ QString httpGetText(HttpClient& client, const QString& url, int attempts, QStrin
             return QString::fromUtf8(response.body);
         }
         if (failure)
-            *failure = failureText(response);
-        if (response.aborted)
+            *failure = failureText(response, client);
+        // Neither comes out differently on a second attempt.
+        if (response.aborted || response.tooLarge)
             break;
     }
     return {};

@@ -19,7 +19,13 @@ int RecordGridModel::columnCount(const QModelIndex& parent) const {
 QVariant RecordGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return {};
-    return cell(index.row() + 1, index.column());
+    const QString text = cell(index.row() + 1, index.column());
+    if (role == Qt::DisplayRole || text.isEmpty())
+        return text;
+    // A tooltip that looks like markup is rendered as markup: the service's text goes in as
+    // escaped text of a rich-text tooltip, so it shows exactly as the cell does.
+    return QString(QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() +
+                   QStringLiteral("</p>"));
 }
 
 QVariant RecordGridModel::headerData(int section, Qt::Orientation orientation, int role) const {

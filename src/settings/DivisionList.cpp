@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <stdexcept>
@@ -65,18 +66,37 @@ QStringList readDivisionLines(const QString& path) {
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         failUnreadable();
+    try {
+        return decodeDivisionLines(bytes);
+    } catch (const std::runtime_error&) {
+        fail(u"系统不支持GBK编码，无法读取城市列表文件：%1"_s.arg(path));
+    }
+}
 
+QStringList decodeDivisionLines(const QByteArray& bytes) {
     QStringDecoder gbk("GBK");
     if (!gbk.isValid())
-        fail(u"系统不支持GBK编码，无法读取城市列表文件：%1"_s.arg(path));
+        fail(u"系统不支持GBK编码"_s);
     return splitLines(gbk.decode(bytes));
 }
 
-bool isUsableDivisionList(const QString& path) {
+bool isUsableDivisionList(const QString& path, qsizetype minimumLines) {
+    // The 31 provincial-level divisions, in the list's order: a file cut short lacks the last.
+    static const char* const provinces[] = {
+        "11", "12", "13", "14", "15", "21", "22", "23", "31", "32", "33", "34", "35", "36", "37", "41",
+        "42", "43", "44", "45", "46", "50", "51", "52", "53", "54", "61", "62", "63", "64", "65"};
     try {
-        for (const QString& line : readDivisionLines(path))
-            if (!divisionCode(line).isEmpty() && !divisionName(line).isEmpty())
-                return true;
+        const QStringList lines = readDivisionLines(path);
+        if (lines.size() < minimumLines)
+            return false;
+        QSet<QString> codes;
+        for (const QString& line : lines)
+            if (const QString code = divisionCode(line); !code.isEmpty() && !divisionName(line).isEmpty())
+                codes.insert(code);
+        for (const char* province : provinces)
+            if (!codes.contains(QLatin1StringView(province) + u"0000"_s))
+                return false;
+        return true;
     } catch (const std::runtime_error&) {
     }
     return false;

@@ -9,10 +9,13 @@
 // empty line). Throws std::runtime_error with a message for the user when the file cannot be
 // read.
 QStringList readDivisionLines(const QString& path);
+// The same for the file's bytes.
+QStringList decodeDivisionLines(const QByteArray& bytes);
 
-// True when the file reads as a division list: readable, and at least one line is a "code name"
-// line. An empty, truncated-to-nothing or foreign file is not.
-bool isUsableDivisionList(const QString& path);
+// True when the file reads as a whole division list: readable, every provincial-level division
+// of the country (code XX0000) on a "code name" line, and at least minimumLines lines. An empty,
+// cut or foreign file is not.
+bool isUsableDivisionList(const QString& path, qsizetype minimumLines = 0);
 
 // The first run of six digits in a line: the division's code; empty when there is none.
 QString divisionCode(const QString& line);

@@ -67,6 +67,8 @@ void ActiveSource::pageFailed(SlotRole /*window*/, const PageFailure& failure) {
 QString ActiveSource::failureReason(const PageFailure& failure) {
     if (failure.kind == PageFailure::Kind::Script)
         return QStringLiteral("页面脚本加载失败");
+    if (failure.certificate)
+        return QStringLiteral("证书无效：") + failure.error;
     QString reason;
     if (failure.unreadable)
         reason = JsonAnswer::unreadableReason();

@@ -6,6 +6,9 @@
 void HttpPagedDriver::prepareClient(HttpClient& client) const {
     client.setReadTimeoutMs(serviceReadTimeoutMs());
     client.setAbortFlag(&m_workers.abortFlag());
+    // A stop or a signal ends the run: its page on the way is of no use any more.
+    client.setAbortCheck([this] { return !m_context.isRunning(); });
+    client.setMaxBodyBytes(HttpClient::kServiceMaxBodyBytes);
 }
 
 QString HttpPagedDriver::fetchPageText(HttpClient& client, const QString& url, QString* failure) {

@@ -20,8 +20,8 @@ public:
     void waitForWorkers() override { m_workers.stopAndWait(false); }
 
 protected:
-    // A client for one page request: the read time-out at the run's pace, aborted when the
-    // workers are.
+    // A client for one page request: the read time-out at the run's pace, answers up to
+    // HttpClient::kServiceMaxBodyBytes, aborted when the workers are or the run has ended.
     void prepareClient(HttpClient& client) const;
     // The answer's text, or empty after the last failed attempt (two attempts); then *failure
     // says why.

@@ -1,5 +1,6 @@
 #include "sources/JobSequencer.h"
 
+#include "browser/BrowserSlot.h"
 #include "common/TextHelpers.h"
 #include "sources/DriverContext.h"
 #include "sources/SourceDriver.h"
@@ -12,7 +13,14 @@ bool JobSequencer::splitJobText(const QString& text, Job& job) {
     return true;
 }
 
+void JobSequencer::countPageStillLoading(SlotRole role) {
+    const BrowserSlot* browser = m_context.browser(role);
+    if (browser && browser->isLoading() && m_context.isRunning())
+        m_context.requestFailed(QStringLiteral("页面加载失败：任务结束时页面还没有加载完成"));
+}
+
 void JobSequencer::completePrimaryJob(SourceDriver& driver) {
+    countPageStillLoading(SlotRole::Primary);
     JobSlot& slot = m_context.slot(SlotRole::Primary);
     m_context.jobFinished(SlotRole::Primary);
     slot.job.clear();

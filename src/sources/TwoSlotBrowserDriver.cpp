@@ -27,6 +27,7 @@ BrowserSlot& TwoSlotBrowserDriver::browserOf(SlotRole role) {
 }
 
 void TwoSlotBrowserDriver::completeSecondaryJob() {
+    JobSequencer(m_context).countPageStillLoading(SlotRole::Secondary);
     JobSlot& secondary = slot(SlotRole::Secondary);
     m_context.jobFinished(SlotRole::Secondary);
     secondary.job.clear();

@@ -1,5 +1,7 @@
 #include "store/ResumeStore.h"
 
+#include "store/ResumeRecordDamaged.h"
+
 #include "store/SqliteConnection.h"
 #include "store/SqliteTransaction.h"
 
@@ -26,11 +28,27 @@ QString listText(const QStringList& list) {
         QJsonDocument(QJsonArray::fromStringList(list)).toJson(QJsonDocument::Compact));
 }
 
-QStringList textList(const QString& text) {
+// A stored list: a JSON array of texts, not empty (a run always has cities and keywords).
+QStringList textList(const QString& text, const QString& what) {
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
     QStringList list;
-    for (const QJsonValue& value : QJsonDocument::fromJson(text.toUtf8()).array())
+    for (const QJsonValue& value : document.array()) {
+        if (!value.isString())
+            throw ResumeRecordDamaged(what + QStringLiteral("无法读取"));
         list << value.toString();
+    }
+    if (!document.isArray() || list.isEmpty())
+        throw ResumeRecordDamaged(what + QStringLiteral("无法读取"));
     return list;
+}
+
+// A job text is "city@@@district@@@keyword" with a city and a keyword; anything else would run
+// a search the run never had.
+void checkJobText(const StoredJob& job) {
+    const QStringList parts = job.text.split(QStringLiteral("@@@"));
+    if (parts.size() != 3 || parts[0].trimmed().isEmpty() || parts[2].trimmed().isEmpty())
+        throw ResumeRecordDamaged(
+            QStringLiteral("任务 %1 无法读取：%2").arg(job.number + 1).arg(job.text.left(60)));
 }
 
 } // namespace
@@ -109,8 +127,10 @@ std::optional<StoredRun> ResumeStore::unfinishedRun() {
     run.dropWithoutContact = stored.columnInt64(6) != 0;
     run.countyLevel = stored.columnInt64(7) != 0;
     run.dedupMode = int(stored.columnInt64(8));
-    run.cities = textList(stored.columnText(9));
-    run.keywords = textList(stored.columnText(10));
+    run.cities = textList(stored.columnText(9), QStringLiteral("城市列表"));
+    run.keywords = textList(stored.columnText(10), QStringLiteral("关键词列表"));
+    for (const StoredJob& job : run.unfinished)
+        checkJobText(job);
     return run;
 }
 

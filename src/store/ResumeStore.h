@@ -21,7 +21,9 @@ public:
     void saveRun(const StoredRun& run, const QStringList& jobTexts);
     // Marks the job with this number finished.
     void markFinished(int number);
-    // The stored run when it has jobs that are not finished.
+    // The stored run when it has jobs that are not finished. Throws ResumeRecordDamaged when its
+    // city or keyword list, or an unfinished job's text, does not read; the source number is the
+    // caller's to check.
     std::optional<StoredRun> unfinishedRun();
     // Forgets the stored run.
     void discard();

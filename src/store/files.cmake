@@ -12,6 +12,7 @@ list(APPEND DVZ_CORE_SOURCES
     src/store/MapPointReader.h
     src/store/RecordArchive.cpp
     src/store/RecordArchive.h
+    src/store/ResumeRecordDamaged.h
     src/store/ResumeStore.cpp
     src/store/ResumeStore.h
     src/store/SqliteConnection.cpp

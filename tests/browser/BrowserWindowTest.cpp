@@ -1,5 +1,5 @@
 // The hidden windows' reactions to browser events: load ends of every frame, the script
-// library, dialogs, certificate errors, the "local" scheme, cookies and the request hook.
+// library, dialogs, refused certificates, the "local" scheme, cookies and the request hook.
 #include "browser/BrowserFixture.h"
 #include "browser/FrameScripts.h"
 #include "browser/PageServer.h"
@@ -171,7 +171,21 @@ TEST_F(BrowserWindow, DialogsNeverStopAPage) {
     }));
 }
 
-TEST_F(BrowserWindow, CertificateErrorsAreAnsweredByContinuing) {
+// A page whose certificate does not verify (self-signed, issued for another name) never runs:
+// its load counts as a failed request that says the certificate was refused.
+TEST_F(BrowserWindow, CertificateErrorsRefuseThePage) {
+    struct Recorder : BrowserEventReceiver {
+        void frameLoaded(SlotRole, BrowserSlot&, const QString&) override {}
+        void pageMessage(SlotRole, const QString& name, const QStringList&) override {
+            messages << name;
+        }
+        void resourceLoaded(SlotRole, const QString&) override {}
+        void pageFailed(SlotRole, const PageFailure& f) override {
+            reasons << ActiveSource::failureReason(f);
+        }
+        QStringList messages;
+        QStringList reasons;
+    } recorder;
     httplib::SSLServer server(DVZ_SOURCE_DIR "/tests/browser/data/self-signed.crt",
                               DVZ_SOURCE_DIR "/tests/browser/data/self-signed.key");
     ASSERT_TRUE(server.is_valid());
@@ -183,11 +197,21 @@ TEST_F(BrowserWindow, CertificateErrorsAreAnsweredByContinuing) {
     std::thread thread([&] { server.listen_after_bind(); });
     while (!server.is_running())
         std::this_thread::yield();
-    primarySlot().step = 1;
+    primary().setEventReceiver(&recorder);
     primary().loadAddress(u"https://127.0.0.1:%1/"_s.arg(port));
-    EXPECT_TRUE(waitFor([this] { return primarySlot().step == 12; }));
+    EXPECT_TRUE(waitFor([&] { return !recorder.reasons.isEmpty(); }));
+    // A page that loaded anyway would have sent its step by now: an ordinary page follows.
+    PageServer plain;
+    plain.put("/", u"<script>app.updateStep('13')</script>"_s);
+    primary().loadAddress(plain.url("/"));
+    EXPECT_TRUE(waitFor([&] { return recorder.messages.size() == 1; }));
+    primary().setEventReceiver(&core().source());
     server.stop();
     thread.join();
+    ASSERT_EQ(recorder.reasons.size(), 1) << recorder.reasons.join(u'\n').toStdString();
+    EXPECT_TRUE(recorder.reasons[0].startsWith(u"证书无效："_s)) << recorder.reasons[0].toStdString();
+    EXPECT_GT(recorder.reasons[0].size(), 5);
+    EXPECT_EQ(recorder.messages, QStringList{u"updateStep"_s});
 }
 
 TEST_F(BrowserWindow, LocalSchemeServesLocalFiles) {

@@ -1,5 +1,7 @@
 // The page object `app` in real pages: what travels, in which order, from which frames.
 #include "browser/BrowserFixture.h"
+#include "browser/PageBridge.h"
+#include "browser/PageServer.h"
 #include "browser/ScriptText.h"
 #include "records/GridRow.h"
 
@@ -79,6 +81,53 @@ TEST_F(PageBridgeTest, SubFramesCallThroughTheMainFrame) {
         "&lt;/script&gt;'></iframe>\"></iframe></body></html>"_s.arg(frameScript.arg(1)));
     ASSERT_TRUE(waitFor([this] { return primarySlot().step == 7 && recordCount() == 1; }));
     EXPECT_EQ(cell(1, GridColumn::Title), u"frame 1"_s);
+}
+
+// A frame of another site in a service page, and the page posting to itself, cannot add records
+// or failures; a frame of the page's own origin is heard, its answered requests too. A batch
+// that does not come from the bridge script is dropped.
+TEST_F(PageBridgeTest, OnlyTheBridgeAndFramesOfThePagesOwnOriginAreHeard) {
+    struct Recorder : BrowserEventReceiver {
+        void frameLoaded(SlotRole, BrowserSlot&, const QString&) override { ++loadEnds; }
+        void pageMessage(SlotRole, const QString& name, const QStringList& args) override {
+            heard << name + u'|' + args.value(0);
+        }
+        void resourceLoaded(SlotRole, const QString& address) override {
+            resources << QUrl(address).toString(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+        }
+        void pageFailed(SlotRole, const PageFailure& f) override { heard << u"failed|"_s + f.address; }
+        int loadEnds = 0;
+        QStringList heard;
+        QStringList resources;
+    } recorder;
+    const QString record = u"app.setDataRow('%1', '13800000001', '', '', '', '');"_s;
+    const QString forged =
+        u"window.%1.postMessage({dvzBridgeCall: ['setDataRow', ['%2', '13800000002', '', '', '', '']]},"
+        " '*');"_s;
+    PageServer foreign;
+    foreign.put("/frame", u"<script>"_s + record.arg(u"foreign"_s) +
+                              forged.arg(u"top"_s, u"forged"_s) +
+                              u"var x = new XMLHttpRequest(); x.open('GET', '/missing', false);"
+                              " x.send();</script>"_s);
+    PageServer own;
+    own.putAnswer("/s", u"{}"_s, "application/json");
+    own.put("/", u"<html><body><script>"_s + forged.arg(u"self"_s, u"self"_s) +
+                     u"</script><iframe src='"_s + foreign.url("/frame") +
+                     u"'></iframe><iframe srcdoc=\"<script>fetch('/s?from=frame').then("
+                     "function () { app.updateStep('8'); });</script>\"></iframe></body></html>"_s);
+    primary().setEventReceiver(&recorder);
+    primary().loadAddress(own.url("/"));
+    // The foreign frame's posts come before its load end.
+    const bool done = waitFor([&] {
+        return recorder.loadEnds >= 3 && recorder.heard.contains(u"updateStep|8"_s) &&
+               recorder.resources.contains(u"/s?from=frame"_s);
+    });
+    primary().page()->findChild<PageBridge*>()->receiveBatch(
+        u"guessed"_s, u"[{\"method\":\"updateStep\",\"args\":[\"9\"]}]"_s);
+    primary().setEventReceiver(&core().source());
+    ASSERT_TRUE(done) << recorder.heard.join(u' ').toStdString() << " / "
+                      << recorder.resources.join(u' ').toStdString();
+    EXPECT_EQ(recorder.heard, QStringList{u"updateStep|8"_s});
 }
 
 // Job values go into script texts as string content; whatever they hold, they arrive intact

@@ -8,7 +8,9 @@ set(DVZ_BROWSER_FIXTURE browser/BrowserFixture.cpp browser/BrowserFixture.h ${DV
 dvz_add_test(browser_text_test SOURCES browser/ScriptTextTest.cpp)
 
 dvz_add_test(browser_bridge_test LABEL browser
-    SOURCES browser/MessageRulesTest.cpp browser/PageBridgeTest.cpp ${DVZ_BROWSER_FIXTURE})
+    SOURCES browser/MessageRulesTest.cpp browser/PageBridgeTest.cpp browser/PageServer.h
+    ${DVZ_BROWSER_FIXTURE}
+    LIBS PkgConfig::BROWSER_TEST_HTTPLIB Threads::Threads)
 
 dvz_add_test(browser_window_test LABEL browser
     SOURCES browser/BrowserWindowTest.cpp ${DVZ_BROWSER_FIXTURE}

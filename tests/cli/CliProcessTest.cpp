@@ -1,5 +1,7 @@
 #include "cli/CliProcess.h"
 #include "store/ResumeStore.h"
+#include "store/SqliteConnection.h"
+#include "store/SqliteStatement.h"
 #include "support/MapSim.h"
 #include "support/SmallDisk.h"
 #include "support/XuchangShops.h"
@@ -545,7 +547,8 @@ TEST(CliCollect, FullDiskStopsTheRunAndTheToolFails) {
     ASSERT_TRUE(outcome.finished);
     EXPECT_EQ(outcome.exitCode, 1) << outcome.err.toStdString();
     EXPECT_TRUE(outcome.err.contains(u"采集出错，已停止："_s)) << outcome.err.toStdString();
-    EXPECT_TRUE(outcome.err.contains(u"database or disk is full"_s));
+    EXPECT_EQ(outcome.err.count(u"磁盘已满（database or disk is full）"_s), 1)
+        << "in Chinese with SQLite's reason, once";
     EXPECT_FALSE(outcome.err.contains(u"成功采集条数：11"_s));
     EXPECT_FALSE(outcome.err.contains(u"已完成"_s));
     EXPECT_EQ(fileText(run.path(u"kept.txt"_s)), kFirstPageMobiles);
@@ -598,6 +601,10 @@ TEST(CliCollect, ServiceFailuresAreCountedAndEndTheToolWithThree) {
          u"已完成，有 2 次请求失败：服务返回的内容无法解析（2 次）"_s},
         {"tianditu, refused key", "invalidkey", tianditu,
          u"已完成，有 2 次请求失败：天地图返回错误 403：权限验证失败（2 次）"_s},
+        {"tencent, no answer within the read time-out", "slow", tencent,
+         u"已完成，有 2 次请求失败：服务器没有回答（等待超过 2.5 秒）（2 次）"_s},
+        {"tencent, answer without end", "endless", tencent,
+         u"已完成，有 2 次请求失败：服务器返回的内容超过 32 MB（2 次）"_s},
     };
     for (const Case& c : cases) {
         SimulatorRun run;
@@ -669,4 +676,52 @@ TEST(CliResume, KilledRunContinuesWithItsUnfinishedJobsAndExportsAsAWholeRun) {
         run.folder.path(), args({"--workspace", "ws", "--resume"}) + run.hosts(), kRunTimeoutMs);
     EXPECT_EQ(again.exitCode, 2);
     EXPECT_TRUE(again.err.contains(u"工作文件夹里没有未完成的采集"_s)) << again.err.toStdString();
+}
+
+// A resume record with a damaged part is refused with what is damaged: no job runs, and the
+// record stays as it was for a look at it.
+TEST(CliResume, ADamagedResumeRecordIsRefusedAndSaysWhatIsDamaged) {
+    const struct {
+        const char* name;
+        const char* damage;
+        QString reason;
+    } cases[] = {
+        {"source number", "UPDATE resumeRun SET source = 99", u"数据源编号 99 无效"_s},
+        {"cities", "UPDATE resumeRun SET cities = '[\"广州'", u"城市列表无法读取"_s},
+        {"keywords not texts", "UPDATE resumeRun SET keywords = '[1,2]'", u"关键词列表无法读取"_s},
+        {"a job text", "UPDATE resumeJob SET job = 'x' WHERE number = 2",
+         u"任务 3 无法读取：x"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulatorRun run;
+        ASSERT_TRUE(run.ready()) << run.sim.errorString().toStdString();
+        ASSERT_TRUE(QDir().mkpath(run.path(u"ws"_s)));
+        const QString database = run.path(u"ws/dwz.db"_s);
+        StoredRun stored;
+        stored.sourceNumber = 7;
+        stored.cityMemo = u"广州市"_s;
+        stored.keywordMemo = u"餐饮\n超市\n酒店"_s;
+        stored.cities = {u"广州市"_s};
+        stored.keywords = {u"餐饮"_s, u"超市"_s, u"酒店"_s};
+        ResumeStore(database).saveRun(stored, {u"广州市@@@@@@餐饮"_s, u"广州市@@@@@@超市"_s,
+                                               u"广州市@@@@@@酒店"_s});
+        {
+            SqliteConnection db(database);
+            db.exec(QString::fromUtf8(c.damage));
+        }
+        const CliOutcome outcome = CliProcess::run(
+            run.folder.path(), args({"--workspace", "ws", "--resume", "--out", "x.csv"}) + run.hosts(),
+            kRunTimeoutMs);
+        ASSERT_TRUE(outcome.finished);
+        EXPECT_EQ(outcome.exitCode, 2) << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.err.contains(u"上次采集的记录已损坏（"_s + c.reason + u"），无法继续"_s))
+            << outcome.err.toStdString();
+        EXPECT_FALSE(outcome.err.contains(u"继续上次的采集"_s));
+        EXPECT_TRUE(run.sim.requests().isEmpty()) << "no job ran";
+        SqliteConnection db(database);
+        SqliteStatement jobs = db.prepare(u"SELECT count(*) FROM resumeJob WHERE finished = 0"_s);
+        ASSERT_TRUE(jobs.step());
+        EXPECT_EQ(jobs.columnInt64(0), 3) << "the record is left as it was";
+    }
 }

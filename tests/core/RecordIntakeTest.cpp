@@ -374,7 +374,7 @@ TEST(RecordIntake, ArchiveFailureDropsTheRecordAndStopsTheRun) {
         SqliteConnection(fixture.databaseFile()).exec(u"DROP TABLE ditudata"_s);
 
         fixture.offer(u"甲店"_s, u"13800000000"_s);
-        const QString reason = u"数据未能保存到数据库（no such table: ditudata）"_s;
+        const QString reason = u"数据未能保存到数据库（数据库出错（no such table: ditudata））"_s;
         EXPECT_EQ(fixture.count(), 0);
         EXPECT_EQ(fixture.grid().rowCounter(), 0);
         EXPECT_TRUE(fixture.grid().cell(1, GridColumn::Title).isEmpty());

@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 // dwz.db on a real tmpfs filled to the last byte: SQLite's own "disk full" reaches the user.
 namespace {
 
-const QString kDiskFull = u"database or disk is full"_s;
+const QString kDiskFull = u"磁盘已满（database or disk is full）"_s;
 
 #define REQUIRE_SMALL_DISK(disk)                                                                   \
     if (!(disk).isMounted())                                                                       \

@@ -4,9 +4,11 @@
 
 #include "export/ExportError.h"
 #include "export/ExportJob.h"
+#include "export/StagedFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -96,6 +98,51 @@ TEST(ExportInterruption, LeavesNoNewFileAndEarlierFilesUntouched) {
             EXPECT_EQ(readFile(earlier), QByteArray("earlier export"));
         }
     }
+}
+
+// An export that was killed leaves its temporaries; the next export to the same names removes
+// them, and only them: not those of an export still running, not the user's own files, not the
+// temporaries of other names.
+TEST(ExportInterruption, TheNextExportRemovesAKilledExportsTemporaries) {
+    QProcess ended;
+    ended.start(u"true"_s);
+    ASSERT_TRUE(ended.waitForStarted());
+    const QString deadPid = QString::number(ended.processId());
+    ASSERT_TRUE(ended.waitForFinished());
+    QProcess running;
+    running.start(u"sleep"_s, {u"60"_s});
+    ASSERT_TRUE(running.waitForStarted());
+    const QString livePid = QString::number(running.processId());
+
+    const struct {
+        const char* name;
+        QString file;
+        bool kept;
+    } cases[] = {
+        {"killed export", u"客户.xlsx.~dvz%1-kpvkf1"_s.arg(deadPid), false},
+        {"export still running", u"客户.xlsx.~dvz%1-a1"_s.arg(livePid), true},
+        {"the user's file", u"客户.xlsx.bak"_s, true},
+        {"marker without a process", u"客户.xlsx.~dvzcopy"_s, true},
+        {"another name's temporary", u"客户_2.xlsx.~dvz%1-b2"_s.arg(deadPid), true},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        QFile file(dir.filePath(c.file));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("partial");
+    }
+    {
+        StagedFiles staged;
+        const QString temporary = staged.add(dir.filePath(u"客户.xlsx"_s));
+        EXPECT_TRUE(QFileInfo(temporary).fileName().startsWith(u"客户.xlsx.~dvz"_s));
+        staged.commit();
+    }
+    running.kill();
+    running.waitForFinished();
+    const QStringList left = filesIn(dir.path());
+    for (const auto& c : cases)
+        EXPECT_EQ(left.contains(c.file), c.kept) << c.name;
+    EXPECT_TRUE(left.contains(u"客户.xlsx"_s));
 }
 
 // The mobile-number text counts its numbers first; a cancel during either stage leaves nothing.

@@ -131,6 +131,11 @@ TEST(ExportJob, AFullDiskFailsTheExportAndLeavesNoFile) {
         } catch (const ExportError& error) {
             EXPECT_TRUE(error.message().contains(target)) << error.message().toStdString();
             EXPECT_EQ(error.message().count(target), 1) << "one message, not one inside another";
+            if (format != ExportFormat::Excel) { // the workbook library gives its own reason
+                EXPECT_TRUE(error.message().contains(u"磁盘已满或无法写入"_s))
+                    << error.message().toStdString();
+                EXPECT_FALSE(error.message().contains(u"Unknown error"_s));
+            }
         }
         EXPECT_FALSE(QFile::exists(target));
     }
@@ -147,4 +152,37 @@ TEST(ExportJob, KeepsFilesWithinWhatTheFormatHolds) {
     QTemporaryDir dir;
     EXPECT_TRUE(exportRecords(none, dir.filePath(u"a.csv"_s), {}).isEmpty());
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+// A cell holds 32767 characters: longer texts are cut, and the end of the export says how many.
+TEST(ExportJob, SaysHowManyExcelCellsWereCut) {
+    const QString atLimit(ExcelWriter::kMaxCellChars, u'长');
+    const QString over = atLimit + u"尾"_s;
+    const struct {
+        const char* name;
+        ExportFormat format;
+        QString title;
+        QString address;
+        QString notice;
+    } cases[] = {
+        {"at the limit", ExportFormat::Excel, atLimit, u"路1号"_s, QString()},
+        {"title and address over", ExportFormat::Excel, over, over,
+         u"2 个单元格超过 32767 个字符，已截断"_s},
+        {"CSV cells have no limit", ExportFormat::Csv, over, over, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<CollectedRecord> records = numberedRecords(2);
+        records[1].title = c.title;
+        records[1].address = c.address;
+        ListRecordSource source(records);
+        const ExportJob job(source, {c.format, 20000, {}});
+        QTemporaryDir dir;
+        const QString target = dir.filePath(u"长文本."_s + exportFileSuffix(c.format));
+        ASSERT_EQ(job.run(target), QStringList{target});
+        EXPECT_EQ(job.cutCellsNotice(), c.notice);
+        if (c.format == ExportFormat::Excel)
+            EXPECT_EQ(sheetCells(readFile(target)).value(u"B3"_s).text.size(),
+                      ExcelWriter::kMaxCellChars);
+    }
 }

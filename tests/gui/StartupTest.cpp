@@ -6,6 +6,7 @@
 #include "store/JobQueueDb.h"
 #include "store/SqliteConnection.h"
 #include "store/SqliteStatement.h"
+#include "support/SmallDisk.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -91,18 +93,23 @@ TEST(Startup, WritesTheDivisionListOnceAndCreatesTheDatabase) {
             u"CREATE TABLE keywordMeta ([id] INTEGER PRIMARY KEY AUTOINCREMENT,[ditu_type] "
             "INTEGER (3),[keyword] VARCHAR (60),[status] INTEGER (3),[type] INTEGER (3))"_s}));
 
-    // A second start leaves an existing list alone, even when it differs from the resource.
+    // A second start leaves an existing whole list alone, even when it differs from the
+    // resource.
+    const QByteArray editedText = readAll(u":/prd/cityarea"_s) + "990100 edited\r\n";
     QFile edited(cityArea);
     ASSERT_TRUE(edited.open(QIODevice::WriteOnly));
-    edited.write("110000 edited\r\n");
+    edited.write(editedText);
     edited.close();
     StartedWindow again(program.path(), program.path(), dataFolder);
     EXPECT_TRUE(again.created);
-    EXPECT_EQ(readAll(cityArea), QByteArray("110000 edited\r\n"));
+    EXPECT_EQ(readAll(cityArea), editedText);
 }
 
-// A list that does not read as one would make every district job vanish: it is written again.
+// A list that does not read as one, or only partly, would make district jobs vanish: it is
+// written again.
 TEST(Startup, RewritesADivisionListThatDoesNotRead) {
+    const QByteArray shipped = readAll(u":/prd/cityarea"_s);
+    const QByteArray shippedLines = shipped.left(shipped.lastIndexOf("\n", shipped.size() - 3) + 1);
     const struct {
         const char* name;
         QByteArray text;
@@ -110,6 +117,8 @@ TEST(Startup, RewritesADivisionListThatDoesNotRead) {
         {"empty", ""},
         {"lines without codes", "广州市\r\n深圳市\r\n"},
         {"binary", QByteArray("\x00\x01\x02\xff\xfe", 5)},
+        {"cut after 20 KB", shipped.left(20 * 1024)},
+        {"last line missing, every province there", shippedLines},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,16 +148,73 @@ TEST(Startup, WarnsOnceAboutAFaultyHostsFile) {
               QStringList{u"提示|服务地址文件 app/hosts.ini 有误，以下设置没有生效：没有 [hosts] 段"_s});
 }
 
+// A service's reason in the status line or in a message is shown as written, never as markup.
+TEST(Startup, ServiceTextInTheStatusAndMessagesIsPlainText) {
+    QTemporaryDir program;
+    StartedWindow w(program.path(), program.path(), program.path());
+    ASSERT_TRUE(w.created);
+    const QString text = u"采集出错，已停止：<b>粗</b><img src=x>"_s;
+    w.core.panel().status = text;
+    w.core.panel().notify();
+    int shown = 0;
+    for (QLabel* label : w.window.findChildren<QLabel*>())
+        if (label->text() == text) {
+            ++shown;
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        }
+    EXPECT_EQ(shown, 1);
+
+    Qt::TextFormat boxFormat = Qt::AutoText;
+    QString boxText;
+    QTimer dismiss;
+    QObject::connect(&dismiss, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxFormat = box->textFormat();
+            boxText = box->text();
+            box->accept();
+        }
+    });
+    dismiss.start(20);
+    w.core.showMessage(text);
+    EXPECT_EQ(boxText, text);
+    EXPECT_EQ(boxFormat, Qt::PlainText);
+}
+
 // A second instance on the same dwz.db would clear the first one's queue: it must not start.
 TEST(Startup, OneRunningInstancePerProgramFolder) {
     QTemporaryDir program;
     std::unique_ptr<QLockFile> first = StartupChecks::lockProgramFolder(program.path());
     ASSERT_TRUE(first);
-    EXPECT_FALSE(StartupChecks::lockProgramFolder(program.path()));
+    QString failure = u"unset"_s;
+    EXPECT_FALSE(StartupChecks::lockProgramFolder(program.path(), &failure));
+    EXPECT_EQ(failure, QString()) << "held by another instance";
     QTemporaryDir otherProgram;
     EXPECT_TRUE(StartupChecks::lockProgramFolder(otherProgram.path()));
     first.reset();
     EXPECT_TRUE(StartupChecks::lockProgramFolder(program.path()));
+}
+
+// A lock file that cannot be made is not "another instance": the reason says what is wrong.
+TEST(Startup, ALockThatCannotBeMadeSaysWhy) {
+    const struct {
+        const char* name;
+        bool (*spoil)(SmallDisk&);
+        QString reason;
+    } cases[] = {
+        {"full disk", [](SmallDisk& d) { return d.fill(); }, u"磁盘已满或无法写入"_s},
+        {"read-only folder", [](SmallDisk& d) { return d.makeReadOnly(); }, u"没有写入权限"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmallDisk disk(1);
+        if (!disk.isMounted())
+            GTEST_SKIP() << disk.whyNot().toStdString();
+        ASSERT_TRUE(c.spoil(disk)) << disk.whyNot().toStdString();
+        QString failure;
+        EXPECT_FALSE(StartupChecks::lockProgramFolder(disk.path(), &failure));
+        EXPECT_EQ(failure, u"无法创建锁文件 %1：%2"_s.arg(
+                               QDir::toNativeSeparators(disk.filePath(u"dwz.lock"_s)), c.reason));
+    }
 }
 
 // A damaged dwz.db is recognised as such, kept aside under a new name, and a new one works.

@@ -3,7 +3,7 @@ dvz_add_test(gui_dialogs_test GUI SOURCES
     gui/SettingsDialogTest.cpp
     gui/ExportDialogTest.cpp
     ${DVZ_EXPORT_SUPPORT})
-dvz_add_test(startup_tests GUI LABEL process SOURCES gui/StartupTest.cpp)
+dvz_add_test(startup_tests GUI LABEL process SOURCES gui/StartupTest.cpp ${DVZ_SMALL_DISK})
 add_dependencies(startup_tests dozevevaza)
 dvz_add_test(window_run_tests GUI LABEL browser SOURCES gui/MainWindowRunTest.cpp
     gui/MainWindowSourceRunTest.cpp browser/BrowserWindows.cpp browser/BrowserWindows.h

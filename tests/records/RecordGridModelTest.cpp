@@ -1,6 +1,7 @@
 #include "records/RecordGridModel.h"
 
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -41,6 +42,34 @@ TEST(RecordGridModel, StartsWithHeaderAndOneEmptyDataRow) {
         EXPECT_EQ(table.cell(0, column), headers[column]);
         EXPECT_EQ(table.cell(1, column), QString());
     }
+}
+
+// Tooltips are shown as rich text whenever a text looks like markup: a service's title or address
+// must read in its tooltip exactly as in its cell.
+TEST(RecordGridModel, TooltipsShowServiceTextAsWritten) {
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"tags", u"<b>粗体</b><img src=x>店"_s},
+        {"entities and quotes", u"A&amp;B \"引号\" 'x' <br>"_s},
+        {"leading tag and blanks", u"<qt>  两个空格  "_s},
+        {"plain", u"普通店名"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordGridModel table;
+        table.setRow(1, recordCells(1, c.text));
+        const QString tip = table.data(table.index(0, GridColumn::Title), Qt::ToolTipRole).toString();
+        ASSERT_TRUE(Qt::mightBeRichText(tip)) << "always read the same way";
+        QTextDocument shown;
+        shown.setHtml(tip);
+        EXPECT_EQ(shown.toPlainText(), c.text);
+        EXPECT_EQ(table.data(table.index(0, GridColumn::Title)).toString(), c.text);
+    }
+    RecordGridModel table;
+    EXPECT_EQ(table.data(table.index(0, GridColumn::Title), Qt::ToolTipRole).toString(), QString())
+        << "an empty cell has no tooltip";
 }
 
 TEST(RecordGridModel, ModelShowsGridRowsOneUp) {

@@ -71,6 +71,11 @@ TEST(BaiduSearchPages, OnlyTheServicesSearchRequestsAreTakenOver) {
          false, true, false},
         {"marker not right after the host",
          u"http://127.0.0.1:8080/baidu/x"_s + marker + u"qt=s&"_s, false, false, false},
+        {"another host naming the service in its query",
+         u"http://other.test/r?to=http://127.0.0.1:8080/baidu"_s + marker + u"qt=s&"_s, false,
+         false, false},
+        {"https", u"https://127.0.0.1:8080/baidu"_s + marker + u"direct&qt=con&pn=1&nn=10"_s, true,
+         false, true},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(BaiduSearchPages::isSearchRequest(row.address, host), row.taken) << row.name;
@@ -88,18 +93,46 @@ TEST(BaiduSearchPages, AnswersGivePointsWithConvertedCoordinates) {
     ASSERT_EQ(points->size(), 3);
     EXPECT_EQ(points->at(0).title, u"甲店"_s);
     EXPECT_EQ(points->at(0).phone, u"010-1,138"_s);
-    EXPECT_EQ(points->at(0).address, u"一路1号"_s);
+    EXPECT_EQ(points->at(0).address, u"一路/1号"_s);
     EXPECT_EQ(points->at(0).x, u"116.391759"_s);
     EXPECT_EQ(points->at(0).y, u"39.965401"_s);
-    EXPECT_EQ(points->at(1).title, u"乙店"_s) << "an escaped quote is taken out";
+    EXPECT_EQ(points->at(1).title, u"乙\"店"_s) << "an escaped quote stays a quote";
     EXPECT_TRUE(points->at(1).x.isEmpty() && points->at(1).y.isEmpty());
     EXPECT_EQ(points->at(2).title, u"丙店"_s) << "a coordinate that is no number keeps the point";
     EXPECT_TRUE(points->at(2).x.isEmpty() && points->at(2).y.isEmpty());
 
     for (const QString& empty :
          {uR"({"result":{"total":1},"content":[{"name":"a","x":"1","y":"2"}]})"_s,
-          uR"({"content":[]})"_s, uR"({"other":1})"_s, u"not json"_s, QString()})
+          uR"({"content":[]})"_s, uR"({"other":1})"_s, u"not json"_s, QString(),
+          uR"({"content":[{"name":"\uZZZZ"}]})"_s})
         EXPECT_FALSE(BaiduSearchPages::readAnswer(empty)) << empty.toStdString();
-    EXPECT_THROW(BaiduSearchPages::readAnswer(uR"({"content":[{"name":"\uZZZZ"}]})"_s),
-                 std::invalid_argument);
+}
+
+// Escapes inside texts are the JSON's own: each text reads exactly as the service wrote it, and
+// no escape costs the page.
+TEST(BaiduSearchPages, EscapesInTextsKeepTheirCharactersAndThePage) {
+    const struct {
+        const char* name;
+        QString escaped;
+        QString text;
+    } cases[] = {
+        {"slash", uR"(1\/2号)"_s, u"1/2号"_s},
+        {"quote", uR"(\"老\"店)"_s, u"\"老\"店"_s},
+        {"quote as u0022", uR"(A\u0022B)"_s, u"A\"B"_s},
+        {"backslash as u005c", uR"(A\u005cB)"_s, u"A\\B"_s},
+        {"backslash before u", uR"(A\\u4e00)"_s, u"A\\u4e00"_s},
+        {"control character", uR"(A\tB\u0001C)"_s, u"A\tB\u0001C"_s},
+        {"unicode", uR"(\u7532\u5e97)"_s, u"甲店"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto points = BaiduSearchPages::readAnswer(
+            uR"({"content":[{"name":")"_s + c.escaped + uR"(","addr":")"_s + c.escaped +
+            uR"(","tel":"1"},{"name":"二","addr":"二路"}]})"_s);
+        ASSERT_TRUE(points);
+        ASSERT_EQ(points->size(), 2);
+        EXPECT_EQ(points->at(0).title, c.text);
+        EXPECT_EQ(points->at(0).address, c.text);
+        EXPECT_EQ(points->at(1).title, u"二"_s);
+    }
 }

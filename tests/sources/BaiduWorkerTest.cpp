@@ -178,7 +178,7 @@ TEST(BaiduWorker, AStoppedRunHandsNothingMoreOver) {
     BaiduRun f(service);
     f.core().panel().setState(RunState::Idle);
     f.capture(service.search(u"direct&qt=con&wd=a&pn=1&nn=10&t=5"_s));
-    EXPECT_EQ(service.requests().size(), 1) << "the first point of the page finds the run over";
+    EXPECT_TRUE(service.requests().isEmpty()) << "a stopped run sends no request";
     EXPECT_TRUE(f.titles().isEmpty());
 }
 
@@ -197,4 +197,143 @@ TEST(BaiduWorker, PointsKeepTheJobOfTheirSearch) {
     f.driver.waitForWorkers();
     ASSERT_EQ(f.titles().size(), 2);
     EXPECT_EQ(f.core().records().cell(2, 6), u"北京市"_s);
+}
+
+namespace {
+
+// Answers every search with one point named after its "wd" and `nameTail` (raw JSON string
+// content), and a {"result": answer for every page after the first.
+class NamingService {
+public:
+    explicit NamingService(std::string nameTail = {}) {
+        m_server.Get("/baidu/", [this, nameTail](const httplib::Request& request,
+                                                 httplib::Response& response) {
+            {
+                const QMutexLocker lock(&m_mutex);
+                m_requests << QString::fromStdString(request.get_param_value("wd"));
+            }
+            const bool laterPage =
+                request.has_param("pn") && request.get_param_value("pn") != "0";
+            const std::string wd = request.get_param_value("wd");
+            response.set_content(laterPage ? std::string(R"({"result":{"total":0}})")
+                                           : R"({"content":[{"name":")" + wd + nameTail +
+                                                 R"(","addr":")" + nameTail +
+                                                 R"(","tel":"13800000001"}]})",
+                                 "application/json");
+        });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    }
+    ~NamingService() {
+        m_server.stop();
+        m_thread.join();
+    }
+    QString base() const { return u"http://127.0.0.1:"_s + QString::number(m_port) + u"/baidu"_s; }
+    QString paged(const QString& wd) const {
+        return base() + BaiduSearchPages::requestMarker() + u"direct&qt=con&wd="_s + wd +
+               u"&pn=1&nn=10&t=5"_s;
+    }
+    QString firstPage(const QString& wd) const {
+        return base() + BaiduSearchPages::requestMarker() + u"direct&qt=s&wd="_s + wd +
+               u"&da_src=searchBox.button&nn=0&t=5"_s;
+    }
+    QStringList searched() const {
+        const QMutexLocker lock(&m_mutex);
+        return m_requests;
+    }
+
+private:
+    httplib::Server m_server;
+    int m_port = 0;
+    std::thread m_thread;
+    mutable QMutex m_mutex;
+    QStringList m_requests;
+};
+
+// Title and city of every row.
+QStringList rowsOf(BaiduRun& f) {
+    f.titles();
+    QStringList rows;
+    for (int row = 1; row <= f.core().records().rowCounter(); ++row)
+        rows << f.core().records().cell(row, 2) + u"|"_s + f.core().records().cell(row, 6) +
+                    u"|"_s + f.core().records().cell(row, 5);
+    return rows;
+}
+
+} // namespace
+
+// A job works only the searches captured while it runs, and labels their points as its own; a
+// capture the last job could not work is forgotten when the next job starts.
+TEST(BaiduWorker, CapturesBelongToTheJobThatCapturedThem) {
+    const Job next{u"上海市"_s, QString(), u"酒店"_s};
+    const struct {
+        const char* name;
+        // What happens in the last job, before the next one starts.
+        std::function<void(BaiduRun&, const NamingService&)> before;
+        bool nextFirstPage;
+        QStringList searched;
+        QStringList rows;
+    } cases[] = {
+        {"a capture held across a job change",
+         [](BaiduRun& f, const NamingService& s) {
+             f.driver.onResourceLoaded(SlotRole::Primary, s.paged(u"a"_s));
+         },
+         false, QStringList(5, u"b"_s), {u"b|上海市|"_s}},
+        {"a one-page next job after a held capture",
+         [](BaiduRun& f, const NamingService& s) {
+             f.driver.onResourceLoaded(SlotRole::Primary, s.paged(u"a"_s));
+         },
+         true, {u"b"_s}, {u"b|上海市|"_s}},
+        {"a capture during paging is not kept",
+         [](BaiduRun& f, const NamingService& s) {
+             f.primarySlot().step = BaiduDriver::Paging;
+             f.driver.onResourceLoaded(SlotRole::Primary, s.paged(u"a"_s));
+             EXPECT_TRUE(f.driver.capturedUrls().isEmpty());
+             f.primarySlot().step = BaiduDriver::NextPageClicked;
+         },
+         false, QStringList(5, u"b"_s), {u"b|上海市|"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NamingService service;
+        SearchService unused(0, false);
+        BaiduRun f(unused);
+        ServiceHosts hosts = ServiceHosts::defaults();
+        hosts.setBase(u"baidu"_s, service.base());
+        f.core().setHosts(hosts);
+        c.before(f, service);
+        // The next job starts, as job completion installs it.
+        f.primarySlot().job = next;
+        f.primarySlot().step = BaiduDriver::NextPageClicked;
+        f.driver.beginJob();
+        f.capture(c.nextFirstPage ? service.firstPage(u"b"_s) : service.paged(u"b"_s));
+        EXPECT_EQ(service.searched(), c.searched);
+        EXPECT_EQ(rowsOf(f), c.rows);
+    }
+}
+
+// Escapes in the service's texts reach the records as the service meant them, and cost no page.
+TEST(BaiduWorker, EscapedTextsArriveExact) {
+    const struct {
+        const char* name;
+        std::string escaped;
+        QString text;
+    } cases[] = {
+        {"slash", R"(1\/2号)", u"1/2号"_s},
+        {"quote", R"(\"店\")", u"\"店\""_s},
+        {"quote as u0022", R"(\u0022)", u"\""_s},
+        {"backslash as u005c", R"(\u005c)", u"\\"_s},
+        {"control characters", R"(x\t\u0001y)", u"x\t\u0001y"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NamingService service(c.escaped);
+        SearchService unused(0, false);
+        BaiduRun f(unused);
+        ServiceHosts hosts = ServiceHosts::defaults();
+        hosts.setBase(u"baidu"_s, service.base());
+        f.core().setHosts(hosts);
+        f.capture(service.firstPage(u"a"_s));
+        EXPECT_EQ(rowsOf(f), QStringList{u"a"_s + c.text + u"|北京市|"_s + c.text});
+    }
 }

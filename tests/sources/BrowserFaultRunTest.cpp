@@ -22,6 +22,8 @@ TEST_P(BrowserFaultRun, FailuresAreCountedAndNothingIsCollected) {
     const FaultCase& c = GetParam();
     SimBrowserRun f(0.3);
     f.core().panel().countyLevel = false;
+    // A slow page here never finishes within its job.
+    ASSERT_TRUE(f.sim.setSlowAnswerDelay(600000));
     ASSERT_TRUE(f.sim.setFault(QString::fromLatin1(c.fault)));
     ASSERT_TRUE(f.runInBrowser(c.source, u"许昌市"_s, u"超市"_s));
     // What the command-line tool ends with its own exit code on: failures and no records.
@@ -40,6 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 u"页面加载失败：网络连接失败"_s},
                       FaultCase{"sogou_http500", SourceId::Sogou, "http500",
                                 u"页面加载失败：服务器返回 HTTP 500"_s},
+                      FaultCase{"map360_page_never_loads", SourceId::Map360, "slow",
+                                u"页面加载失败：任务结束时页面还没有加载完成"_s},
                       // Amap's page is the program's own; the service's script in it is what fails.
                       FaultCase{"amap_http500", SourceId::Amap, "http500", u"页面脚本加载失败"_s}),
     [](const auto& info) { return std::string(info.param.name); });

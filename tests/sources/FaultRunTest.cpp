@@ -2,6 +2,8 @@
 #include "store/SqliteConnection.h"
 #include "support/SimRun.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -75,6 +77,32 @@ TEST(StopAndClear, StopMidRunKeepsTheQueueAndExportsWhatCame) {
     // Cleared records are no longer duplicates: the same run collects them again.
     ASSERT_TRUE(f.runToEnd(SourceId::Tianditu, u"广州市"_s, u"餐饮"_s));
     EXPECT_EQ(f.gridRows().size(), 10);
+}
+
+// A stop while a page is on its way to a service that does not answer ends the transfer at
+// once, not after the read time-outs (2 × 10 s at this pace).
+TEST(StopAndClear, StopEndsAPageOnItsWayWithinASecond) {
+    const struct {
+        const char* name;
+        SourceId source;
+        QString city;
+    } cases[] = {
+        {"tianditu", SourceId::Tianditu, u"许昌市"_s},
+        {"tencent", SourceId::Tencent, u"北京市"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimRun f(u"slow"_s);
+        f.setPace(1);
+        f.core().panel().countyLevel = false;
+        f.start(c.source, c.city, u"超市"_s);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.sim.requests().isEmpty(); }, 30000));
+        f.core().control().stop();
+        QElapsedTimer waited;
+        waited.start();
+        f.core().source().stopDrivers();
+        EXPECT_LT(waited.elapsed(), 1500);
+    }
 }
 
 TEST(StopAndClear, ADatabaseFailureInATickStopsTheRunWithAMessage) {

@@ -70,7 +70,8 @@ TEST(TiandituRun, TwoCitiesAndTwoKeywordsGiveExactlyTheExpectedRows) {
     EXPECT_EQ(f.core().panel().status, u"已完成"_s);
     EXPECT_EQ(f.primarySlot().step, 999);
 
-    // Every job is paged from 0 in steps of 300, with the job search text as keyWord.
+    // Every job is paged from 0 in steps of 300 up to the service's last start, with the job
+    // search text as keyWord.
     QStringList firstJobStarts;
     for (const QString& request : f.sim.requests()) {
         if (!request.contains(u"\"keyWord\":\"广州市  餐饮 \""_s))
@@ -78,8 +79,7 @@ TEST(TiandituRun, TwoCitiesAndTwoKeywordsGiveExactlyTheExpectedRows) {
         const qsizetype at = request.indexOf(u"\"start\":"_s);
         firstJobStarts << request.mid(at + 8, request.indexOf(u',', at) - at - 8);
     }
-    ASSERT_GE(firstJobStarts.size(), 3);
-    EXPECT_EQ(firstJobStarts.mid(0, 3), (QStringList{u"0"_s, u"300"_s, u"600"_s}));
+    EXPECT_EQ(firstJobStarts, (QStringList{u"0"_s, u"300"_s}));
 }
 
 TEST(TiandituRun, AQuoteInTheKeywordTravelsAsJsonStringContent) {

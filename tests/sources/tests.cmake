@@ -32,5 +32,5 @@ add_dependencies(source_browser_run_tests mapsim)
 # Driver behaviour against a small loopback server of the test's own.
 pkg_check_modules(LATE_PAGE_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 dvz_add_test(source_late_page_test SOURCES sources/TencentLatePageTest.cpp
-    sources/BaiduWorkerTest.cpp ${DVZ_CORE_FIXTURE}
+    sources/TiandituPagingTest.cpp sources/BaiduWorkerTest.cpp ${DVZ_CORE_FIXTURE}
     LIBS PkgConfig::LATE_PAGE_HTTPLIB)

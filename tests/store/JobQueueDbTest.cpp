@@ -169,7 +169,8 @@ TEST_F(JobQueueDbTest, FailingInsertKeepsTheJobsBeforeIt) {
         m_db.queueJobs(4, {u"a"_s, u"b"_s, u"bad"_s, u"c"_s});
         FAIL() << "the refused insert must raise";
     } catch (const DbError& error) {
-        EXPECT_STREQ(error.what(), "job refused");
+        EXPECT_STREQ(error.what(), "数据库出错（job refused）");
+        EXPECT_EQ(error.sqliteMessage(), "job refused");
     }
     EXPECT_EQ(query(path(), u"SELECT keyword FROM keywordMeta ORDER BY id"_s),
               (Rows{{u"a"_s}, {u"b"_s}}));
@@ -185,11 +186,12 @@ TEST_F(JobQueueDbTest, SqliteFailuresReachTheCaller) {
         const char* message;
     } rows[] = {
         {"file cannot be opened", JobQueueDb(m_folder.filePath(u"no/such/dwz.db"_s)),
-         [](JobQueueDb& db) { db.createTables(); }, "unable to open database file"},
+         [](JobQueueDb& db) { db.createTables(); }, "无法打开数据库文件（unable to open database file）"},
         {"queue table missing", JobQueueDb(path()), [](JobQueueDb& db) { db.peekJob(); },
-         "no such table: keywordMeta"},
+         "数据库出错（no such table: keywordMeta）"},
         {"queue table missing on insert", JobQueueDb(path()),
-         [](JobQueueDb& db) { db.queueJobs(1, {u"a"_s}); }, "no such table: keywordMeta"},
+         [](JobQueueDb& db) { db.queueJobs(1, {u"a"_s}); },
+         "数据库出错（no such table: keywordMeta）"},
     };
     for (auto row : rows) {
         SCOPED_TRACE(row.name);

@@ -12,6 +12,7 @@ enum class FaultMode {
     BrokenJson, // JSON answers cut off in the middle
     Drop,       // close the connection without any answer
     InvalidKey, // the services' own "invalid key" answers
+    Endless,    // JSON answers that never end, until the client closes the connection
 };
 
 std::optional<FaultMode> parseFaultMode(const QString& name);

@@ -107,7 +107,27 @@ void MapSimServer::serve(const httplib::Request& req, httplib::Response& res,
     SimReply reply = service(toServiceRequest(req, fault));
     if (fault == FaultMode::BrokenJson && reply.isJson())
         reply.breakJson();
+    if (fault == FaultMode::Endless && reply.isJson()) {
+        sendEndless(res, reply);
+        return;
+    }
     sendText(res, reply.status, reply.body, reply.contentType.constData());
+}
+
+// The answer's first half, then blanks in 64 KB chunks until the client hangs up or the
+// simulator stops: a client without a size limit reads forever.
+void MapSimServer::sendEndless(httplib::Response& res, const SimReply& reply) {
+    res.status = reply.status;
+    const std::string head = reply.body.left(reply.body.size() / 2).toStdString();
+    res.set_chunked_content_provider(
+        reply.contentType.constData(), [this, head](size_t offset, httplib::DataSink& sink) {
+            if (m_state.shuttingDown())
+                return false;
+            if (offset == 0)
+                return sink.write(head.data(), head.size());
+            static const std::string blanks(64 * 1024, ' ');
+            return sink.write(blanks.data(), blanks.size());
+        });
 }
 
 void MapSimServer::addControlEndpoints() {

@@ -25,6 +25,7 @@ private:
 
     void addService(const std::string& path, Service service);
     void serve(const httplib::Request& req, httplib::Response& res, const Service& service);
+    void sendEndless(httplib::Response& res, const SimReply& reply);
     void addControlEndpoints();
 
     httplib::Server m_server;

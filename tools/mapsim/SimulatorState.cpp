@@ -47,3 +47,8 @@ void SimulatorState::shutDown() {
     }
     m_wake.notify_all();
 }
+
+bool SimulatorState::shuttingDown() const {
+    std::lock_guard lock(m_mutex);
+    return m_shuttingDown;
+}

@@ -28,6 +28,7 @@ public:
     // slow answers never hold up the end of the process.
     void pause(std::chrono::milliseconds duration);
     void shutDown();
+    bool shuttingDown() const;
 
 private:
     mutable std::mutex m_mutex;

@@ -51,7 +51,15 @@ QString BaiduDriver::nextPageScript() {
 
 QStringList BaiduDriver::capturedUrls() const {
     const QMutexLocker lock(&m_captureMutex);
-    return m_captured;
+    QStringList addresses;
+    for (const Capture& capture : m_captured)
+        addresses << capture.address;
+    return addresses;
+}
+
+void BaiduDriver::forgetCaptures() {
+    const QMutexLocker lock(&m_captureMutex);
+    m_captured.clear();
 }
 
 void BaiduDriver::tick() {
@@ -93,28 +101,31 @@ void BaiduDriver::tick() {
 
 // One single-page worker and one paging worker at most per pass; the list is emptied.
 void BaiduDriver::startWorkersForCaptures() {
-    QStringList captured;
+    QList<Capture> captured;
     {
         const QMutexLocker lock(&m_captureMutex);
         captured.swap(m_captured);
     }
     bool singleStarted = false;
     bool pagingStarted = false;
-    for (const QString& address : captured) {
-        if (BaiduSearchPages::isFirstPageSearch(address) && !singleStarted) {
+    for (const Capture& capture : captured) {
+        if (BaiduSearchPages::isFirstPageSearch(capture.address) && !singleStarted) {
             singleStarted = true;
-            startWorker(address, false);
-        } else if (BaiduSearchPages::isPagedSearch(address) && !pagingStarted) {
+            startWorker(capture, false);
+        } else if (BaiduSearchPages::isPagedSearch(capture.address) && !pagingStarted) {
             pagingStarted = true;
             primarySlot().step = Paging;
-            startWorker(address, true);
+            startWorker(capture, true);
         }
     }
 }
 
 // The capture rule, applied when the answer to a request of the primary page has arrived.
 void BaiduDriver::onResourceLoaded(SlotRole window, const QString& address) {
-    if (window != SlotRole::Primary || primarySlot().step < CapturesFrom)
+    // Once the job's paging has begun (or its list has ended) no capture is worked any more:
+    // one kept now would be taken for the next job's search.
+    const int step = primarySlot().step;
+    if (window != SlotRole::Primary || step < CapturesFrom || step >= Paging)
         return;
     QString hostBase = m_context.hosts().base(QStringLiteral("baidu"));
     hostBase = hostBase.mid(hostBase.indexOf(QStringLiteral("//")) + 2);
@@ -123,13 +134,12 @@ void BaiduDriver::onResourceLoaded(SlotRole window, const QString& address) {
     const QMutexLocker lock(&m_captureMutex);
     m_captureListMade = true;
     if (m_captured.isEmpty())
-        m_captured.append(address);
+        m_captured.append({address, primarySlot().job});
 }
 
 // Points are labelled with the job whose search was captured, even when they arrive after it.
-void BaiduDriver::startWorker(const QString& address, bool paging) {
-    const Job job = primarySlot().job;
-    m_workers.start([this, address, paging, job] { fetchPages(address, paging, job); });
+void BaiduDriver::startWorker(const Capture& capture, bool paging) {
+    m_workers.start([this, capture, paging] { fetchPages(capture.address, paging, capture.job); });
 }
 
 void BaiduDriver::fetchPages(QString address, bool paging, const Job& job) {
@@ -151,13 +161,31 @@ void BaiduDriver::fetchPages(QString address, bool paging, const Job& job) {
     }
 }
 
+// A request that timed out or failed counts for the run, as the HTTP-paged sources' do.
+void BaiduDriver::reportFailure(const QString& reason) {
+    if (m_workers.aborted())
+        return;
+    m_workers.runOnMainThread([this, reason] {
+        if (!m_workers.aborted() && m_context.isRunning())
+            m_context.requestFailed(reason);
+    });
+}
+
 QString BaiduDriver::fetchPage(const QString& address, const Job& job) {
     QString result;
     try {
         HttpClient client;
         client.setReadTimeoutMs(serviceReadTimeoutMs());
         client.setAbortFlag(&m_workers.abortFlag());
-        const auto points = BaiduSearchPages::readAnswer(httpGetText(client, address, 2));
+        client.setAbortCheck([this] { return !m_context.isRunning(); });
+        client.setMaxBodyBytes(HttpClient::kServiceMaxBodyBytes);
+        QString failure;
+        const QString body = httpGetText(client, address, 2, &failure);
+        if (body.isEmpty() && !failure.isEmpty()) {
+            reportFailure(failure);
+            return result;
+        }
+        const auto points = BaiduSearchPages::readAnswer(body);
         if (!points)
             return result;
         if (!m_context.isRunning() || m_workers.aborted())

@@ -37,6 +37,8 @@ public:
     static const SourceTraits& sourceTraits();
     const SourceTraits& traits() const override { return sourceTraits(); }
 
+    void resetForRun() override { forgetCaptures(); }
+    void beginJob() override { forgetCaptures(); }
     void tick() override;
     void onResourceLoaded(SlotRole window, const QString& address) override;
     void waitForWorkers() override { m_workers.stopAndWait(false); }
@@ -45,23 +47,33 @@ public:
     static QString searchScript(const Job& job);
     static QString nextPageScript();
 
-    // The captured request addresses (at most one); empty before the first capture.
+    // The captured request addresses (at most one) not yet handed to a worker.
     QStringList capturedUrls() const;
 
 protected:
     QString startPageAddress() const override;
 
 private:
+    // A captured search request and the job that was current when its answer arrived.
+    struct Capture {
+        QString address;
+        Job job;
+    };
+
+    // A capture of the last job must not be worked, or labelled, as one of the next.
+    void forgetCaptures();
     void startWorkersForCaptures();
-    void startWorker(const QString& address, bool paging);
+    void startWorker(const Capture& capture, bool paging);
     // Worker side.
     void fetchPages(QString address, bool paging, const Job& job);
     // "stop" when the run ended during the page, else the name of its first point or empty.
     QString fetchPage(const QString& address, const Job& job);
+    void reportFailure(const QString& reason);
 
     mutable QMutex m_captureMutex;
-    // Made at the first capture since the program started; never emptied by a new job or run.
+    // Made at the first capture since the program started; stays made across jobs and runs.
     bool m_captureListMade = false;
-    QStringList m_captured;
+    // Emptied when a job or a run starts.
+    QList<Capture> m_captured;
     FetchWorkers m_workers;
 };

@@ -16,7 +16,11 @@ QString requestMarker() {
 }
 
 bool isSearchRequest(const QString& address, const QString& hostBase) {
-    if (!address.contains(QStringLiteral("//") + hostBase + requestMarker()))
+    // The whole start of the address, so that a request to another host that merely names the
+    // service somewhere in it is never fetched by the program's own client.
+    const QString start = hostBase + requestMarker();
+    if (!address.startsWith(QStringLiteral("http://") + start) &&
+        !address.startsWith(QStringLiteral("https://") + start))
         return false;
     return address.contains(QStringLiteral("qt=con")) || address.contains(QStringLiteral("qt=s&"));
 }
@@ -59,10 +63,9 @@ QString pageAddress(QString address, int page, qint64 unixSeconds) {
 std::optional<QList<PointRecord>> readAnswer(const QString& body) {
     if (body.startsWith(QStringLiteral("{\"result\":")))
         return std::nullopt;
-    QString text = decodeUnicodeEscapes(body);
-    text.remove(QStringLiteral("\\\""));
-    text.remove(QStringLiteral("\\/"));
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    // The answer is parsed as it came: the parser decodes every escape inside the texts, \" and
+    // \/ and \u0022 included, without breaking the JSON around them.
+    const QJsonDocument document = QJsonDocument::fromJson(body.toUtf8());
     const QJsonArray content = document.object().value(u"content").toArray();
     if (!document.isObject() || content.isEmpty())
         return std::nullopt;

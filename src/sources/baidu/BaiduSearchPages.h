@@ -14,7 +14,8 @@ namespace BaiduSearchPages {
 // The marker of the page's search requests, after the service's base address.
 QString requestMarker();
 // True for a request address the driver takes over: a search of the service at hostBase
-// (the base address without its scheme) for a new search ("qt=s&") or a further page ("qt=con").
+// (the base address without its scheme), i.e. an http or https address that starts with it and
+// the marker, for a new search ("qt=s&") or a further page ("qt=con").
 bool isSearchRequest(const QString& address, const QString& hostBase);
 // The first page of a new search: fetched once.
 bool isFirstPageSearch(const QString& address);
@@ -26,9 +27,9 @@ bool isPagedSearch(const QString& address);
 QString pageAddress(QString address, int page, qint64 unixSeconds);
 
 // The points of an answer, with longitude and latitude converted (empty when the answer's
-// coordinates are missing or not numbers). Nothing when the answer has no points: it begins
-// with {"result":, is no JSON object, or has no "content" array with elements. Throws
-// std::invalid_argument on a malformed \u escape (the page is dropped).
+// coordinates are missing or not numbers); texts as the JSON says, every escape decoded. Nothing
+// when the answer has no points: it begins with {"result":, is no JSON object (a malformed
+// escape included), or has no "content" array with elements.
 std::optional<QList<PointRecord>> readAnswer(const QString& body);
 
 } // namespace BaiduSearchPages

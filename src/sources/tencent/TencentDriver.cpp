@@ -36,8 +36,11 @@ QString TencentDriver::buildSearchUrl(const QString& baseUrl, const QString& key
 
 void TencentDriver::tick() {
     const QString key = m_context.serviceKey();
-    // The watchdog may end the job and install the next one, so the job is read after it.
-    titleWatchdogFired(DeadLimit);
+    // The watchdog may end the job and install the next one, so the job is read after it. While
+    // a page is on its way it waits: a slow service is not one that found nothing, and a hung
+    // one ends at the read time-out as a failed request of the job.
+    if (m_pendingPages.load() == 0)
+        titleWatchdogFired(DeadLimit);
     JobSlot& slot = primarySlot();
     const Job job = slot.job;
     if (slot.step <= FirstPage) {

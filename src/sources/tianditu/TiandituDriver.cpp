@@ -10,7 +10,9 @@
 
 namespace {
 constexpr int kPageSize = 300;
-}
+// The service's highest `start`: a query has at most two pages of 300, whatever its count says.
+constexpr int kLastStart = 300;
+} // namespace
 
 const SourceTraits& TiandituDriver::sourceTraits() {
     static constexpr SourceTraits traits{.id = SourceId::Tianditu,
@@ -54,6 +56,9 @@ void TiandituDriver::tick() {
     m_context.log(QString::number(SourceCatalog::number(SourceId::Tianditu)) +
                   QStringLiteral("tianPageIndex:") + QString::number(m_pageIndex));
     if (detectDead(DeadLimit))
+        return;
+    // Past the last page the job only waits for the watchdog, which ends it.
+    if (m_pageIndex * kPageSize > kLastStart)
         return;
     const Job job = primarySlot().job;
     const QString url = buildRequestUrl(m_context.hosts().base(QStringLiteral("tianditu")),

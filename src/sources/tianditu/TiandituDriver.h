@@ -8,7 +8,8 @@
 
 // Tianditu POI query driver: one page of 300 points per tick, fetched by a worker thread that
 // hands its points to record intake on the main thread; the next page is asked for on the first
-// tick after the answer. A job ends when the record count stops changing.
+// tick after the answer, up to the service's last page (start 300). A job ends when the record
+// count stops changing.
 class TiandituDriver : public HttpPagedDriver {
 public:
     // Count watchdog: a job ends after this many ticks without a new record, counting only the
