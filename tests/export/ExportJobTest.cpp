@@ -175,8 +175,9 @@ TEST(ExportJob, SaysHowManyExcelCellsWereCut) {
         QList<CollectedRecord> records = numberedRecords(2);
         records[1].title = c.title;
         records[1].address = c.address;
-        ListRecordSource source(records);
-        const ExportJob job(source, {c.format, 20000, {}});
+        const ArchivedRecords archived(records);
+        const auto source = archived.source();
+        const ExportJob job(*source, {c.format, 20000, {}});
         QTemporaryDir dir;
         const QString target = dir.filePath(u"长文本."_s + exportFileSuffix(c.format));
         ASSERT_EQ(job.run(target), QStringList{target});
