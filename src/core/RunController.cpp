@@ -17,6 +17,7 @@
 #include "sources/SourceRegistry.h"
 #include "store/JobQueueDb.h"
 #include "store/RecordArchive.h"
+#include "store/ResumeRecordDamaged.h"
 #include "store/ResumeStore.h"
 
 #include <stdexcept>
@@ -176,7 +177,13 @@ void RunController::start(const RunRequest& request) {
 int RunController::unfinishedJobCount() {
     try {
         const std::optional<StoredRun> run = m_core.resumeStore().unfinishedRun();
+        if (run && !SourceCatalog::fromNumber(run->sourceNumber))
+            throw ResumeRecordDamaged(QStringLiteral("数据源编号 %1 无效").arg(run->sourceNumber));
         return run ? int(run->unfinished.size()) : 0;
+    } catch (const ResumeRecordDamaged& damaged) {
+        // Nothing is offered for a record that cannot be continued; the user learns why.
+        m_core.showMessage(damaged.message());
+        return 0;
     } catch (const std::exception& e) {
         m_core.log(QStringLiteral("resume record not read: ") + QString::fromUtf8(e.what()));
         return 0;

@@ -3,6 +3,8 @@
 #include "settings/DivisionList.h"
 #include "sources/tianditu/TiandituDriver.h"
 #include "store/JobQueueDb.h"
+#include "store/ResumeStore.h"
+#include "store/StoredRun.h"
 #include "support/CoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -231,4 +233,19 @@ TEST(RunController, FullPrefectureNamesExpandToTheirOwnDistricts) {
 
     f.start(SourceId::Tencent, u"嘉峪关市"_s, u"餐饮"_s);
     EXPECT_TRUE(f.queuedJobs().isEmpty()) << "嘉峪关市 has no districts of its own";
+}
+
+// A resume record that cannot be continued is not offered, and the user is told what is damaged;
+// the records stay.
+TEST(RunController, ADamagedResumeRecordIsNotOfferedAndSaysWhy) {
+    CoreFixture f;
+    StoredRun damaged;
+    damaged.sourceNumber = 99;
+    damaged.cities = QStringList{u"北京市"_s};
+    damaged.keywords = QStringList{u"餐饮"_s};
+    f.core().resumeStore().saveRun(damaged, {u"北京市@@@@@@餐饮"_s});
+    EXPECT_EQ(f.core().control().unfinishedJobCount(), 0);
+    EXPECT_EQ(f.messages,
+              QStringList{u"上次采集的记录已损坏（数据源编号 99 无效），无法继续；已采集的数据没有改动"_s});
+    EXPECT_FALSE(f.core().panel().running());
 }
