@@ -10,7 +10,7 @@
 // peak memory is the child's own high-water mark (ru_maxrss from wait4), not the parent's.
 #include "export/ArchiveRecordSource.h"
 #include "export/ExportJob.h"
-#include "store/JobQueueDb.h"
+#include "store/DatabaseTables.h"
 #include "store/SqliteConnection.h"
 #include "store/SqliteTransaction.h"
 
@@ -50,7 +50,7 @@ void fillArchive(const QString& databaseFile, qint64 count) {
     static const QString streets[] = {u"中山路"_s, u"人民大道"_s, u"解放北路"_s, u"长安街"_s};
     static const QString cities[] = {u"广州市"_s, u"北京市"_s, u"许昌市"_s, u"上海市"_s};
     static const QString keywords[] = {u"餐饮"_s, u"超市"_s, u"酒店"_s, u"药店"_s};
-    JobQueueDb(databaseFile).createTables();
+    DatabaseTables::create(databaseFile);
     SqliteConnection db(databaseFile);
     db.exec(u"PRAGMA synchronous = OFF;"_s);
     SqliteStatement insert =

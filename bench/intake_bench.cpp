@@ -9,7 +9,7 @@
 #include "core/RecordIntake.h"
 #include "records/RecordGridModel.h"
 #include "settings/AppSettings.h"
-#include "store/JobQueueDb.h"
+#include "store/DatabaseTables.h"
 #include "store/RecordArchive.h"
 
 #include <QCoreApplication>
@@ -91,12 +91,12 @@ void offerRecord(RecordIntake& intake, int i) {
 bool measure(const char* name, int archived) {
     QTemporaryDir folder;
     const QString databaseFile = folder.filePath(u"dwz.db"_s);
-    JobQueueDb(databaseFile).createTables();
+    DatabaseTables::create(databaseFile);
     if (archived > 0)
         fillArchive(databaseFile, archived);
     AppSettings settings;
     CollectorCore core({folder.path(), databaseFile, folder.path()}, settings);
-    core.setSourceLabel(u"高德"_s);
+    core.intake().setSourceLabel(u"高德"_s);
     RecordIntake& intake = core.intake();
     std::printf("\n%s: archive holds %d records\n", name, archived);
 

@@ -11,7 +11,7 @@
 #include "browser/BrowserRuntime.h"
 #include "gui/MapTab.h"
 #include "sources/SourceCatalog.h"
-#include "store/JobQueueDb.h"
+#include "store/DatabaseTables.h"
 #include "store/RecordArchive.h"
 
 #include <QApplication>
@@ -49,7 +49,7 @@ constexpr const char16_t* kKeywords[] = {u"餐饮 ", u"超市 ", u"酒店 ", u"�
 
 void fill(const QString& db, qint64 count) {
     QFile::remove(db);
-    JobQueueDb(db).createTables();
+    DatabaseTables::create(db);
     RecordArchive archive(db);
     QRandomGenerator random(20261213);
     std::vector<CollectedRecord> chunk;

@@ -1,8 +1,6 @@
 #include "app/ProgramStart.h"
 
 #include "browser/BrowserRuntime.h"
-#include "browser/PrimaryBrowserWindow.h"
-#include "browser/SecondaryBrowserWindow.h"
 #include "common/Platform.h"
 #include "core/CollectorCore.h"
 #include "core/RunController.h"
@@ -11,7 +9,7 @@
 #include "gui/CityPickerDialog.h"
 #include "gui/ExportDialog.h"
 #include "gui/MainWindow.h"
-#include "gui/OffscreenBrowserView.h"
+#include "gui/HiddenBrowsers.h"
 #include "gui/ResumeQuestion.h"
 #include "gui/SettingsDialog.h"
 #include "gui/UpdaterWindow.h"
@@ -25,10 +23,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -58,20 +55,15 @@ int runWindows(QApplication& app) {
     MainWindow mainWindow(core);
     if (!mainWindow.prepare())
         return 0;
-    // The browser windows share one profile whose cache lives in the working folder's "cache".
-    QWebEngineProfile profile(QStringLiteral("dozevevaza"));
-    BrowserRuntime::setUp(&profile,
-                          QDir(core.paths().workingFolder).filePath(QStringLiteral("cache")));
-    PrimaryBrowserWindow primaryBrowser(&profile);
     ExportDialog exportForm(
         [&core] { return std::make_unique<ArchiveRecordSource>(core.paths().databaseFile); });
-    SecondaryBrowserWindow secondaryBrowser(core.scriptFolder(), &profile);
-    // Late load ends of the blank start pages would otherwise raise the first run's step.
-    primaryBrowser.waitForStartPage();
-    secondaryBrowser.waitForStartPage();
-    const auto primaryView = offscreenBrowserView(primaryBrowser);
-    const auto secondaryView = offscreenBrowserView(secondaryBrowser);
-    core.setBrowsers(&primaryBrowser, &secondaryBrowser);
+    // The hidden browser windows share one profile whose cache lives in the working folder's
+    // "cache"; they are made when the first run of a source that works through pages starts.
+    std::optional<HiddenBrowsers> browsers;
+    QObject::connect(&core.control(), &RunController::browsersNeeded, &core, [&] {
+        browsers.emplace(core, QStringLiteral("dozevevaza"),
+                         QDir(core.paths().workingFolder).filePath(QStringLiteral("cache")));
+    });
     settings.load(core.paths().workingFolder);
     SettingsDialog settingsForm(settings, core.hosts().base(QStringLiteral("site")));
     CityPickerDialog cityPicker(core.cityAreaFile());
@@ -110,7 +102,7 @@ int runWindows(QApplication& app) {
     const int result = app.exec();
     if (core.panel().running())
         core.control().stop();
-    core.setBrowsers(nullptr, nullptr);
+    browsers.reset();
     return result;
 }
 

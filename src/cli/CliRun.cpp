@@ -1,6 +1,5 @@
 #include "cli/CliRun.h"
 
-#include "cli/CliBrowsers.h"
 #include "cli/CliExport.h"
 #include "cli/CliWorkspace.h"
 #include "cli/Console.h"
@@ -8,6 +7,7 @@
 #include "cli/InterruptWatcher.h"
 #include "cli/ProgressPrinter.h"
 #include "common/RunClock.h"
+#include "gui/HiddenBrowsers.h"
 #include "core/CollectorCore.h"
 #include "core/JobQueueBuilder.h"
 #include "core/RunController.h"
@@ -15,9 +15,9 @@
 #include "settings/AppSettings.h"
 #include "sources/SourceCatalog.h"
 #include "sources/SourceRegistry.h"
-#include "store/JobQueueDb.h"
+#include "store/DatabaseTables.h"
 #include "store/ResumeRecordDamaged.h"
-#include "store/ResumeStore.h"
+#include "store/RunStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,7 +47,7 @@ int CliRun::exec() {
         settings.setKey(m_options.key);
         CollectorCore core(workspace.paths(), settings);
         core.setClock(RunClock::fromEnvironment());
-        core.db().createTables();
+        DatabaseTables::create(core.paths().databaseFile);
         ServiceHosts hosts = ServiceHosts::defaults();
         if (!m_options.hostsFile.isEmpty())
             hosts.loadOverrides(m_options.hostsFile);
@@ -68,9 +68,9 @@ int CliRun::exec() {
                                  m_signal = signalNumber;
                          });
         // Only the sources that work through pages start the browser and its processes.
-        std::optional<CliBrowsers> browsers;
+        std::optional<HiddenBrowsers> browsers;
         if (SourceRegistry::traits(core.panel().source).usesBrowser) {
-            browsers.emplace(core, workspace.cacheFolder());
+            browsers.emplace(core, QString(), workspace.cacheFolder());
             QCoreApplication::processEvents(); // a Ctrl-C while the browsers started
         }
         if (m_signal != 0)
@@ -137,7 +137,7 @@ RunRequest CliRun::runRequest() const {
 bool CliRun::prepareResume(CollectorCore& core, AppSettings& settings) const {
     std::optional<StoredRun> run;
     try {
-        run = core.resumeStore().unfinishedRun();
+        run = core.store().unfinishedRun();
         if (run && !SourceCatalog::fromNumber(run->sourceNumber))
             throw ResumeRecordDamaged(u"数据源编号 %1 无效"_s.arg(run->sourceNumber));
     } catch (const ResumeRecordDamaged& damaged) {
@@ -181,9 +181,9 @@ int CliRun::dryRun(CollectorCore& core) const {
     if (!started)
         return core.control().runError().isEmpty() ? CliExit::Refused : CliExit::Failed;
     const Job& job = core.slot(SlotRole::Primary).job;
-    printOut(jobText(job.city, job.district, job.keyword));
-    while (const std::optional<QStringList> queued = core.db().takeJob())
-        printOut(queued->constFirst());
+    printOut(job.text());
+    for (const Job& queued : core.queuedJobs())
+        printOut(queued.text());
     return CliExit::Done;
 }
 

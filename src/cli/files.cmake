@@ -1,6 +1,5 @@
 # The command-line front end: the run logic in a small library the tests link too, and the tool.
 add_library(dvz_cli STATIC
-    src/cli/CliBrowsers.cpp src/cli/CliBrowsers.h
     src/cli/CliExport.cpp src/cli/CliExport.h
     src/cli/CliOptions.cpp src/cli/CliOptions.h
     src/cli/CliRun.cpp src/cli/CliRun.h

@@ -6,9 +6,8 @@
 #include "records/RecordGridModel.h"
 #include "settings/AppSettings.h"
 #include "sources/ActiveSource.h"
-#include "store/JobQueueDb.h"
 #include "store/RecordArchive.h"
-#include "store/ResumeStore.h"
+#include "store/RunStore.h"
 
 #include <QDir>
 
@@ -16,17 +15,25 @@
 CollectorCore::CollectorCore(const Paths& paths, AppSettings& settings, QObject* parent)
     : QObject(parent), m_paths(paths), m_settings(settings),
       m_hosts(ServiceHosts::forWorkingFolder(paths.workingFolder)),
-      m_db(std::make_unique<JobQueueDb>(paths.databaseFile)),
-      m_resume(std::make_unique<ResumeStore>(paths.databaseFile)),
+      m_store(std::make_unique<RunStore>(paths.databaseFile)),
       m_records(std::make_unique<RecordGridModel>()),
       m_archive(std::make_unique<RecordArchive>(paths.databaseFile)),
-      m_intake(std::make_unique<RecordIntake>(*this)),
       m_source(std::make_unique<ActiveSource>(*this)),
       m_control(std::make_unique<RunController>(*this)) {
+    m_intake = std::make_unique<RecordIntake>(RecordIntake::Parts{
+        m_panel, m_inputs, m_settings, *m_source, *m_archive, *m_store, *m_records});
     connect(m_intake.get(), &RecordIntake::recordAccepted, this,
             [this] { m_source->pageRules().emptyListCount = 0; });
-    connect(m_intake.get(), &RecordIntake::storeFailed, m_control.get(),
-            &RunController::stopWithError);
+    connect(m_intake.get(), &RecordIntake::storeFailed, this,
+            [this](const QString& reason, const QString& title) {
+                log(u"archive failed: " + reason);
+                if (m_panel.running()) {
+                    m_control->stopWithError(reason);
+                } else {
+                    m_panel.detailStatus = reason + u"：" + title;
+                    m_panel.notify();
+                }
+            });
 }
 
 // Workers of the drivers are stopped and joined before the state they use goes away.
@@ -64,50 +71,28 @@ BrowserSlot* CollectorCore::browser(SlotRole role) const {
     return role == SlotRole::Primary ? m_primary : m_secondary;
 }
 
-namespace {
-int slotIndex(SlotRole role) {
-    return role == SlotRole::Primary ? 0 : 1;
-}
-} // namespace
-
-void CollectorCore::assignRunJobs(int primaryJob, const QList<int>& queuedJobs) {
-    m_slotJobs = {primaryJob, -1};
-    m_queuedJobs.assign(queuedJobs.begin(), queuedJobs.end());
+void CollectorCore::queueJobs(QList<Job> jobs) {
+    m_queue.assign(std::make_move_iterator(jobs.begin()), std::make_move_iterator(jobs.end()));
 }
 
 void CollectorCore::jobFinished(SlotRole role) {
-    int& number = m_slotJobs[size_t(slotIndex(role))];
-    if (number < 0)
+    Job& job = slot(role).job;
+    if (job.number < 0)
         return;
-    const int finished = number;
-    number = -1;
-    // The job's records are committed before the job is marked, so a finished job never lacks
-    // records after a kill; a batch that cannot be kept ends the run, and the job stays open.
-    if (!m_intake->flush())
-        return;
-    try {
-        m_resume->markFinished(finished);
-    } catch (const std::exception& e) {
-        // Only a continued run would notice: the job would run again, its records de-duplicated.
-        log(QStringLiteral("job not marked finished: ") + QString::fromUtf8(e.what()));
-    }
+    // The job's records go to the store's writer before its mark, so the mark is committed with
+    // them or after them: a finished job never lacks records after a kill. A write that fails
+    // takes the mark with it and ends the run; the job stays open.
+    m_intake->handOver();
+    m_store->markFinished(std::exchange(job.number, -1));
     m_progress.jobFinished();
 }
 
-std::optional<QString> CollectorCore::takeQueuedJob(SlotRole role) {
-    int& number = m_slotJobs[size_t(slotIndex(role))];
-    number = -1;
-    // The queue is written through another connection, which would wait for the batch's lock.
-    if (!m_intake->flush())
+std::optional<Job> CollectorCore::takeQueuedJob() {
+    if (m_queue.empty())
         return std::nullopt;
-    const std::optional<QStringList> taken = m_db->takeJob();
-    if (!taken)
-        return std::nullopt;
-    if (!m_queuedJobs.empty()) {
-        number = m_queuedJobs.front();
-        m_queuedJobs.pop_front();
-    }
-    return taken->at(0);
+    Job taken = std::move(m_queue.front());
+    m_queue.pop_front();
+    return taken;
 }
 
 void CollectorCore::jobStarted() {
@@ -127,8 +112,7 @@ void CollectorCore::offerRecord(const Job& job, const PointRecord& record) {
 }
 
 int CollectorCore::recordCount() {
-    m_intake->flush(); // the figure counts kept records only
-    return m_panel.recordCount;
+    return m_panel.recordCount + m_intake->waitingCount();
 }
 
 void CollectorCore::requestFailed(const QString& reason) {

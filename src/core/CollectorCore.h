@@ -13,18 +13,16 @@
 #include <QString>
 #include <QTimer>
 
-#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
 
 class ActiveSource;
 class AppSettings;
-class JobQueueDb;
 class RecordArchive;
 class RecordGridModel;
 class RecordIntake;
-class ResumeStore;
+class RunStore;
 class RunController;
 
 // The GUI-free hub of the program: the run's inputs, slots and status, the collected records,
@@ -45,7 +43,6 @@ public:
     ControlPanelState& panel() { return m_panel; }
     RunInputs& inputs() { return m_inputs; }
     AppSettings& settings() { return m_settings; }
-    JobQueueDb& db() { return *m_db; }
     RecordGridModel& records() { return *m_records; }
     RecordArchive& archive() { return *m_archive; }
     RecordIntake& intake() { return *m_intake; }
@@ -54,17 +51,12 @@ public:
     QTimer& runTimer() { return m_runTimer; }
     RequestFailureTally& requestFailures() { return m_requestFailures; }
     RunProgress& progress() { return m_progress; }
-    ResumeStore& resumeStore() { return *m_resume; }
+    RunStore& store() { return *m_store; }
 
-    // The run's jobs by their numbers in the run: the primary slot's current job and the queued
-    // ones in queue order (the queue is taken oldest first). A job taken from the queue goes
-    // with its number to the slot that took it, and is marked finished when that slot's job is
-    // completed.
-    void assignRunJobs(int primaryJob, const QList<int>& queuedJobs);
-
-    // The grid's source label of the run.
-    const QString& sourceLabel() const { return m_sourceLabel; }
-    void setSourceLabel(const QString& label) { m_sourceLabel = label; }
+    // The run's queued jobs, taken oldest first; each carries its number in the run, and is
+    // marked finished in the run store when the slot that took it completes it.
+    void queueJobs(QList<Job> jobs);
+    const std::deque<Job>& queuedJobs() const { return m_queue; }
 
     const Paths& paths() const { return m_paths; }
     QString cityAreaFile() const;
@@ -84,7 +76,7 @@ public:
     JobSlot& slot(SlotRole role) override;
     BrowserSlot* browser(SlotRole role) const override;
     void jobFinished(SlotRole role) override;
-    std::optional<QString> takeQueuedJob(SlotRole role) override;
+    std::optional<Job> takeQueuedJob() override;
     void jobStarted() override;
     void queueExhausted() override;
     void offerRecord(const Job& job, const PointRecord& record) override;
@@ -111,18 +103,15 @@ private:
     RunInputs m_inputs;
     RequestFailureTally m_requestFailures;
     RunProgress m_progress;
-    std::array<int, 2> m_slotJobs{-1, -1}; // run job numbers of the slots' jobs; -1 for none
-    std::deque<int> m_queuedJobs;
+    std::deque<Job> m_queue;
     JobSlot m_primarySlot;
     JobSlot m_secondarySlot;
-    QString m_sourceLabel;
     QTimer m_runTimer;
     RunClock m_clock;
     BrowserSlot* m_primary = nullptr;
     BrowserSlot* m_secondary = nullptr;
     std::function<void(const QString&)> m_logSink;
-    std::unique_ptr<JobQueueDb> m_db;
-    std::unique_ptr<ResumeStore> m_resume;
+    std::unique_ptr<RunStore> m_store;
     std::unique_ptr<RecordGridModel> m_records;
     std::unique_ptr<RecordArchive> m_archive;
     std::unique_ptr<RecordIntake> m_intake;

@@ -2,13 +2,15 @@
 
 #include "common/EditionCaptions.h"
 #include "common/TextHelpers.h"
-#include "core/CollectorCore.h"
+#include "core/ControlPanelState.h"
+#include "core/RunInputs.h"
 #include "records/RecordGridModel.h"
 #include "settings/AppSettings.h"
 #include "sources/ActiveSource.h"
 #include "sources/SourceDriver.h"
 #include "store/DbError.h"
 #include "store/RecordArchive.h"
+#include "store/RunStore.h"
 
 #include <QMetaObject>
 
@@ -27,10 +29,12 @@ QString storeFailure(const QString& reason) {
 
 } // namespace
 
-RecordIntake::RecordIntake(CollectorCore& core) : m_core(core) {
+RecordIntake::RecordIntake(const Parts& parts) : m_parts(parts) {
     m_flushTimer.setSingleShot(true);
     m_flushTimer.setInterval(0);
-    m_flushTimer.callOnTimeout([this] { submitBatch(); });
+    m_flushTimer.callOnTimeout([this] { handOver(); });
+    connect(&m_parts.store, &RunStore::written, this,
+            [this] { confirm(m_parts.store.take(false)); });
 }
 
 RecordIntake::~RecordIntake() = default;
@@ -38,7 +42,7 @@ RecordIntake::~RecordIntake() = default;
 void RecordIntake::offer(const QString& title, const QString& pMobile, const QString& address,
                          const QString& zone, const QString& industry, const QString& X,
                          const QString& Y, const QString& url) {
-    const ControlPanelState& form = m_core.panel();
+    const ControlPanelState& form = m_parts.panel;
 
     if (form.dropWithoutContact && trimSpaceAndControl(pMobile).isEmpty()) {
         if (!trimSpaceAndControl(title).isEmpty())
@@ -48,7 +52,7 @@ void RecordIntake::offer(const QString& title, const QString& pMobile, const QSt
     QString phoneText = PhoneSplit::removePhoneLabel(pMobile);
 
     Candidate candidate{title, address, {}, {}, {}, {}};
-    if (const SourceDriver* driver = m_core.source().driver())
+    if (const SourceDriver* driver = m_parts.source.driver())
         driver->cleanRecord(candidate.title, candidate.address);
     if (containsCjkIdeograph(phoneText))
         return;
@@ -85,7 +89,7 @@ void RecordIntake::offer(const QString& title, const QString& pMobile, const QSt
 }
 
 bool RecordIntake::isExcluded(const Candidate& candidate) {
-    const RunInputs& run = m_core.inputs();
+    const RunInputs& run = m_parts.inputs;
     if (containsAnyWord(candidate.title, run.excludeTitleWords)) {
         showStatus(u"标题排除：" + candidate.titleTrimmed);
         return true;
@@ -101,12 +105,12 @@ bool RecordIntake::isExcluded(const Candidate& candidate) {
 bool RecordIntake::isDuplicate(const Candidate& candidate) {
     if (!m_keptLoaded) {
         m_kept.clear();
-        m_core.archive().forEachDuplicateKey(
+        m_parts.archive.forEachDuplicateKey(
             [this](const QString& title, const QString& address, const QString& mobile,
                    const QString& landline) { m_kept.add(title, address, mobile, landline); });
         m_keptLoaded = true;
     }
-    return m_kept.hasDuplicate(m_core.settings().phoneDedup(), candidate.keys);
+    return m_kept.hasDuplicate(m_parts.settings.phoneDedup(), candidate.keys);
 }
 
 void RecordIntake::accept(const Candidate& candidate, const QString& zone, const QString& industry,
@@ -123,7 +127,7 @@ void RecordIntake::accept(const Candidate& candidate, const QString& zone, const
                            candidate.addressTrimmed,
                            zone,
                            industry,
-                           m_core.sourceLabel(),
+                           m_sourceLabel,
                            std::move(X),
                            std::move(Y),
                            std::move(url)};
@@ -133,30 +137,23 @@ void RecordIntake::accept(const Candidate& candidate, const QString& zone, const
         m_flushTimer.start();
 }
 
-// Hands the batch to the archive writer; its records are shown once the writer reports them
+// Hands the batch to the store's writer; its records are shown once the writer reports them
 // committed.
-void RecordIntake::submitBatch() {
+void RecordIntake::handOver() {
     m_flushTimer.stop();
     if (m_batch.empty())
         return;
-    if (!m_writer) {
-        m_writer = std::make_unique<ArchiveWriter>(m_core.paths().databaseFile, [this] {
-            // Called on the writer's thread: the news is handled on the main thread.
-            QMetaObject::invokeMethod(
-                &m_flushTimer, [this] { confirm(m_writer->take(false)); }, Qt::QueuedConnection);
-        });
-    }
     m_unconfirmed.insert(m_unconfirmed.end(), m_batch.begin(), m_batch.end());
-    m_writer->submit(std::move(m_batch));
+    m_parts.store.appendRecords(std::move(m_batch));
     m_batch.clear();
 }
 
 bool RecordIntake::flush() {
-    submitBatch();
-    return !m_writer || confirm(m_writer->take(true));
+    handOver();
+    return confirm(m_parts.store.take(true));
 }
 
-bool RecordIntake::confirm(const ArchiveWriter::Outcome& outcome) {
+bool RecordIntake::confirm(const RunWriter::Outcome& outcome) {
     showAccepted(outcome.written);
     if (outcome.failure) {
         failBatch(storeFailure(*outcome.failure),
@@ -171,8 +168,8 @@ bool RecordIntake::confirm(const ArchiveWriter::Outcome& outcome) {
 void RecordIntake::showAccepted(std::size_t committed) {
     if (committed == 0)
         return;
-    RecordGridModel& records = m_core.records();
-    ControlPanelState& form = m_core.panel();
+    RecordGridModel& records = m_parts.grid;
+    ControlPanelState& form = m_parts.panel;
     for (std::size_t i = 0; i < committed; ++i) {
         const CollectedRecord& kept = m_unconfirmed.front();
         records.clearIfFull();
@@ -199,11 +196,7 @@ void RecordIntake::failBatch(const QString& reason, const QString& title) {
     m_batch.clear();
     m_unconfirmed.clear();
     m_keptLoaded = false; // the undone records' keys go with them
-    m_core.log(u"archive failed: " + reason);
-    if (m_core.panel().running())
-        emit storeFailed(reason);
-    else
-        showStatus(reason + u"：" + title);
+    emit storeFailed(reason, title);
 }
 
 void RecordIntake::resetIndex() {
@@ -213,17 +206,16 @@ void RecordIntake::resetIndex() {
 
 void RecordIntake::reportArchivedRecords() {
     try {
-        const qint64 waiting = m_core.archive().count();
+        const qint64 waiting = m_parts.archive.count();
         if (waiting > 0)
             showStatus(QStringLiteral("上次采集的 %1 条数据还在等待导出").arg(waiting));
     } catch (const DbError& error) {
         const QString reason = QString::fromUtf8(error.what());
-        m_core.log(u"archive count failed: " + reason);
         showStatus(u"无法读取数据库中已采集的数据（" + reason + u"）");
     }
 }
 
 void RecordIntake::showStatus(const QString& text) {
-    m_core.panel().detailStatus = text;
-    m_core.panel().notify();
+    m_parts.panel.detailStatus = text;
+    m_parts.panel.notify();
 }

@@ -11,14 +11,12 @@
 #include "settings/AppSettings.h"
 #include "settings/DivisionList.h"
 #include "sources/ActiveSource.h"
-#include "sources/JobSequencer.h"
 #include "sources/SourceCatalog.h"
 #include "sources/SourceDriver.h"
 #include "sources/SourceRegistry.h"
-#include "store/JobQueueDb.h"
 #include "store/RecordArchive.h"
 #include "store/ResumeRecordDamaged.h"
-#include "store/ResumeStore.h"
+#include "store/RunStore.h"
 
 #include <stdexcept>
 
@@ -176,7 +174,7 @@ void RunController::start(const RunRequest& request) {
 
 int RunController::unfinishedJobCount() {
     try {
-        const std::optional<StoredRun> run = m_core.resumeStore().unfinishedRun();
+        const std::optional<StoredRun> run = m_core.store().unfinishedRun();
         if (run && !SourceCatalog::fromNumber(run->sourceNumber))
             throw ResumeRecordDamaged(QStringLiteral("数据源编号 %1 无效").arg(run->sourceNumber));
         return run ? int(run->unfinished.size()) : 0;
@@ -196,7 +194,7 @@ bool RunController::resume() {
         return false;
     std::optional<StoredRun> run;
     try {
-        run = m_core.resumeStore().unfinishedRun();
+        run = m_core.store().unfinishedRun();
     } catch (const std::exception& e) {
         m_core.showMessage(QStringLiteral("无法读取上次采集的任务：") +
                            QString::fromUtf8(e.what()));
@@ -220,7 +218,7 @@ bool RunController::resume() {
 
 void RunController::discardUnfinishedRun() {
     try {
-        m_core.resumeStore().discard();
+        m_core.store().discardRun();
     } catch (const std::exception& e) {
         m_core.log(QStringLiteral("resume record not discarded: ") + QString::fromUtf8(e.what()));
     }
@@ -228,10 +226,19 @@ void RunController::discardUnfinishedRun() {
 
 void RunController::launch(const RunRequest& request, const StoredRun* resumed) {
     ControlPanelState& form = m_core.panel();
+    // The browser and its processes start with the first run that needs them, not before. Their
+    // start pages load meanwhile, and a second start in that time is not taken.
+    if (SourceRegistry::traits(form.source).usesBrowser && !m_core.browser(SlotRole::Primary)) {
+        if (m_makingBrowsers)
+            return;
+        m_makingBrowsers = true;
+        emit browsersNeeded();
+        m_makingBrowsers = false;
+    }
     m_runError.clear();
     m_core.requestFailures().clear();
-    // Records that came in after the last run keep their place before the queue is rewritten.
-    m_core.intake().flush();
+    // Records that came in after the last run are written before the new run's record.
+    m_core.intake().handOver();
     m_core.runTimer().start();
     form.status = QStringLiteral("正在采集");
     form.setState(RunState::Running);
@@ -263,11 +270,7 @@ void RunController::launch(const RunRequest& request, const StoredRun* resumed) 
 
 void RunController::refuseWithError(const QString& reason) {
     m_runError = reason;
-    try {
-        m_core.db().clearQueue(); // what was queued before the failure must not run later
-    } catch (const std::exception& e) {
-        m_core.log(QStringLiteral("queue not cleared: ") + QString::fromUtf8(e.what()));
-    }
+    m_core.queueJobs({}); // what was queued before the failure must not run later
     ControlPanelState& form = m_core.panel();
     m_core.runTimer().stop();
     form.setState(RunState::Idle);
@@ -283,7 +286,7 @@ void RunController::selectSource() {
         return;
     ActiveSource& source = m_core.source();
     source.select(id);
-    m_core.setSourceLabel(SourceCatalog::label(id));
+    m_core.intake().setSourceLabel(SourceCatalog::label(id));
     m_core.runTimer().setInterval(m_core.clock().span(source.traits().tickIntervalMs));
     if (SourceDriver* driver = source.driver()) {
         driver->resetForRun();
@@ -309,41 +312,27 @@ void RunController::queueJobs(const RunRequest& request) {
     // The first pair is current before anything can fail, so a failed expansion leaves the
     // run with its first job and an empty queue.
     m_core.slot(SlotRole::Primary).job =
-        Job{run.cityList.first(), QString(), run.keywordList.first().trimmed()};
-    m_core.db().clearQueue();
-    const JobQueuePlan plan =
-        buildJobQueue(run.cityList, run.keywordList, traits.expandsDistricts, districtsOf);
-    // The resume record is written before the queue: a kill between the two leaves a record
-    // whose jobs are all still to run, never a queue that belongs to no record.
+        Job{run.cityList.first(), QString(), run.keywordList.first().trimmed(), 0};
+    m_core.queueJobs({});
+    QList<Job> jobs =
+        buildRunJobs(run.cityList, run.keywordList, traits.expandsDistricts, districtsOf);
     StoredRun stored = storedInputs(request);
     stored.sourceNumber = SourceCatalog::number(traits.id);
     stored.dedupMode = int(m_core.settings().dedupMode());
     stored.cities = run.cityList;
     stored.keywords = run.keywordList;
-    const Job& first = m_core.slot(SlotRole::Primary).job;
-    m_core.resumeStore().saveRun(
-        stored, QStringList{jobText(first.city, first.district, first.keyword)} + plan.queued);
-    m_core.db().queueJobs(stored.sourceNumber, plan.queued);
-    QList<int> numbers;
-    for (qsizetype i = 1; i <= plan.queued.size(); ++i)
-        numbers << int(i);
-    m_core.assignRunJobs(0, numbers);
-    m_core.progress().begin(int(plan.queued.size()) + 1);
+    // The run's record is kept before a job runs; a run whose jobs cannot be kept does not start.
+    m_core.store().saveRun(stored, jobs);
+    m_core.progress().begin(int(jobs.size()));
+    m_core.slot(SlotRole::Primary).job = jobs.takeFirst();
+    m_core.queueJobs(std::move(jobs));
 }
 
 // The first unfinished job becomes current, the others are queued in run order.
 void RunController::requeue(const StoredRun& resumed) {
-    JobSlot& primary = m_core.slot(SlotRole::Primary);
-    JobSequencer::splitJobText(resumed.unfinished.first().text, primary.job);
-    m_core.db().clearQueue();
-    QStringList texts;
-    QList<int> numbers;
-    for (qsizetype i = 1; i < resumed.unfinished.size(); ++i) {
-        texts << resumed.unfinished.at(i).text;
-        numbers << resumed.unfinished.at(i).number;
-    }
-    m_core.db().queueJobs(SourceCatalog::number(m_core.source().traits().id), texts);
-    m_core.assignRunJobs(resumed.unfinished.first().number, numbers);
+    QList<Job> jobs = resumed.unfinished;
+    m_core.slot(SlotRole::Primary).job = jobs.takeFirst();
+    m_core.queueJobs(std::move(jobs));
     m_core.progress().begin(resumed.jobCount, resumed.finishedCount);
 }
 
@@ -423,22 +412,22 @@ void RunController::clearRecords() {
         m_core.showMessage(QStringLiteral("采集中不能清空"));
         return;
     }
-    m_core.intake().flush(); // late records first, so the delete below finds no open batch
+    m_core.intake().flush(); // late records are shown and counted before they are deleted
     m_core.records().resetToEmpty();
     m_core.records().setRowCounter(0);
     m_core.intake().resetIndex();
+    m_core.queueJobs({});
     form.recordCount = 0;
     form.status = QStringLiteral("  ");
     form.detailStatus = QStringLiteral("  ");
     form.notify();
     try {
-        m_core.db().clearAll();
+        // Without its records a continued run would be incomplete: its record goes too.
+        m_core.store().clearAll();
     } catch (const std::exception& e) {
         // The grid is empty but the stored records are not: say so instead of ending the program.
         m_core.showMessage(QStringLiteral("清空数据库失败：") + QString::fromUtf8(e.what()));
     }
-    // Without its records a continued run would be incomplete.
-    discardUnfinishedRun();
 }
 
 void RunController::requestExport() {

@@ -57,6 +57,9 @@ signals:
     void cityPickerRequested();
     // A run has ended (stop button, empty queue, or a failure the run cannot go on with).
     void runEnded(const RunOutcome& outcome);
+    // A run of a source that works through pages starts and the core has no browser windows:
+    // the front end makes them now (connected directly, the run starts after it returns).
+    void browsersNeeded();
 
 private:
     bool ensureServiceKey();
@@ -75,5 +78,6 @@ private:
     std::function<QStringList(bool)> m_pickerSelection;
     bool m_loadsStartPage = false;
     bool m_inTick = false;
+    bool m_makingBrowsers = false;
     QString m_runError;
 };

@@ -13,7 +13,7 @@
 #include "gui/RunProgressView.h"
 #include "net/ServiceHosts.h"
 #include "records/RecordGridModel.h"
-#include "store/JobQueueDb.h"
+#include "store/DatabaseTables.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -260,7 +260,7 @@ bool MainWindow::prepare() {
     applyEditionRule();
     if (manualLink)
         manualLink->setVisible(currentEditionCaptions().manualLinkVisible);
-    m_core.db().createTables();
+    DatabaseTables::create(m_core.paths().databaseFile);
     if (!StartupChecks::workingFolderHoldsDatabase(m_core.paths().workingFolder)) {
         showMessage(QString::fromUtf16(StartupChecks::WorkingFolderMessage));
         return false;

@@ -35,9 +35,8 @@ public:
     // the run's progress and is not run again when an interrupted run is continued. Nothing
     // happens when the slot holds no job of the run.
     virtual void jobFinished(SlotRole role) = 0;
-    // Takes the oldest queued job text for the slot; nothing when the queue is empty. Throws
-    // DbError.
-    virtual std::optional<QString> takeQueuedJob(SlotRole role) = 0;
+    // Takes the oldest queued job of the run; nothing when the queue is empty.
+    virtual std::optional<Job> takeQueuedJob() = 0;
     // A job has become current: the grid may have to make room.
     virtual void jobStarted() = 0;
     // Job completion found the queue empty and every slot finished: the run ends.
@@ -45,8 +44,8 @@ public:
 
     // Record intake for a record of this job.
     virtual void offerRecord(const Job& job, const PointRecord& record) = 0;
-    // Records kept since the last clear (records waiting for their batch's commit are
-    // committed first, so the figure is final).
+    // Records kept since the last clear, with those accepted and on their way to the archive
+    // (a write that fails ends the run).
     virtual int recordCount() = 0;
     // The run's running flag (the stop button's enabled state). Safe from any thread.
     virtual bool isRunning() const = 0;

@@ -1,17 +1,8 @@
 #include "sources/JobSequencer.h"
 
 #include "browser/BrowserSlot.h"
-#include "common/TextHelpers.h"
 #include "sources/DriverContext.h"
 #include "sources/SourceDriver.h"
-
-bool JobSequencer::splitJobText(const QString& text, Job& job) {
-    const QStringList parts = splitText(text, QStringLiteral("@@@"));
-    if (parts.size() != 3)
-        return false;
-    job = Job{parts.at(0), parts.at(1), parts.at(2)};
-    return true;
-}
 
 void JobSequencer::countPageStillLoading(SlotRole role) {
     const BrowserSlot* browser = m_context.browser(role);
@@ -24,10 +15,10 @@ void JobSequencer::completePrimaryJob(SourceDriver& driver) {
     JobSlot& slot = m_context.slot(SlotRole::Primary);
     m_context.jobFinished(SlotRole::Primary);
     slot.job.clear();
-    const std::optional<QString> taken = m_context.takeQueuedJob(SlotRole::Primary);
-    const QString text = taken.value_or(QString());
-    m_context.log(QStringLiteral("getKeyword= ") + text);
-    if (taken && splitJobText(text, slot.job)) {
+    const std::optional<Job> taken = m_context.takeQueuedJob();
+    m_context.log(QStringLiteral("getKeyword= ") + (taken ? taken->text() : QString()));
+    if (taken) {
+        slot.job = *taken;
         slot.step = 1;
         driver.beginJob();
         m_context.log(QStringLiteral("dataCountLabel.Caption:") +

@@ -6,7 +6,6 @@
 
 class DriverContext;
 class SourceDriver;
-struct Job;
 
 // Moves the primary slot from a finished job to the next queued one, or ends the run when the
 // queue is empty and no other slot still works it.
@@ -19,10 +18,6 @@ public:
     // answers) is a failed request of the run, as a page request that timed out is; the next
     // load would cut it off without a word.
     void countPageStillLoading(SlotRole role);
-
-    // Splits a queued job text "city@@@district@@@keyword"; true only for exactly three parts
-    // (empty parts kept).
-    static bool splitJobText(const QString& text, Job& job);
 
 private:
     DriverContext& m_context;

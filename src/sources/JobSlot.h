@@ -1,19 +1,8 @@
 #pragma once
 
+#include "store/Job.h"
+
 #include <QString>
-
-// The job a slot works on: a city, an optional district and a trade keyword.
-struct Job {
-    QString city;
-    QString district;
-    QString keyword;
-
-    void clear() { city.clear(), district.clear(), keyword.clear(); }
-    bool isEmpty() const { return city.isEmpty() && district.isEmpty(); }
-    // The text typed into a site's search box: city, district and keyword, each followed by one
-    // blank (an empty district leaves two blanks between city and keyword).
-    QString searchText() const { return city + u' ' + district + u' ' + keyword + u' '; }
-};
 
 // Step values every source shares; each driver names its own steps beside these.
 namespace SlotStep {

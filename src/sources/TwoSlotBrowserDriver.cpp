@@ -31,9 +31,10 @@ void TwoSlotBrowserDriver::completeSecondaryJob() {
     JobSlot& secondary = slot(SlotRole::Secondary);
     m_context.jobFinished(SlotRole::Secondary);
     secondary.job.clear();
-    const std::optional<QString> taken = m_context.takeQueuedJob(SlotRole::Secondary);
-    secondaryJobTaken(taken.value_or(QString()));
-    if (taken && JobSequencer::splitJobText(*taken, secondary.job)) {
+    const std::optional<Job> taken = m_context.takeQueuedJob();
+    secondaryJobTaken(taken ? taken->text() : QString());
+    if (taken) {
+        secondary.job = *taken;
         secondary.step = SlotStep::Loading;
         if (BrowserSlot* browser = m_context.browser(SlotRole::Secondary)) {
             m_secondaryPageLoading = false;

@@ -35,7 +35,7 @@ SqliteConnection& RecordArchive::connection() {
     // Opened on first use: the tables are created at start-up after this object exists.
     if (!m_connection) {
         // Each archive object is used by one thread: intake reads on the main thread, the
-        // archive writer writes on its own.
+        // run's writer writes on its own.
         auto opened = std::make_unique<SqliteConnection>(
             m_databaseFile, SqliteConnection::Threading::OneThreadAtATime);
         // Commits come a page of records at a time; waiting for the disk on each would cost tens
@@ -54,16 +54,22 @@ SqliteConnection& RecordArchive::connection() {
 void RecordArchive::append(std::span<const CollectedRecord> records, QDate day) {
     if (records.empty())
         return;
-    const QByteArray created = dayText(day.isValid() ? day : QDate::currentDate());
     SqliteTransaction transaction(connection());
-    for (size_t done = 0; done < records.size(); done += kRowsPerInsert)
-        insertRows(records.subspan(done, std::min<size_t>(kRowsPerInsert, records.size() - done)),
-                   created);
+    insert(records, day);
     // SQLite ends a transaction on its own after some failed writes; the records are gone then
     // and must not be reported as kept.
     if (m_connection->inAutocommit())
         throw DbError(SQLITE_ABORT, "the records were rolled back by the database");
     transaction.commit();
+}
+
+void RecordArchive::insert(std::span<const CollectedRecord> records, QDate day) {
+    if (records.empty())
+        return;
+    const QByteArray created = dayText(day.isValid() ? day : QDate::currentDate());
+    for (size_t done = 0; done < records.size(); done += kRowsPerInsert)
+        insertRows(records.subspan(done, std::min<size_t>(kRowsPerInsert, records.size() - done)),
+                   created);
 }
 
 SqliteStatement& RecordArchive::insertStatement(int rows) {

@@ -16,7 +16,7 @@
 // Keeps every accepted record in the ditudata table of dwz.db, so the records survive the grid
 // cap and the end of the program until the clear button empties the table. One connection
 // stays open for speed. It holds no lock between calls, so the queue's own
-// short-lived connections (and their DELETE on clear) work beside it. Failures raise DbError.
+// short-lived connections work beside it. Failures raise DbError.
 class RecordArchive {
 public:
     explicit RecordArchive(const QString& databaseFile);
@@ -29,6 +29,8 @@ public:
     // record; several rows per statement save a statement run per record.
     void append(std::span<const CollectedRecord> records, QDate day = {});
     void append(const CollectedRecord& record, QDate day = {}) { append({&record, 1}, day); }
+    // Stores the records inside a transaction the caller has opened on connection().
+    void insert(std::span<const CollectedRecord> records, QDate day = {});
 
     // Calls visit(title, address, mobile, phone) for every stored record.
     template <typename Visit> void forEachDuplicateKey(Visit visit);
@@ -37,10 +39,11 @@ public:
     // Those records, oldest first.
     QList<CollectedRecord> readAll();
 
+    // The archive's one connection, opened on first use by the thread that uses the archive.
+    SqliteConnection& connection();
+
 private:
     static constexpr int kRowsPerInsert = 32;
-
-    SqliteConnection& connection();
 
     SqliteStatement& insertStatement(int rows);
     void insertRows(std::span<const CollectedRecord> records, const QByteArray& day);

@@ -37,6 +37,11 @@ void SqliteStatement::bind(int index, qint64 value) {
         raise();
 }
 
+void SqliteStatement::bind(int index, double value) {
+    if (sqlite3_bind_double(m_stmt, index, value) != SQLITE_OK)
+        raise();
+}
+
 void SqliteStatement::bindNull(int index) {
     if (sqlite3_bind_null(m_stmt, index) != SQLITE_OK)
         raise();
@@ -79,6 +84,14 @@ QByteArrayView SqliteStatement::columnUtf8(int column) const {
 
 qint64 SqliteStatement::columnInt64(int column) const {
     return sqlite3_column_int64(m_stmt, column);
+}
+
+double SqliteStatement::columnDouble(int column) const {
+    return sqlite3_column_double(m_stmt, column);
+}
+
+bool SqliteStatement::columnIsNull(int column) const {
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
 void SqliteStatement::raise() const {

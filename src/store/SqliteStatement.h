@@ -24,6 +24,7 @@ public:
     // stepped and the parameter is bound again.
     void bindUtf8(int index, const QByteArray& utf8);
     void bind(int index, qint64 value);
+    void bind(int index, double value);
     void bindNull(int index);
 
     // Runs to the next row: true when a row is ready, false when the statement is done.
@@ -38,6 +39,8 @@ public:
     // The column's text as SQLite holds it (UTF-8), valid until the statement steps or resets.
     QByteArrayView columnUtf8(int column) const;
     qint64 columnInt64(int column) const;
+    double columnDouble(int column) const;
+    bool columnIsNull(int column) const;
 
 private:
     [[noreturn]] void raise() const;

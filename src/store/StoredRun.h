@@ -1,14 +1,10 @@
 #pragma once
 
+#include "store/Job.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-// One job of a stored run: its place in the run (0 is the run's first job) and its job text.
-struct StoredJob {
-    int number = 0;
-    QString text;
-};
 
 // What continuing an interrupted run needs: the run's source, the inputs and filters as the
 // user gave them, the parsed cities and keywords, and its jobs with how many were finished.
@@ -27,5 +23,5 @@ struct StoredRun {
 
     int jobCount = 0;            // every job of the run
     int finishedCount = 0;       // jobs whose completion has run
-    QList<StoredJob> unfinished; // in run order
+    QList<Job> unfinished;       // in run order, with their numbers
 };

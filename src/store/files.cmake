@@ -4,17 +4,20 @@ list(APPEND DVZ_CORE_SOURCES
     src/store/DbError.h
     src/store/FirstSeenTexts.cpp
     src/store/FirstSeenTexts.h
-    src/store/JobQueueDb.cpp
-    src/store/JobQueueDb.h
-    src/store/ArchiveWriter.cpp
-    src/store/ArchiveWriter.h
+    src/store/DatabaseTables.cpp
+    src/store/DatabaseTables.h
+    src/store/Job.h
     src/store/MapPointReader.cpp
     src/store/MapPointReader.h
     src/store/RecordArchive.cpp
     src/store/RecordArchive.h
     src/store/ResumeRecordDamaged.h
-    src/store/ResumeStore.cpp
-    src/store/ResumeStore.h
+    src/store/RunJobTable.cpp
+    src/store/RunJobTable.h
+    src/store/RunStore.cpp
+    src/store/RunStore.h
+    src/store/RunWriter.cpp
+    src/store/RunWriter.h
     src/store/SqliteConnection.cpp
     src/store/SqliteConnection.h
     src/store/SqliteStatement.cpp

@@ -3,7 +3,7 @@
 #include "browser/EventLoopWait.h"
 #include "core/RecordIntake.h"
 #include "records/RecordGridModel.h"
-#include "store/JobQueueDb.h"
+#include "store/DatabaseTables.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +17,7 @@ void BrowserFixture::SetUp() {
     ASSERT_TRUE(QFile::copy(QStringLiteral(DVZ_SOURCE_DIR "/resources/jqlite"),
                             working.filePath(QStringLiteral("libs/jqlite"))));
     const QString database = working.filePath(QStringLiteral("dwz.db"));
-    JobQueueDb(database).createTables();
+    DatabaseTables::create(database);
 
     m_settings = std::make_unique<AppSettings>();
     m_core = std::make_unique<CollectorCore>(

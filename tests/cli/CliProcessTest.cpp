@@ -1,5 +1,6 @@
 #include "cli/CliProcess.h"
-#include "store/ResumeStore.h"
+#include "store/RunStore.h"
+#include "support/JobTexts.h"
 #include "store/SqliteConnection.h"
 #include "store/SqliteStatement.h"
 #include "support/MapSim.h"
@@ -637,11 +638,9 @@ TEST(CliResume, KilledRunContinuesWithItsUnfinishedJobsAndExportsAsAWholeRun) {
     int finished = 0;
     while (cut.err.contains(u"任务 %1/4"_s.arg(finished + 1)))
         ++finished;
-    const std::optional<StoredRun> left = ResumeStore(run.path(u"ws/dwz.db"_s)).unfinishedRun();
+    const std::optional<StoredRun> left = RunStore(run.path(u"ws/dwz.db"_s)).unfinishedRun();
     ASSERT_TRUE(left.has_value());
-    QStringList unfinished;
-    for (const StoredJob& job : left->unfinished)
-        unfinished << job.text.split(u"@@@"_s).join(u' ').simplified();
+    const QStringList unfinished = searchWordsOf(left->unfinished);
     // The jobs the killed run did not report finished; the one it had in hand is among them.
     EXPECT_EQ(unfinished,
               QStringList({u"广州市 餐饮"_s, u"广州市 超市"_s, u"许昌市 餐饮"_s, u"许昌市 超市"_s})
@@ -689,8 +688,8 @@ TEST(CliResume, ADamagedResumeRecordIsRefusedAndSaysWhatIsDamaged) {
         {"source number", "UPDATE resumeRun SET source = 99", u"数据源编号 99 无效"_s},
         {"cities", "UPDATE resumeRun SET cities = '[\"广州'", u"城市列表无法读取"_s},
         {"keywords not texts", "UPDATE resumeRun SET keywords = '[1,2]'", u"关键词列表无法读取"_s},
-        {"a job text", "UPDATE resumeJob SET job = 'x' WHERE number = 2",
-         u"任务 3 无法读取：x"_s},
+        {"a job without its city", "UPDATE runJob SET city = '' WHERE number = 2",
+         u"任务 3 无法读取：@@@@@@酒店"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -704,8 +703,8 @@ TEST(CliResume, ADamagedResumeRecordIsRefusedAndSaysWhatIsDamaged) {
         stored.keywordMemo = u"餐饮\n超市\n酒店"_s;
         stored.cities = {u"广州市"_s};
         stored.keywords = {u"餐饮"_s, u"超市"_s, u"酒店"_s};
-        ResumeStore(database).saveRun(stored, {u"广州市@@@@@@餐饮"_s, u"广州市@@@@@@超市"_s,
-                                               u"广州市@@@@@@酒店"_s});
+        RunStore(database).saveRun(stored, runJobsOf({u"广州市@@@@@@餐饮"_s, u"广州市@@@@@@超市"_s,
+                                                   u"广州市@@@@@@酒店"_s}));
         {
             SqliteConnection db(database);
             db.exec(QString::fromUtf8(c.damage));
@@ -720,7 +719,7 @@ TEST(CliResume, ADamagedResumeRecordIsRefusedAndSaysWhatIsDamaged) {
         EXPECT_FALSE(outcome.err.contains(u"继续上次的采集"_s));
         EXPECT_TRUE(run.sim.requests().isEmpty()) << "no job ran";
         SqliteConnection db(database);
-        SqliteStatement jobs = db.prepare(u"SELECT count(*) FROM resumeJob WHERE finished = 0"_s);
+        SqliteStatement jobs = db.prepare(u"SELECT count(*) FROM runJob WHERE finished = 0"_s);
         ASSERT_TRUE(jobs.step());
         EXPECT_EQ(jobs.columnInt64(0), 3) << "the record is left as it was";
     }

@@ -3,7 +3,7 @@
 #include "core/RunController.h"
 #include "records/RecordGridModel.h"
 #include "settings/AppSettings.h"
-#include "store/JobQueueDb.h"
+#include "store/DatabaseTables.h"
 #include "store/RecordArchive.h"
 
 #include <QTemporaryDir>
@@ -40,7 +40,7 @@ using Step = std::variant<Offer, Page, Restart, Clear, UsePhoneRule, FillPastGri
 class KeptRecords {
 public:
     KeptRecords() : m_database(m_dir.filePath(u"dwz.db"_s)) {
-        JobQueueDb(m_database).createTables();
+        DatabaseTables::create(m_database);
         startProgram();
     }
 
@@ -65,7 +65,7 @@ private:
             CollectorCore::Paths{m_dir.path(), m_database, m_dir.path()}, m_settings);
     }
     void offer(const Offer& o) {
-        m_core->setSourceLabel(o.source);
+        m_core->intake().setSourceLabel(o.source);
         m_core->intake().offer(o.title, o.phone, u"长安街1号"_s, u"北京市"_s, u"餐饮 "_s, {}, {},
                                {});
     }

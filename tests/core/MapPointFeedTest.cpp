@@ -2,7 +2,8 @@
 // and starting over after a clear.
 #include "core/MapPointFeed.h"
 #include "sources/SourceCatalog.h"
-#include "store/JobQueueDb.h"
+#include "store/DatabaseTables.h"
+#include "store/RunStore.h"
 #include "store/RecordArchive.h"
 
 #include <QDir>
@@ -26,7 +27,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_folder.isValid());
         m_db = QDir(m_folder.path()).filePath(u"dwz.db"_s);
-        JobQueueDb(m_db).createTables();
+        DatabaseTables::create(m_db);
         m_archive = std::make_unique<RecordArchive>(m_db);
     }
 
@@ -156,7 +157,7 @@ TEST_F(MapPointFeedTest, AClearDropsThePointsTheFilterAndItsChoices) {
     EXPECT_EQ(details.value(u"phone").toString(), u"020-1234567"_s);
     EXPECT_EQ(details.value(u"address").toString(), u"地址"_s);
 
-    JobQueueDb(m_db).clearAll();
+    RunStore(m_db).clearAll();
     store(SourceId::Tencent, u"超市"_s, u"23.13"_s, u"113.27"_s); // id 2: ids are never reused
     const MapPointFeed::PassStart start = feed.beginPass();
     EXPECT_TRUE(start.cleared);

@@ -4,7 +4,7 @@
 #include "records/RecordGridModel.h"
 #include "settings/AppSettings.h"
 #include "sources/ActiveSource.h"
-#include "store/JobQueueDb.h"
+#include "store/DatabaseTables.h"
 #include "store/RecordArchive.h"
 #include "store/SqliteConnection.h"
 
@@ -27,10 +27,10 @@ class IntakeCore {
 public:
     IntakeCore() {
         const QString databaseFile = m_dir.filePath(u"dwz.db"_s);
-        JobQueueDb(databaseFile).createTables();
+        DatabaseTables::create(databaseFile);
         m_core = std::make_unique<CollectorCore>(
             CollectorCore::Paths{m_dir.path(), databaseFile, m_dir.path()}, m_settings);
-        m_core->setSourceLabel(u"高德"_s);
+        m_core->intake().setSourceLabel(u"高德"_s);
         m_core->panel().detailStatus = kEarlierStatus;
     }
 

@@ -2,10 +2,11 @@
 #include "core/JobQueueBuilder.h"
 #include "settings/DivisionList.h"
 #include "sources/tianditu/TiandituDriver.h"
-#include "store/JobQueueDb.h"
-#include "store/ResumeStore.h"
+#include "store/RunStore.h"
+#include "support/JobTexts.h"
 #include "store/StoredRun.h"
 #include "support/CoreFixture.h"
+#include "core/RecordIntake.h"
 
 #include <gtest/gtest.h>
 
@@ -26,15 +27,18 @@ TEST(JobQueueBuilder, PairsByCityThenKeywordWithDistrictsAfterEachPair) {
     const auto districts = [](const QString& city) {
         return QStringList{city + u"1区"_s, city + u"2区"_s, city + u"3区"_s};
     };
-    const JobQueuePlan plain = buildJobQueue({u"A"_s, u"B"_s}, {u"K"_s, u"L"_s}, false, districts);
-    EXPECT_EQ(plain.first.city, u"A"_s);
-    EXPECT_EQ(plain.first.keyword, u"K"_s);
-    EXPECT_EQ(plain.queued, (QStringList{u"A@@@@@@L"_s, u"B@@@@@@K"_s, u"B@@@@@@L"_s}));
-
-    const JobQueuePlan expanded = buildJobQueue({u"A"_s, u"B"_s}, {u"K"_s}, true, districts);
-    EXPECT_EQ(expanded.queued,
-              (QStringList{u"A@@@A1区@@@K"_s, u"A@@@A2区@@@K"_s, u"A@@@A3区@@@K"_s, u"B@@@@@@K"_s,
-                           u"B@@@B1区@@@K"_s, u"B@@@B2区@@@K"_s, u"B@@@B3区@@@K"_s}));
+    const auto texts = [](const QList<Job>& jobs) {
+        QStringList list;
+        for (const Job& job : jobs)
+            list << job.text() + u'#' + QString::number(job.number);
+        return list;
+    };
+    EXPECT_EQ(texts(buildRunJobs({u" A"_s, u" B"_s}, {u"K"_s, u"L"_s}, false, districts)),
+              (QStringList{u" A@@@@@@K#0"_s, u"A@@@@@@L#1"_s, u"B@@@@@@K#2"_s, u"B@@@@@@L#3"_s}));
+    EXPECT_EQ(texts(buildRunJobs({u"A"_s, u"B"_s}, {u"K"_s}, true, districts)),
+              (QStringList{u"A@@@@@@K#0"_s, u"A@@@A1区@@@K#1"_s, u"A@@@A2区@@@K#2"_s,
+                           u"A@@@A3区@@@K#3"_s, u"B@@@@@@K#4"_s, u"B@@@B1区@@@K#5"_s,
+                           u"B@@@B2区@@@K#6"_s, u"B@@@B3区@@@K#7"_s}));
 }
 
 TEST(RunController, TiandituStartQueuesTheOtherPairsAndRuns) {
@@ -44,7 +48,7 @@ TEST(RunController, TiandituStartQueuesTheOtherPairsAndRuns) {
     EXPECT_TRUE(core.panel().running());
     EXPECT_EQ(core.panel().state(), RunState::Running);
     EXPECT_EQ(core.source().id(), SourceId::Tianditu);
-    EXPECT_EQ(core.sourceLabel(), u"天地图"_s);
+    EXPECT_EQ(core.intake().sourceLabel(), u"天地图"_s);
     EXPECT_EQ(core.runTimer().interval(), 1000);
     EXPECT_EQ(core.slot(SlotRole::Primary).job.city, u"A"_s);
     EXPECT_EQ(core.slot(SlotRole::Primary).job.keyword, u"K"_s);
@@ -195,6 +199,34 @@ TEST(RunController, WithoutALiveBrowserTheSourceStaysAndNoPageLoads) {
     EXPECT_TRUE(f.primary.loads.isEmpty());
 }
 
+// The browser windows (and the browser's processes) are asked for by the first run of a source
+// that works through pages; a service source runs without them.
+TEST(RunController, OnlyASourceThatWorksThroughPagesAsksForTheBrowserWindows) {
+    CoreFixture f;
+    CollectorCore& core = f.core();
+    core.setBrowsers(nullptr, nullptr);
+    int asked = 0;
+    QObject::connect(&core.control(), &RunController::browsersNeeded, [&] {
+        ++asked;
+        core.setBrowsers(&f.primary, &f.secondary);
+    });
+    for (const SourceId service : {SourceId::Tencent, SourceId::Tianditu}) {
+        f.start(service, u"北京市"_s, u"餐饮"_s);
+        EXPECT_TRUE(core.panel().running());
+        core.control().stop();
+    }
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(core.browser(SlotRole::Primary), nullptr);
+
+    f.start(SourceId::Amap, u"北京市"_s, u"餐饮"_s);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(core.panel().running());
+    EXPECT_EQ(f.primary.loads, QStringList{u"html:about:blank"_s}) << "the run uses them at once";
+    core.control().stop();
+    f.start(SourceId::Mapbar, u"北京市"_s, u"餐饮"_s);
+    EXPECT_EQ(asked, 1) << "made once";
+}
+
 TEST(RunController, AmapStartLoadsTheLocalPage) {
     CoreFixture f;
     f.start(SourceId::Amap, u"北京市"_s, u"餐饮"_s);
@@ -243,7 +275,7 @@ TEST(RunController, ADamagedResumeRecordIsNotOfferedAndSaysWhy) {
     damaged.sourceNumber = 99;
     damaged.cities = QStringList{u"北京市"_s};
     damaged.keywords = QStringList{u"餐饮"_s};
-    f.core().resumeStore().saveRun(damaged, {u"北京市@@@@@@餐饮"_s});
+    f.core().store().saveRun(damaged, runJobsOf({u"北京市@@@@@@餐饮"_s}));
     EXPECT_EQ(f.core().control().unfinishedJobCount(), 0);
     EXPECT_EQ(f.messages,
               QStringList{u"上次采集的记录已损坏（数据源编号 99 无效），无法继续；已采集的数据没有改动"_s});

@@ -30,6 +30,7 @@ TEST(StorageFailure, FullDiskStopsTheRunAndCountsOnlyKeptRecords) {
     ASSERT_TRUE(core.panel().running());
     const Job job = f.primarySlot().job;
     core.offerRecord(job, {u"甲店"_s, u"13800000001"_s, u"一路1号"_s, {}, {}, {}});
+    ASSERT_TRUE(core.intake().flush()); // kept before the disk fills
     ASSERT_EQ(core.recordCount(), 1);
 
     ASSERT_TRUE(disk.fill()) << disk.whyNot().toStdString();

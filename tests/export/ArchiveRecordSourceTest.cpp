@@ -2,7 +2,7 @@
 
 #include "export/ArchiveRecordSource.h"
 #include "export/ExportJob.h"
-#include "store/JobQueueDb.h"
+#include "store/DatabaseTables.h"
 #include "store/RecordArchive.h"
 #include "store/SqliteConnection.h"
 
@@ -32,7 +32,7 @@ QStringList titles(const QList<CollectedRecord>& records) {
 TEST(ArchiveRecordSource, ReadsTheRecordsOfItsStartInPagesWithoutHoldingALock) {
     QTemporaryDir dir;
     const QString databaseFile = dir.filePath(u"dwz.db"_s);
-    JobQueueDb(databaseFile).createTables();
+    DatabaseTables::create(databaseFile);
     RecordArchive archive(databaseFile);
     for (const CollectedRecord& record : numberedRecords(5))
         archive.append(record);
@@ -59,7 +59,7 @@ TEST(ArchiveRecordSource, ReadsTheRecordsOfItsStartInPagesWithoutHoldingALock) {
 TEST(ArchiveRecordSource, ExportsTheSameBytesAsTheRecordsInMemory) {
     QTemporaryDir dir;
     const QString databaseFile = dir.filePath(u"dwz.db"_s);
-    JobQueueDb(databaseFile).createTables();
+    DatabaseTables::create(databaseFile);
     RecordArchive archive(databaseFile);
     QList<CollectedRecord> records = numberedRecords(3);
     records[1].x.clear();
@@ -81,7 +81,7 @@ TEST(ArchiveRecordSource, ExportsTheSameBytesAsTheRecordsInMemory) {
 TEST(ArchiveRecordSource, WritesStoredBytesThatAreNotUtf8AsTheyReadAsText) {
     QTemporaryDir dir;
     const QString databaseFile = dir.filePath(u"dwz.db"_s);
-    JobQueueDb(databaseFile).createTables();
+    DatabaseTables::create(databaseFile);
     SqliteConnection db(databaseFile);
     // A cut sequence, a lone continuation byte, an overlong slash, an encoded surrogate, a NUL in
     // the middle, a formula after a NUL, a comma after a bad byte, a four-byte character, and

@@ -1,6 +1,6 @@
 #include "ArchivedRecords.h"
 
-#include "store/JobQueueDb.h"
+#include "store/DatabaseTables.h"
 #include "store/RecordArchive.h"
 #include "store/SqliteConnection.h"
 
@@ -13,7 +13,7 @@ ArchivedRecords::ArchivedRecords(const QList<CollectedRecord>& records)
     : m_databaseFile(m_dir.filePath(u"dwz.db"_s)) {
     if (!m_dir.isValid())
         throw std::runtime_error("no temporary folder for dwz.db");
-    JobQueueDb(m_databaseFile).createTables();
+    DatabaseTables::create(m_databaseFile);
     RecordArchive archive(m_databaseFile);
     archive.append(std::span<const CollectedRecord>(records.constData(), size_t(records.size())));
 }

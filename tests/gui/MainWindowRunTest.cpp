@@ -3,7 +3,7 @@
 #include "gui/MainWindow.h"
 #include "gui/RunProgressView.h"
 #include "settings/AppSettings.h"
-#include "store/JobQueueDb.h"
+#include "store/DatabaseTables.h"
 #include "support/MapSim.h"
 #include "support/RecordingBrowser.h"
 
@@ -38,7 +38,7 @@ struct SimProgramFolder {
         if (!sim.writeHostsIni(folder.path()))
             return false;
         const QString db = QDir(folder.path()).filePath(u"dwz.db"_s);
-        JobQueueDb(db).createTables();
+        DatabaseTables::create(db);
         core = std::make_unique<CollectorCore>(
             CollectorCore::Paths{folder.path(), db, folder.path()}, settings);
         core->setBrowsers(&primary, &secondary);

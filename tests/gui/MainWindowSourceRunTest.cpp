@@ -6,7 +6,7 @@
 #include "core/CollectorCore.h"
 #include "gui/MainWindow.h"
 #include "settings/AppSettings.h"
-#include "store/JobQueueDb.h"
+#include "store/DatabaseTables.h"
 #include "support/MapSim.h"
 
 #include <QCheckBox>
@@ -43,7 +43,7 @@ TEST_P(MainWindowSourceRun, ARunThroughTheButtonsEndsByItselfWithTheShops) {
     ASSERT_TRUE(QFile::copy(QStringLiteral(DVZ_SOURCE_DIR "/resources/jqlite"),
                             folder.filePath(u"libs/jqlite"_s)));
     const QString db = QDir(folder.path()).filePath(u"dwz.db"_s);
-    JobQueueDb(db).createTables();
+    DatabaseTables::create(db);
     AppSettings settings;
     CollectorCore core({folder.path(), db, folder.path()}, settings);
     core.setClock(RunClock(0.3));

@@ -7,7 +7,7 @@
 #include "gui/MapTab.h"
 #include "settings/AppSettings.h"
 #include "sources/SourceCatalog.h"
-#include "store/JobQueueDb.h"
+#include "store/DatabaseTables.h"
 #include "store/RecordArchive.h"
 #include "support/RecordingBrowser.h"
 
@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_folder.isValid());
         m_db = QDir(m_folder.path()).filePath(u"dwz.db"_s);
-        JobQueueDb(m_db).createTables();
+        DatabaseTables::create(m_db);
         QDir(m_folder.path()).mkpath(u"app"_s);
         setTiles(u"http://127.0.0.1:9/{z}/{x}/{y}.png"_s);
         archive = std::make_unique<RecordArchive>(m_db);

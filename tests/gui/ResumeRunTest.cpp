@@ -4,7 +4,8 @@
 #include "net/ServiceHosts.h"
 #include "records/CollectedRecord.h"
 #include "store/RecordArchive.h"
-#include "store/ResumeStore.h"
+#include "store/RunStore.h"
+#include "support/JobTexts.h"
 #include "support/CoreFixture.h"
 #include "support/MapSim.h"
 
@@ -91,11 +92,10 @@ struct InterruptedRun {
         if (!QTest::qWaitFor([&] { return progress.finishedCount() >= finishedJobs; }, 60000))
             return false;
         const std::optional<StoredRun> run =
-            ResumeStore(first.core().paths().databaseFile).unfinishedRun();
+            RunStore(first.core().paths().databaseFile).unfinishedRun();
         if (!run)
             return false;
-        for (const StoredJob& job : run->unfinished)
-            unfinished << job.text.split(u"@@@"_s).join(u' ').simplified();
+        unfinished = searchWordsOf(run->unfinished);
         // Finished means completed, not taken: the job in hand is still open.
         EXPECT_EQ(unfinished, allJobs().mid(progress.finishedCount()));
         return true;
@@ -157,13 +157,13 @@ TEST(ResumeAtStart, YesContinuesWithTheUnfinishedJobsAndEndsAsAnUninterruptedRun
     EXPECT_EQ(next.core().control().unfinishedJobCount(), 0);
 }
 
-TEST(ResumeAtStart, NoLeavesQueueAndRecordsAsTheyAreAndIsNotAskedAgain) {
+TEST(ResumeAtStart, NoForgetsTheRunKeepsTheRecordsAndIsNotAskedAgain) {
     InterruptedRun interrupted;
     ASSERT_TRUE(interrupted.leave(2));
     interrupted.sim.clearRequests();
 
     ProgramStart next(interrupted.folder.path(), interrupted.sim);
-    const QStringList queued = next.queuedJobs();
+    const QStringList queued = next.storedJobs();
     const QStringList rows = next.archivedRows();
     ASSERT_FALSE(queued.isEmpty());
     QStringList questions;
@@ -179,7 +179,7 @@ TEST(ResumeAtStart, NoLeavesQueueAndRecordsAsTheyAreAndIsNotAskedAgain) {
     EXPECT_TRUE(panel.keywordMemo.isEmpty());
     QTest::qWait(300);
     EXPECT_TRUE(interrupted.sim.requests().isEmpty()) << "nothing runs";
-    EXPECT_EQ(next.queuedJobs(), queued) << "the queue is left as it was";
+    EXPECT_TRUE(next.storedJobs().isEmpty()) << "the run's record, its jobs with it, is forgotten";
     EXPECT_EQ(next.archivedRows(), rows);
 
     offerToResume(next.core().control(), answerNo);

@@ -3,7 +3,7 @@
 #include "gui/MainWindow.h"
 #include "settings/AppSettings.h"
 #include "store/DbError.h"
-#include "store/JobQueueDb.h"
+#include "store/DatabaseTables.h"
 #include "store/SqliteConnection.h"
 #include "store/SqliteStatement.h"
 #include "support/SmallDisk.h"
@@ -227,7 +227,7 @@ TEST(Startup, ADamagedDatabaseIsKeptAsideAndReplaced) {
     damaged.write(garbage);
     damaged.close();
     try {
-        JobQueueDb(database).createTables();
+        DatabaseTables::create(database);
         FAIL() << "a damaged file opened as a database";
     } catch (const DbError& error) {
         EXPECT_TRUE(error.isDamagedFile()) << error.code();
@@ -239,7 +239,7 @@ TEST(Startup, ADamagedDatabaseIsKeptAsideAndReplaced) {
     ASSERT_FALSE(aside.isEmpty());
     EXPECT_TRUE(aside.startsWith(database + u".damaged-"_s));
     EXPECT_EQ(readAll(aside), garbage);
-    JobQueueDb(database).createTables();
+    DatabaseTables::create(database);
     EXPECT_EQ(schema(database).size(), 3);
 }
 

@@ -2,7 +2,7 @@
 #include "sources/amap/AmapDriver.h"
 #include "common/Platform.h"
 #include "sources/amap/AmapScripts.h"
-#include "store/JobQueueDb.h"
+#include "support/JobTexts.h"
 #include "support/CoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -137,7 +137,7 @@ TEST(AmapDriver, AnAreaIsSearchedAroundItsCentreForItsCity) {
 // dropped, the page is told to drop an answer still on its way, and one already sent is ignored.
 TEST(AmapDriver, AreasOfAnEndedJobAreNotSearchedForTheNext) {
     AmapCore f;
-    f.core().db().queueJobs(1, {u"上海市@@@@@@酒店"_s});
+    f.core().queueJobs(jobsOf({u"上海市@@@@@@酒店"_s}));
     f.primarySlot().step = AmapDriver::AreaListWanted;
     f.tick();
     ASSERT_EQ(f.primary.scripts, QStringList{AmapScripts::areaList(u"北京市"_s)});
@@ -162,7 +162,7 @@ TEST(AmapDriver, AreasOfAnEndedJobAreNotSearchedForTheNext) {
 TEST(AmapDriver, AJobEndsAtStepTwentyOrWhenNoAreaIsLeft) {
     for (int step : {20, 3}) {
         AmapCore f;
-        f.core().db().queueJobs(1, {u"上海市@@@@@@酒店"_s});
+        f.core().queueJobs(jobsOf({u"上海市@@@@@@酒店"_s}));
         f.primarySlot().step = step;
         f.driver.setPage(7);
         f.tick();
@@ -200,7 +200,7 @@ TEST(AmapDriver, EveryThreeMinutesATickOnlyReloadsTheStartPage) {
 
 TEST(AmapDriver, CountWatchdogEndsAJobAfterThirtyOneQuietTicks) {
     AmapCore f;
-    f.core().db().queueJobs(1, {u"上海市@@@@@@酒店"_s});
+    f.core().queueJobs(jobsOf({u"上海市@@@@@@酒店"_s}));
     f.primarySlot().step = 1;
     int ticks = 0;
     while (f.primarySlot().job.city == u"北京市"_s && ticks < 50) {

@@ -1,7 +1,7 @@
 // The Baidu driver's tick and its capture rule, against recording browser windows.
 #include "sources/baidu/BaiduDriver.h"
 #include "sources/baidu/BaiduSearchPages.h"
-#include "store/JobQueueDb.h"
+#include "support/JobTexts.h"
 #include "support/CoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +75,7 @@ TEST(BaiduDriver, AMissingLibraryIsInjectedAndTheSearchRetried) {
 
 TEST(BaiduDriver, ASinglePageJobEndsAtStepNineteen) {
     BaiduCore f;
-    f.core().db().queueJobs(3, {u"北京市@@@西城区@@@咖啡"_s});
+    f.core().queueJobs(jobsOf({u"北京市@@@西城区@@@咖啡"_s}));
     f.primarySlot().step = 19;
     f.driver.tick();
     EXPECT_EQ(f.primarySlot().job.district, u"西城区"_s);

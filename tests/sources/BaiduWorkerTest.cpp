@@ -99,7 +99,7 @@ struct BaiduRun : CoreFixture {
         hosts.setBase(u"baidu"_s, service.base());
         core().setHosts(hosts);
         core().panel().setState(RunState::Running);
-        core().setSourceLabel(u"百度"_s);
+        core().intake().setSourceLabel(u"百度"_s);
         selectSource(SourceId::Baidu);
         primarySlot().job = {u"北京市"_s, u"东城区"_s, u"咖啡"_s};
         primarySlot().step = 16;

@@ -108,7 +108,7 @@ TEST(StopAndClear, StopEndsAPageOnItsWayWithinASecond) {
 TEST(StopAndClear, ADatabaseFailureInATickStopsTheRunWithAMessage) {
     SimRun f;
     f.start(SourceId::Tianditu, u"广州市\n许昌市"_s, u"餐饮"_s);
-    SqliteConnection(f.core().paths().databaseFile).exec(u"DROP TABLE keywordMeta"_s);
+    SqliteConnection(f.core().paths().databaseFile).exec(u"DROP TABLE runJob"_s);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !f.core().panel().running(); }, 30000));
     ASSERT_EQ(f.messages.size(), 1);
     EXPECT_TRUE(f.messages.first().startsWith(u"采集出错，已停止："_s))

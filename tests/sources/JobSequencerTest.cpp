@@ -4,7 +4,7 @@
 #include "sources/SourceDriver.h"
 #include "sources/amap/AmapDriver.h"
 #include "sources/tianditu/TiandituDriver.h"
-#include "store/JobQueueDb.h"
+#include "support/JobTexts.h"
 #include "support/CoreFixture.h"
 
 #include <QTimer>
@@ -21,7 +21,7 @@ struct RunningCore : CoreFixture {
         c.panel().setState(RunState::Running);
         selectSource(source);
         primarySlot().job = Job{u"甲市"_s, QString(), u"餐饮"_s};
-        c.db().queueJobs(SourceCatalog::number(source), queue);
+        c.queueJobs(jobsOf(queue));
     }
     SourceDriver& driver() { return *core().source().driver(); }
 };
@@ -96,13 +96,6 @@ TEST(JobSequencer, CompletionInstallsTheNextJobAndEndsOnAnEmptyQueue) {
     EXPECT_EQ(f.primarySlot().step, 999);
     EXPECT_FALSE(f.core().panel().running());
     EXPECT_EQ(f.core().panel().status, u"已完成"_s);
-}
-
-TEST(JobSequencer, AJobTextOfTwoPartsEndsTheSlotLikeAnEmptyQueue) {
-    RunningCore f(SourceId::Tianditu, {u"乙市@@@餐饮"_s, u"丙市@@@@@@餐饮"_s});
-    f.driver().completeJob();
-    EXPECT_EQ(f.primarySlot().step, 999);
-    EXPECT_FALSE(f.core().panel().running());
 }
 
 TEST(JobSequencer, ATwoSlotSourceStopsOnlyWhenBothSlotsAreDone) {

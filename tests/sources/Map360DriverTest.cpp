@@ -1,6 +1,6 @@
 // The 360 driver's two slots against recording browser windows.
 #include "sources/map360/Map360Driver.h"
-#include "store/JobQueueDb.h"
+#include "support/JobTexts.h"
 #include "support/CoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ struct Map360Core : CoreFixture {
         core().panel().setState(RunState::Running);
         selectSource(SourceId::Map360);
         primarySlot().job = {u"许昌市"_s, QString(), u"超市"_s};
-        core().db().queueJobs(2, queue);
+        core().queueJobs(jobsOf(queue));
     }
     // The secondary window reports the end of its page load.
     void secondaryPageLoaded() {

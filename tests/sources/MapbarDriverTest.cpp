@@ -1,6 +1,6 @@
 // The Mapbar driver's tick against a recording browser.
 #include "sources/mapbar/MapbarDriver.h"
-#include "store/JobQueueDb.h"
+#include "support/JobTexts.h"
 #include "support/CoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +85,7 @@ TEST(MapbarDriver, EachStepHasItsAction) {
 // completion blanks the page and the next tick loads the next job.
 TEST(MapbarDriver, TheWatchdogEndsAJobOnItsSixthTickWithoutNewTitles) {
     MapbarCore f;
-    f.core().db().queueJobs(6, {u"许昌市@@@魏都区@@@超市"_s});
+    f.core().queueJobs(jobsOf({u"许昌市@@@魏都区@@@超市"_s}));
     f.primarySlot().step = 1;
     f.primarySlot().lastRowTitle = u"许昌便民超市(第23店)"_s;
     f.primarySlot().lastCheckedRowTitle = f.primarySlot().lastRowTitle;

@@ -1,6 +1,6 @@
 // The Sogou driver's step machine over both slots, against recording browser windows.
 #include "sources/sogou/SogouDriver.h"
-#include "store/JobQueueDb.h"
+#include "support/JobTexts.h"
 #include "support/CoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ struct SogouCore : CoreFixture {
         core().setLogSink([this](const QString& line) { log << line; });
         selectSource(SourceId::Sogou);
         primarySlot().job = kJob;
-        core().db().queueJobs(4, queue);
+        core().queueJobs(jobsOf(queue));
     }
     SogouDriver& driver = static_cast<SogouDriver&>(*core().source().driverOf(SourceId::Sogou));
     QStringList log;

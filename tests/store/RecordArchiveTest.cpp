@@ -1,6 +1,7 @@
 #include "store/RecordArchive.h"
 #include "store/DbError.h"
-#include "store/JobQueueDb.h"
+#include "store/DatabaseTables.h"
+#include "store/RunStore.h"
 #include "store/SqliteConnection.h"
 
 #include <QTemporaryDir>
@@ -33,7 +34,7 @@ protected:
 };
 
 TEST_F(RecordArchiveTest, KeepsRecordsInOrderWithTheirDay) {
-    JobQueueDb(databaseFile()).createTables();
+    DatabaseTables::create(databaseFile());
     RecordArchive archive(databaseFile());
     const QList<CollectedRecord> stored = {sampleRecord(u"甲店 \"老字号\""_s),
                                            sampleRecord(u"O'Brien 酒吧"_s),
@@ -55,14 +56,13 @@ TEST_F(RecordArchiveTest, KeepsRecordsInOrderWithTheirDay) {
     EXPECT_FALSE(days.step());
 }
 
-TEST_F(RecordArchiveTest, SeesTheQueueClearFromAnotherConnection) {
-    JobQueueDb db(databaseFile());
-    db.createTables();
+TEST_F(RecordArchiveTest, SeesTheClearOfTheRunStoreFromAnotherConnection) {
+    DatabaseTables::create(databaseFile());
     RecordArchive archive(databaseFile());
     archive.append(sampleRecord(u"旧店"_s));
     EXPECT_EQ(archive.count(), 1);
 
-    db.clearAll(); // its own connection, while the archive keeps one open
+    RunStore(databaseFile()).clearAll(); // its own connection, while the archive keeps one open
     EXPECT_EQ(archive.count(), 0);
     EXPECT_TRUE(archive.readAll().isEmpty());
 
@@ -77,7 +77,7 @@ TEST_F(RecordArchiveTest, RaisesWhileTheTableIsMissingAndRecoversOnceItExists) {
     EXPECT_THROW(archive.append(sampleRecord(u"甲店"_s)), DbError);
     EXPECT_THROW(archive.count(), DbError);
 
-    JobQueueDb(databaseFile()).createTables();
+    DatabaseTables::create(databaseFile());
     archive.append(sampleRecord(u"甲店"_s));
     EXPECT_EQ(archive.count(), 1);
 }
@@ -85,7 +85,7 @@ TEST_F(RecordArchiveTest, RaisesWhileTheTableIsMissingAndRecoversOnceItExists) {
 // Many records go in several statements of one transaction: a failure in a later statement
 // undoes the rows of the earlier ones too.
 TEST_F(RecordArchiveTest, StoresManyRecordsAllOrNone) {
-    JobQueueDb(databaseFile()).createTables();
+    DatabaseTables::create(databaseFile());
     SqliteConnection(databaseFile())
         .exec(u"CREATE TRIGGER refuse BEFORE INSERT ON ditudata WHEN NEW.title = '坏' "
               u"BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);

@@ -1,2 +1,2 @@
-dvz_add_test(store_test SOURCES store/JobQueueDbTest.cpp store/RecordArchiveTest.cpp
-    store/ArchiveWriterTest.cpp)
+dvz_add_test(store_test SOURCES store/RunStoreTest.cpp store/RecordArchiveTest.cpp
+    store/RunWriterTest.cpp)

@@ -2,7 +2,8 @@
 
 #include "core/RunController.h"
 #include "core/StartupChecks.h"
-#include "store/JobQueueDb.h"
+#include "store/DatabaseTables.h"
+#include "store/RunStore.h"
 #include "store/SqliteConnection.h"
 #include "store/SqliteStatement.h"
 
@@ -12,7 +13,7 @@
 CoreFixture::CoreFixture(const QString& folder)
     : m_folder(folder.isEmpty() ? m_dir.path() : folder) {
     const QString db = QDir(m_folder).filePath(QStringLiteral("dwz.db"));
-    JobQueueDb(db).createTables();
+    DatabaseTables::create(db);
     StartupChecks::writeDivisionListIfUnusable(m_folder);
     m_core =
         std::make_unique<CollectorCore>(CollectorCore::Paths{m_folder, db, m_folder}, m_settings);
@@ -31,12 +32,17 @@ void CoreFixture::start(SourceId source, const QString& cities, const QString& k
 }
 
 QStringList CoreFixture::queuedJobs() const {
-    SqliteConnection connection(m_core->paths().databaseFile);
-    SqliteStatement query =
-        connection.prepare(QStringLiteral("SELECT keyword FROM keywordMeta ORDER BY id"));
     QStringList jobs;
-    while (query.step())
-        jobs << query.columnText(0);
+    for (const Job& job : m_core->queuedJobs())
+        jobs << job.text();
+    return jobs;
+}
+
+QStringList CoreFixture::storedJobs() const {
+    QStringList jobs;
+    if (const std::optional<StoredRun> run = m_core->store().unfinishedRun())
+        for (const Job& job : run->unfinished)
+            jobs << job.text();
     return jobs;
 }
 

@@ -32,8 +32,10 @@ public:
 
     // Sets the memos and the source radio, then presses the start button.
     void start(SourceId source, const QString& cities, const QString& keywords);
-    // Every queued job text (taken or not) in queue order.
+    // The run's queued job texts, in queue order.
     QStringList queuedJobs() const;
+    // The stored run's unfinished jobs (what a continuation would run), as job texts.
+    QStringList storedJobs() const;
     // Messages the core asked the window to show.
     QStringList messages;
 

@@ -1,6 +1,8 @@
-#include "store/ArchiveWriter.h"
-#include "store/JobQueueDb.h"
+#include "store/RunWriter.h"
+#include "store/DatabaseTables.h"
 #include "store/RecordArchive.h"
+#include "store/RunStore.h"
+#include "store/SqliteConnection.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -23,14 +25,14 @@ QStringList storedTitles(const QString& databaseFile) {
     return titles;
 }
 
-TEST(ArchiveWriter, WritesEverySubmittedRecordOnceInOrder) {
+TEST(RunWriter, WritesEverySubmittedRecordOnceInOrder) {
     QTemporaryDir dir;
     const QString databaseFile = dir.filePath(u"dwz.db"_s);
-    JobQueueDb(databaseFile).createTables();
+    DatabaseTables::create(databaseFile);
     QStringList submitted;
-    ArchiveWriter::Outcome outcome;
+    RunWriter::Outcome outcome;
     {
-        ArchiveWriter writer(databaseFile, {});
+        RunWriter writer(databaseFile, {});
         for (int batch = 0; batch < 60; ++batch) {
             std::vector<CollectedRecord> records;
             for (int i = 0; i < 7; ++i) {
@@ -41,7 +43,7 @@ TEST(ArchiveWriter, WritesEverySubmittedRecordOnceInOrder) {
             if (batch % 20 == 0) // some outcomes are taken midway, the rest at the end
                 outcome.written += writer.take(false).written;
         }
-        const ArchiveWriter::Outcome last = writer.take(true);
+        const RunWriter::Outcome last = writer.take(true);
         outcome.written += last.written;
         EXPECT_FALSE(last.failure);
     }
@@ -51,30 +53,66 @@ TEST(ArchiveWriter, WritesEverySubmittedRecordOnceInOrder) {
 
 // Records submitted after a failed write are dropped with it until the failure is taken, so
 // nothing after a failure can be reported as kept; afterwards writing goes on.
-TEST(ArchiveWriter, AFailedWriteDropsWhatFollowsItUntilTheFailureIsTaken) {
+TEST(RunWriter, AFailedWriteDropsWhatFollowsItUntilTheFailureIsTaken) {
     QTemporaryDir dir;
     const QString databaseFile = dir.filePath(u"dwz.db"_s); // no tables yet: writes fail
     std::promise<void> firstWriteEnded;
     bool signalled = false;
-    ArchiveWriter writer(databaseFile, [&] {
+    RunWriter writer(databaseFile, [&] {
         if (!std::exchange(signalled, true))
             firstWriteEnded.set_value();
     });
     writer.submit({record(u"甲"_s)});
     firstWriteEnded.get_future().wait();
-    JobQueueDb(databaseFile).createTables();
+    DatabaseTables::create(databaseFile);
     writer.submit({record(u"乙"_s)}); // follows the failure: dropped
 
-    const ArchiveWriter::Outcome failed = writer.take(true);
+    const RunWriter::Outcome failed = writer.take(true);
     EXPECT_EQ(failed.written, 0u);
     ASSERT_TRUE(failed.failure);
     EXPECT_TRUE(failed.failure->contains(u"ditudata"_s)) << failed.failure->toStdString();
 
     writer.submit({record(u"丙"_s)});
-    const ArchiveWriter::Outcome written = writer.take(true);
+    const RunWriter::Outcome written = writer.take(true);
     EXPECT_EQ(written.written, 1u);
     EXPECT_FALSE(written.failure);
     EXPECT_EQ(storedTitles(databaseFile), QStringList{u"丙"_s});
+}
+
+// A job's finished mark is committed in the transaction of the records handed over before it
+// or in a later one: a kill can lose the mark of a job whose records are kept, never the other
+// way. A mark that cannot be written fails its transaction: whatever records went with it are
+// reported lost, and exactly the records reported written are stored.
+TEST(RunWriter, AFinishedMarkIsWrittenWithOrAfterTheRecordsBeforeIt) {
+    QTemporaryDir dir;
+    const QString databaseFile = dir.filePath(u"dwz.db"_s);
+    DatabaseTables::create(databaseFile);
+    StoredRun run;
+    run.sourceNumber = 1;
+    run.cities = {u"北京市"_s};
+    run.keywords = {u"餐饮"_s};
+    RunStore(databaseFile).saveRun(run, {Job{u"北京市"_s, {}, u"餐饮"_s, 0},
+                                         Job{u"北京市"_s, {}, u"超市"_s, 1}});
+    RunWriter writer(databaseFile, {});
+    writer.submit({record(u"甲"_s)});
+    writer.markFinished(0);
+    const RunWriter::Outcome first = writer.take(true);
+    EXPECT_EQ(first.written, 1u);
+    EXPECT_FALSE(first.failure);
+    {
+        SqliteConnection db(databaseFile);
+        SqliteStatement finished = db.prepare(u"SELECT number FROM runJob WHERE finished = 1"_s);
+        ASSERT_TRUE(finished.step());
+        EXPECT_EQ(finished.columnInt64(0), 0);
+        EXPECT_FALSE(finished.step());
+        db.exec(u"DROP TABLE runJob"_s);
+    }
+    writer.submit({record(u"乙"_s)});
+    writer.markFinished(1);
+    const RunWriter::Outcome failed = writer.take(true);
+    ASSERT_TRUE(failed.failure);
+    EXPECT_TRUE(failed.failure->contains(u"runJob"_s)) << failed.failure->toStdString();
+    EXPECT_EQ(storedTitles(databaseFile).size(), 1 + qsizetype(failed.written));
 }
 
 } // namespace

@@ -10,14 +10,16 @@ class PrimaryBrowserWindow;
 class SecondaryBrowserWindow;
 class QWebEngineView;
 
-// The two hidden browser windows of a command-line run, made known to the core while they
-// live. They use a private profile whose cache stays in the run's own folder.
-class CliBrowsers {
+// The two hidden browser windows of the sources that work through pages, made known to the core
+// while they live. They start the browser's processes, so they are made only when a run of such
+// a source starts. A named profile keeps its data on disk, its cache in cacheFolder; without a
+// name the profile keeps nothing but that cache.
+class HiddenBrowsers {
 public:
-    CliBrowsers(CollectorCore& core, const QString& cacheFolder);
-    ~CliBrowsers();
-    CliBrowsers(const CliBrowsers&) = delete;
-    CliBrowsers& operator=(const CliBrowsers&) = delete;
+    HiddenBrowsers(CollectorCore& core, const QString& profileName, const QString& cacheFolder);
+    ~HiddenBrowsers();
+    HiddenBrowsers(const HiddenBrowsers&) = delete;
+    HiddenBrowsers& operator=(const HiddenBrowsers&) = delete;
 
 private:
     CollectorCore& m_core;

@@ -1,4 +1,4 @@
-#include "cli/CliBrowsers.h"
+#include "gui/HiddenBrowsers.h"
 
 #include "browser/BrowserRuntime.h"
 #include "browser/PrimaryBrowserWindow.h"
@@ -9,8 +9,11 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
-CliBrowsers::CliBrowsers(CollectorCore& core, const QString& cacheFolder)
-    : m_core(core), m_profile(std::make_unique<QWebEngineProfile>()) {
+HiddenBrowsers::HiddenBrowsers(CollectorCore& core, const QString& profileName,
+                               const QString& cacheFolder)
+    : m_core(core), m_profile(profileName.isEmpty()
+                                  ? std::make_unique<QWebEngineProfile>()
+                                  : std::make_unique<QWebEngineProfile>(profileName)) {
     BrowserRuntime::setUp(m_profile.get(), cacheFolder);
     m_primary = std::make_unique<PrimaryBrowserWindow>(m_profile.get());
     m_secondary = std::make_unique<SecondaryBrowserWindow>(core.scriptFolder(), m_profile.get());
@@ -23,7 +26,7 @@ CliBrowsers::CliBrowsers(CollectorCore& core, const QString& cacheFolder)
     m_core.setBrowsers(m_primary.get(), m_secondary.get());
 }
 
-CliBrowsers::~CliBrowsers() {
+HiddenBrowsers::~HiddenBrowsers() {
     m_core.setBrowsers(nullptr, nullptr);
     m_secondaryView.reset();
     m_primaryView.reset();
