@@ -42,7 +42,7 @@ void ActiveSource::frameLoaded(SlotRole window, BrowserSlot& browser, const QStr
     if (window == SlotRole::Primary)
         m_context.log(QStringLiteral("Chromium1LoadEnd1"));
     JobSlot& primary = m_context.slot(SlotRole::Primary);
-    if (primary.step < 1)
+    if (primary.step < SlotStep::Begin)
         ++primary.step;
     if (SourceDriver* d = driver())
         d->onFrameLoaded(window, browser, frameKey);

@@ -19,7 +19,7 @@ void JobSequencer::completePrimaryJob(SourceDriver& driver) {
     m_context.log(QStringLiteral("getKeyword= ") + (taken ? taken->text() : QString()));
     if (taken) {
         slot.job = *taken;
-        slot.step = 1;
+        slot.step = SlotStep::Begin;
         driver.beginJob();
         m_context.log(QStringLiteral("dataCountLabel.Caption:") +
                       QString::number(m_context.recordCount()));

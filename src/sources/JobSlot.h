@@ -7,6 +7,7 @@
 // Step values every source shares; each driver names its own steps beside these.
 namespace SlotStep {
 inline constexpr int Loading = -2;   // the page is loading; page steps are ignored
+inline constexpr int Begin = 1;      // the job's page is ready: the driver takes its first step
 inline constexpr int LibraryMissing = 20; // the page has no script library under the name $j
 inline constexpr int Finished = 999; // the queue is empty for this slot
 } // namespace SlotStep

@@ -6,7 +6,7 @@ namespace TitleWatchdog {
 
 bool tick(JobSlot& slot, int limit, const std::function<void(int deadTicks)>& counted) {
     constexpr int WaitTicksBeforeCounting = 12;
-    if (slot.step > 0) {
+    if (slot.step >= SlotStep::Begin) {
         slot.waitTicks = 0;
     } else {
         ++slot.waitTicks;

@@ -45,7 +45,7 @@ void TwoSlotBrowserDriver::completeSecondaryJob() {
             m_secondaryPageLoading = true;
             browser->loadAddress(startPageAddress());
         } else {
-            secondary.step = 1;
+            secondary.step = SlotStep::Begin;
         }
         secondaryJobInstalled();
     }
@@ -65,5 +65,5 @@ void TwoSlotBrowserDriver::onFrameLoaded(SlotRole window, BrowserSlot& browser,
     m_secondaryPageLoading = false;
     JobSlot& secondary = slot(SlotRole::Secondary);
     if (secondary.step == SlotStep::Loading)
-        secondary.step = 1;
+        secondary.step = SlotStep::Begin;
 }
