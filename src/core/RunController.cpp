@@ -424,6 +424,8 @@ void RunController::clearRecords() {
         return;
     }
     m_core.intake().flush(); // late records first, so the delete below finds no open batch
+    if (!confirmClear())
+        return;
     m_core.records().resetToEmpty();
     m_core.records().setRowCounter(0);
     m_core.intake().resetIndex();
@@ -439,6 +441,28 @@ void RunController::clearRecords() {
     }
     // Without its records a continued run would be incomplete.
     discardUnfinishedRun();
+}
+
+// The archive keeps every record since the last clear, far more than the grid shows: deleting
+// them may lose days of collection that were never exported.
+bool RunController::confirmClear() {
+    if (!m_clearConfirmation)
+        return true;
+    qint64 kept = 0;
+    try {
+        kept = m_core.archive().count();
+    } catch (const std::exception& e) {
+        // The count did not read, yet the records may still be there: ask all the same.
+        m_core.log(QStringLiteral("archive count failed: ") + QString::fromUtf8(e.what()));
+        return m_clearConfirmation(
+            QStringLiteral("将删除已采集的全部数据（未导出的数据也会删除），是否继续？"));
+    }
+    return kept == 0 || m_clearConfirmation(clearQuestion(kept));
+}
+
+QString RunController::clearQuestion(qint64 keptRecords) {
+    return QStringLiteral("将删除已采集的 %1 条数据（未导出的数据也会删除），是否继续？")
+        .arg(keptRecords);
 }
 
 void RunController::requestExport() {
