@@ -4,6 +4,7 @@
 #include "browser/PrimaryBrowserWindow.h"
 #include "browser/SecondaryBrowserWindow.h"
 #include "common/Platform.h"
+#include "common/UiLanguage.h"
 #include "core/CollectorCore.h"
 #include "core/RunController.h"
 #include "core/StartupChecks.h"
@@ -120,6 +121,8 @@ int runProgram(int argc, char** argv) {
     BrowserRuntime::prepareBeforeApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("提示"));
+    UiLanguage::useChineseLocale();
+    UiLanguage::installQtTranslations(app);
     for (;;) {
         try {
             return runWindows(app);
