@@ -100,7 +100,10 @@ QString HelpTable::text(int lineWidth) const {
         const QString names = spaces(kIndent) + row.names;
         const int namesEnd = kIndent + displayWidth(row.names);
         qsizetype first = 0;
-        if (namesEnd + kGap <= column) {
+        if (lines.constFirst().isEmpty()) {
+            out << names;
+            first = 1;
+        } else if (namesEnd + kGap <= column) {
             out << names + spaces(column - namesEnd) + lines.constFirst();
             first = 1;
         } else {
