@@ -2,6 +2,7 @@
 
 #include "browser/BrowserRuntime.h"
 #include "common/Platform.h"
+#include "common/UiLanguage.h"
 #include "core/CollectorCore.h"
 #include "core/RunController.h"
 #include "core/StartupChecks.h"
@@ -112,6 +113,8 @@ int runProgram(int argc, char** argv) {
     BrowserRuntime::prepareBeforeApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("提示"));
+    UiLanguage::useChineseLocale();
+    UiLanguage::installQtTranslations(app);
     for (;;) {
         try {
             return runWindows(app);

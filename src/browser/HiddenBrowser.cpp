@@ -3,6 +3,7 @@
 #include "browser/BrowserEventReceiver.h"
 #include "browser/PageBridge.h"
 #include "browser/SilentPage.h"
+#include "net/NetworkErrorText.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -60,12 +61,14 @@ void HiddenBrowser::checkLoad(const QWebEngineLoadingInfo& info) {
     if (info.errorDomain() == QWebEngineLoadingInfo::CertificateErrorDomain) {
         const QString why = m_page->lastCertificateError();
         reportFailure({PageFailure::Kind::PageLoad, 0, false, info.url().toString(),
-                       why.isEmpty() ? info.errorString() : why, true});
+                       why.isEmpty() ? NetworkErrorText::pageLoadFailure(info.errorCode()) : why,
+                       true});
         return;
     }
     const bool httpError = info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain;
     reportFailure({PageFailure::Kind::PageLoad, httpError ? info.errorCode() : 0, false,
-                   info.url().toString(), httpError ? QString() : info.errorString()});
+                   info.url().toString(),
+                   httpError ? QString() : NetworkErrorText::pageLoadFailure(info.errorCode())});
 }
 
 void HiddenBrowser::reportFailure(const PageFailure& failure) {

@@ -1,12 +1,14 @@
 #include "browser/SilentPage.h"
 
+#include "net/NetworkErrorText.h"
+
 #include <QWebEngineCertificateError>
 
 SilentPage::SilentPage(QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(profile, parent) {
     connect(this, &QWebEnginePage::certificateError, this,
             [this](const QWebEngineCertificateError& error) {
-                m_lastCertificateError = error.description();
+                m_lastCertificateError = NetworkErrorText::pageLoadFailure(int(error.type()));
                 // The answer goes through a copy: the signal hands out a const reference.
                 QWebEngineCertificateError answer = error;
                 answer.rejectCertificate();

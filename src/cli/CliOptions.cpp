@@ -1,5 +1,7 @@
 #include "cli/CliOptions.h"
 
+#include "cli/HelpTable.h"
+
 #include "export/ExportError.h"
 #include "export/RowsPerFile.h"
 #include "sources/SourceCatalog.h"
@@ -33,46 +35,75 @@ struct Refusal {
     QString message;
 };
 
+// One option of the tool: its names, the placeholder of its value (empty for a switch) and what
+// it does. The parser and the help text both read this table.
+struct OptionSpec {
+    QStringList names;
+    QString valueName;
+    QString description;
+};
+
+const QList<OptionSpec>& optionSpecs() {
+    static const QList<OptionSpec> specs = {
+        {{u"h"_s, u"help"_s}, {}, u"显示本帮助，然后退出"_s},
+        {{u"source"_s},
+         u"名称"_s,
+         u"数据源（必填）：amap|360|baidu|sogou|tencent|mapbar|tianditu"_s},
+        {{u"city"_s}, u"城市"_s, u"城市，可重复；每个是城市框里的一行"_s},
+        {{u"keyword"_s}, u"关键词"_s, u"行业关键词，可重复；每个是关键词框里的一行"_s},
+        {{u"no-county-level"_s}, {}, u"不采集到县级（只展开市辖区）"_s},
+        {{u"no-landline"_s}, {}, u"不要座机"_s},
+        {{u"keep-no-contact"_s}, {}, u"保留没有联系方式的数据"_s},
+        {{u"exclude-title"_s}, u"文字"_s, u"标题排除词"_s},
+        {{u"exclude-address"_s}, u"文字"_s, u"地址排除词"_s},
+        {{u"dedup"_s}, u"方式"_s, u"去重方式：title 或 phone（默认 title）"_s},
+        {{u"key"_s}, u"KEY"_s, u"腾讯地图 key"_s},
+        {{u"hosts"_s}, u"文件"_s, u"服务地址文件（格式同 app/hosts.ini）"_s},
+        {{u"out"_s}, u"文件"_s, u"导出文件，格式按扩展名：.xlsx .csv .vcf .txt"_s},
+        {{u"rows-per-file"_s}, u"N"_s, u"每个文件的数据条数（默认 20000）"_s},
+        {{u"title-prefix"_s}, u"文字"_s, u"标题加个前缀"_s},
+        {{u"dry-run"_s}, {}, u"只列出当前任务和排队的全部任务，每行一个，然后退出"_s},
+        {{u"check-update"_s},
+         u"URL"_s,
+         u"检查该地址的升级信息（UpdateInfo.xml）是否有新版本，然后退出"_s},
+        {{u"update"_s}, u"URL"_s, u"按该地址的升级信息升级程序文件，然后退出"_s},
+        {{u"program-folder"_s},
+         u"文件夹"_s,
+         u"--update 升级的程序文件夹（默认：已安装程序的文件夹）"_s},
+        {{u"export-from"_s},
+         u"文件"_s,
+         u"不采集，把导出失败时保留的数据库（dwz.db）再次导出到 --out"_s},
+        {{u"workspace"_s},
+         u"文件夹"_s,
+         u"工作文件夹：采集的文件（dwz.db 等）保存在这里，下次调用仍可使用（默认：用完即删的临时文件夹）"_s},
+        {{u"resume"_s},
+         {},
+         u"继续工作文件夹里上次没有完成的采集（需同时指定 --workspace）：数据源、城市、关键词和"
+         "过滤条件都取自上次，只执行没有完成的任务，已采集的数据保留并继续去重"_s},
+    };
+    return specs;
+}
+
 void addOptions(QCommandLineParser& parser) {
-    parser.setApplicationDescription(
-        u"按城市和行业关键词从地图数据源采集商家信息，并导出到文件。"_s);
-    parser.addHelpOption();
-    const auto value = [&parser](const QString& name, const QString& text, const QString& hint) {
-        parser.addOption(QCommandLineOption(name, text, hint));
-    };
-    const auto flag = [&parser](const QString& name, const QString& text) {
-        parser.addOption(QCommandLineOption(name, text));
-    };
-    value(u"source"_s, u"数据源（必填）：amap|360|baidu|sogou|tencent|mapbar|tianditu"_s,
-          u"名称"_s);
-    value(u"city"_s, u"城市，可重复；每个是城市框里的一行"_s, u"城市"_s);
-    value(u"keyword"_s, u"行业关键词，可重复；每个是关键词框里的一行"_s, u"关键词"_s);
-    flag(u"no-county-level"_s, u"不采集到县级（只展开市辖区）"_s);
-    flag(u"no-landline"_s, u"不要座机"_s);
-    flag(u"keep-no-contact"_s, u"保留没有联系方式的数据"_s);
-    value(u"exclude-title"_s, u"标题排除词"_s, u"文字"_s);
-    value(u"exclude-address"_s, u"地址排除词"_s, u"文字"_s);
-    value(u"dedup"_s, u"去重方式：title 或 phone（默认 title）"_s, u"方式"_s);
-    value(u"key"_s, u"腾讯地图 key"_s, u"KEY"_s);
-    value(u"hosts"_s, u"服务地址文件（格式同 app/hosts.ini）"_s, u"文件"_s);
-    value(u"out"_s, u"导出文件，格式按扩展名：.xlsx .csv .vcf .txt"_s, u"文件"_s);
-    value(u"rows-per-file"_s, u"每个文件的数据条数（默认 20000）"_s, u"N"_s);
-    value(u"title-prefix"_s, u"标题加个前缀"_s, u"文字"_s);
-    flag(u"dry-run"_s, u"只列出当前任务和排队的全部任务，每行一个，然后退出"_s);
-    value(u"check-update"_s, u"检查该地址的升级信息（UpdateInfo.xml）是否有新版本，然后退出"_s,
-          u"URL"_s);
-    value(u"update"_s, u"按该地址的升级信息升级程序文件，然后退出"_s, u"URL"_s);
-    value(u"program-folder"_s, u"--update 升级的程序文件夹（默认：已安装程序的文件夹）"_s,
-          u"文件夹"_s);
-    value(u"export-from"_s, u"不采集，把导出失败时保留的数据库（dwz.db）再次导出到 --out"_s,
-          u"文件"_s);
-    value(
-        u"workspace"_s,
-        u"工作文件夹：采集的文件（dwz.db 等）保存在这里，下次调用仍可使用（默认：用完即删的临时文件夹）"_s,
-        u"文件夹"_s);
-    flag(u"resume"_s,
-         u"继续工作文件夹里上次没有完成的采集（需同时指定--workspace）：数据源、城市、关键词和"
-         "过滤条件都取自上次，只执行没有完成的任务，已采集的数据保留并继续去重"_s);
+    for (const OptionSpec& spec : optionSpecs())
+        parser.addOption(QCommandLineOption(spec.names, spec.description, spec.valueName));
+}
+
+// Written here rather than by QCommandLineParser, whose help is in English and lines its
+// columns up by characters, not by the columns a Chinese character takes.
+QString helpText() {
+    HelpTable table(u"用法：dozevevaza-cli [选项]"_s,
+                    u"按城市和行业关键词从地图数据源采集商家信息，并导出到文件。"_s);
+    for (const OptionSpec& spec : optionSpecs()) {
+        QStringList names;
+        for (const QString& name : spec.names)
+            names << (name.size() == 1 ? u"-"_s : u"--"_s) + name;
+        QString shown = names.join(u", "_s);
+        if (!spec.valueName.isEmpty())
+            shown += u" <"_s + spec.valueName + u'>';
+        table.addRow(shown, spec.description);
+    }
+    return table.text();
 }
 
 bool isValueOption(const QString& name) {
@@ -249,7 +280,7 @@ CliParseResult parseCliArguments(const QStringList& arguments, const QString& cu
     }
     if (parser.isSet(u"help"_s)) {
         result.outcome = CliParseResult::Outcome::Help;
-        result.message = parser.helpText();
+        result.message = helpText();
         return result;
     }
     try {

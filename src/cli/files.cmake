@@ -6,6 +6,7 @@ add_library(dvz_cli STATIC
     src/cli/CliUpdate.cpp src/cli/CliUpdate.h
     src/cli/CliWorkspace.cpp src/cli/CliWorkspace.h
     src/cli/Console.cpp src/cli/Console.h
+    src/cli/HelpTable.cpp src/cli/HelpTable.h
     src/cli/DryRunBrowserSlot.h
     src/cli/InterruptWatcher.cpp src/cli/InterruptWatcher.h
     src/cli/ProgressPrinter.cpp src/cli/ProgressPrinter.h

@@ -4,6 +4,7 @@
 #include "cli/CliRun.h"
 #include "cli/CliUpdate.h"
 #include "cli/Console.h"
+#include "common/UiLanguage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
     prepareEnvironment();
     BrowserRuntime::prepareBeforeApplication();
     QApplication app(argc, argv);
+    // The browser pages of a run ask the sites in Chinese, as the window program's do.
+    UiLanguage::useChineseLocale();
+    UiLanguage::installQtTranslations(app);
     const CliParseResult parsed = parseCliArguments(app.arguments(), QDir::currentPath());
     switch (parsed.outcome) {
     case CliParseResult::Outcome::Help:

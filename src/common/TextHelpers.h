@@ -23,3 +23,8 @@ bool containsCjkIdeograph(const QString& text);
 // after it name. Other backslash sequences stay. Throws std::invalid_argument when the
 // characters after a backslash-u are not hex digits (or there are none).
 QString decodeUnicodeEscapes(const QString& text);
+
+// Columns the text takes on a terminal: two for East Asian wide and full-width characters
+// (汉字, full-width punctuation such as «，» and «（»), none for combining marks and control
+// characters, one for every other character.
+int displayWidth(QStringView text);

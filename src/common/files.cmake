@@ -23,4 +23,6 @@ list(APPEND DVZ_CORE_SOURCES
     src/common/TextHelpers.h
     src/common/TextSplit.cpp
     src/common/TextSplit.h
+    src/common/UiLanguage.cpp
+    src/common/UiLanguage.h
 )

@@ -413,6 +413,8 @@ void RunController::clearRecords() {
         return;
     }
     m_core.intake().flush(); // late records are shown and counted before they are deleted
+    if (!confirmClear())
+        return;
     m_core.records().resetToEmpty();
     m_core.records().setRowCounter(0);
     m_core.intake().resetIndex();
@@ -428,6 +430,28 @@ void RunController::clearRecords() {
         // The grid is empty but the stored records are not: say so instead of ending the program.
         m_core.showMessage(QStringLiteral("清空数据库失败：") + QString::fromUtf8(e.what()));
     }
+}
+
+// The archive keeps every record since the last clear, far more than the grid shows: deleting
+// them may lose days of collection that were never exported.
+bool RunController::confirmClear() {
+    if (!m_clearConfirmation)
+        return true;
+    qint64 kept = 0;
+    try {
+        kept = m_core.archive().count();
+    } catch (const std::exception& e) {
+        // The count did not read, yet the records may still be there: ask all the same.
+        m_core.log(QStringLiteral("archive count failed: ") + QString::fromUtf8(e.what()));
+        return m_clearConfirmation(
+            QStringLiteral("将删除已采集的全部数据（未导出的数据也会删除），是否继续？"));
+    }
+    return kept == 0 || m_clearConfirmation(clearQuestion(kept));
+}
+
+QString RunController::clearQuestion(qint64 keptRecords) {
+    return QStringLiteral("将删除已采集的 %1 条数据（未导出的数据也会删除），是否继续？")
+        .arg(keptRecords);
 }
 
 void RunController::requestExport() {

@@ -46,7 +46,15 @@ public:
     // the status says why, the user is told, and runError() keeps the reason until the next start.
     void stopWithError(const QString& reason);
     QString runError() const { return m_runError; }
+    // Asked before the clear button deletes kept records, with the question to show; true goes
+    // on. Unset, the records go without a question.
+    void setClearConfirmation(std::function<bool(const QString& question)> confirm) {
+        m_clearConfirmation = std::move(confirm);
+    }
+    // Empties the grid and the archive; when the archive holds records the confirmation is
+    // asked first, and a no leaves everything as it was.
     void clearRecords();
+    static QString clearQuestion(qint64 keptRecords);
     void requestExport();
     void openSettings();
     void openCityPicker();
@@ -73,9 +81,11 @@ private:
     void blankBrowserWindows();
     void end(const QString& status, const RunOutcome& outcome);
     void refuseWithError(const QString& reason);
+    bool confirmClear();
 
     CollectorCore& m_core;
     std::function<QStringList(bool)> m_pickerSelection;
+    std::function<bool(const QString&)> m_clearConfirmation;
     bool m_loadsStartPage = false;
     bool m_inTick = false;
     bool m_makingBrowsers = false;

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
@@ -54,11 +56,14 @@ ExportDialog::ExportDialog(RecordProvider provider, QWidget* parent)
     m_showMessage = [this](const QString& msg) {
         PlainMessageBox::show(this, QMessageBox::Information, u"提示"_s, msg);
     };
-    m_askSavePath = [this](const QString& filter) {
+    m_askSavePath = [this](const QString& filter, const QString& folder) {
         // The parts of a split export differ from the chosen name: exportAs asks about them all.
-        return QFileDialog::getSaveFileName(this, u"保存导出文件"_s, QString(), filter, nullptr,
+        return QFileDialog::getSaveFileName(this, u"保存导出文件"_s, folder, filter, nullptr,
                                             QFileDialog::DontConfirmOverwrite);
     };
+    m_saveFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (m_saveFolder.isEmpty() || !QFileInfo(m_saveFolder).isDir())
+        m_saveFolder = QDir::homePath();
     m_askYesNo = [this](const QString& question) {
         return PlainMessageBox::ask(this, u"提示"_s, question);
     };
@@ -217,9 +222,10 @@ void ExportDialog::chooseTargetAndWrite() {
         m_showMessage(u"没有可以导出的手机号"_s);
         return endExport();
     }
-    const QString target = m_askSavePath(exportFileFilter(m_pending.format));
+    const QString target = m_askSavePath(exportFileFilter(m_pending.format), m_saveFolder);
     if (target.isEmpty())
         return endExport();
+    m_saveFolder = QFileInfo(target).absolutePath();
     const ExportJob::Overlap overlap = job.overlapWithExisting(target);
     if (!confirmOverlap(overlap.replaced, overlap.leftBeside))
         return endExport();

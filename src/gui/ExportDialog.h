@@ -28,8 +28,9 @@ class ExportDialog : public QDialog {
 public:
     using RecordProvider = std::function<std::unique_ptr<RecordSource>()>;
     using MessageHook = std::function<void(const QString&)>;
-    // Given the file filter of the chosen format, returns the target path or empty to cancel.
-    using SavePathHook = std::function<QString(const QString& filter)>;
+    // Given the file filter of the chosen format and the folder to start in, returns the target
+    // path or empty to cancel.
+    using SavePathHook = std::function<QString(const QString& filter, const QString& folder)>;
 
     explicit ExportDialog(RecordProvider provider, QWidget* parent = nullptr);
 
@@ -81,6 +82,9 @@ private:
     SavePathHook m_askSavePath;
     QuestionHook m_askYesNo;
     int m_rowsPerFile = 20000;
+    // Where the save question starts: the folder of the last export's file, at first the
+    // user's documents.
+    QString m_saveFolder;
 
     QLabel* m_formatLabel = nullptr;
     QRadioButton* m_excelRadio = nullptr;

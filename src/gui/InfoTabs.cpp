@@ -2,12 +2,16 @@
 
 #include "common/EditionCaptions.h"
 #include "common/ProductInfo.h"
+#include "net/NetworkErrorText.h"
 #include "net/ServiceHosts.h"
 
 #include <QDesktopServices>
 #include <QLabel>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace {
@@ -69,5 +73,35 @@ void WebSiteTab::loadOnce() {
         return;
     m_view = new QWebEngineView(this);
     layout()->addWidget(m_view);
+    // The browser's own error pages are in English: the tab shows its own page instead.
+    m_view->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    connect(m_view->page(), &QWebEnginePage::loadingChanged, this,
+            [this](const QWebEngineLoadingInfo& info) {
+                constexpr int AbortedByTheBrowser = -3;
+                if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus ||
+                    info.errorCode() == AbortedByTheBrowser)
+                    return;
+                if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
+                    siteFailed(QStringLiteral("服务器返回 HTTP %1").arg(info.errorCode()));
+                else
+                    siteFailed(NetworkErrorText::pageLoadFailure(info.errorCode()));
+            });
     m_view->load(QUrl(m_address));
+}
+
+void WebSiteTab::siteFailed(const QString& reason) {
+    m_view->setHtml(unreachablePage(m_address, reason));
+}
+
+QString WebSiteTab::unreachablePage(const QString& address, const QString& reason) {
+    // Both texts come from outside (hosts.ini, the network): escaped, never markup.
+    const QString shownAddress = address.toHtmlEscaped();
+    return QStringLiteral("<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
+                          "<title>无法打开官方网站</title><style>"
+                          "body{font-family:sans-serif;margin:48px;color:#333;line-height:1.8}"
+                          "h1{font-size:20px;font-weight:normal}a{color:#1a5fb4}.muted{color:#777}"
+                          "</style></head><body><h1>暂时无法打开官方网站</h1>"
+                          "<p>原因：%1</p><p class=\"muted\">网址：%2</p>"
+                          "<p>请检查网络连接，然后<a href=\"%2\">重新打开</a>。</p></body></html>")
+        .arg(reason.toHtmlEscaped(), shownAddress);
 }

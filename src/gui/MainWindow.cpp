@@ -70,6 +70,10 @@ MainWindow::MainWindow(CollectorCore& core, QWidget* parent) : QWidget(parent), 
     connectToCore();
 }
 
+MainWindow::~MainWindow() {
+    m_core.control().setClearConfirmation(nullptr);
+}
+
 std::array<QRadioButton*, 7> MainWindow::sourceRadios() const {
     return {amapRadio,    map360Radio, baiduRadio,   sogouRadio,
             tencentRadio, mapbarRadio, tiandituRadio};
@@ -311,6 +315,10 @@ void MainWindow::connectToCore() {
             [this] { m_core.control().start(RunRequest::fromForm(m_core.panel())); });
     connect(stopButton, &QPushButton::clicked, &control, &RunController::stop);
     connect(clearButton, &QPushButton::clicked, &control, &RunController::clearRecords);
+    // Kept records go only after a yes; Enter answers no.
+    control.setClearConfirmation([this](const QString& question) {
+        return PlainMessageBox::ask(this, QStringLiteral("提示"), question, QMessageBox::No);
+    });
     connect(exportButton, &QPushButton::clicked, &control, &RunController::requestExport);
     connect(settingsButton, &QPushButton::clicked, &control, &RunController::openSettings);
     connect(cityPickerLink, &QLabel::linkActivated, &control, &RunController::openCityPicker);

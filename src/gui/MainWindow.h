@@ -22,6 +22,7 @@ class MainWindow : public QWidget {
     Q_OBJECT
 public:
     explicit MainWindow(CollectorCore& core, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Creation steps of the window; false when the program must end (wrong working folder).
     bool prepare();

@@ -1,6 +1,7 @@
 #include "net/HttpClient.h"
 
 #include "common/Platform.h"
+#include "net/NetworkErrorText.h"
 #include "net/UrlEncoding.h"
 
 #include <curl/curl.h>
@@ -147,19 +148,18 @@ HttpResponse HttpClient::get(const QString& url) {
     HttpResponse response;
     if ((m_abortFlag && m_abortFlag->load()) || (m_abortCheck && m_abortCheck())) {
         response.aborted = true;
-        response.error = QStringLiteral("aborted before the request");
+        response.error = NetworkErrorText::transferFailure(CURLE_ABORTED_BY_CALLBACK);
         return response;
     }
     ensureCurlInitialised();
     std::unique_ptr<CURL, CurlEasyDeleter> curl(curl_easy_init());
     if (!curl) {
-        response.error = QStringLiteral("cannot create a transfer handle");
+        response.error = QStringLiteral("无法创建网络连接");
         return response;
     }
     std::unique_ptr<curl_slist, CurlListDeleter> headers(buildHeaderList(m_headers));
     const QByteArray encodedUrl = encodeUrl(url);
     const QByteArray encodedReferer = encodeUrl(m_referer);
-    char errorText[CURL_ERROR_SIZE] = {};
     TransferWatch watch;
     watch.abortFlag = m_abortFlag;
     watch.abortCheck = &m_abortCheck;
@@ -191,7 +191,6 @@ HttpResponse HttpClient::get(const QString& url) {
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, watchTransfer);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &watch);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
 
     const CURLcode result = curl_easy_perform(h);
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
@@ -200,14 +199,13 @@ HttpResponse HttpClient::get(const QString& url) {
     response.timedOut = watch.stalled;
     if (result != CURLE_OK) {
         if (sink.tooLarge)
-            response.error = QStringLiteral("body larger than %1 bytes").arg(m_maxBodyBytes);
+            response.error = NetworkErrorText::answerTooLarge(m_maxBodyBytes);
         else if (watch.stalled)
-            response.error = QStringLiteral("read time-out after %1 ms").arg(m_readTimeoutMs);
+            response.error = NetworkErrorText::noAnswer(m_readTimeoutMs);
         else
-            response.error =
-                QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(result));
+            response.error = NetworkErrorText::transferFailure(result);
     } else if (response.status >= 400) {
-        response.error = QStringLiteral("HTTP status %1").arg(response.status);
+        response.error = QStringLiteral("服务器返回 HTTP %1").arg(response.status);
     } else {
         response.ok = true;
     }

@@ -1,16 +1,15 @@
 #include "net/HttpTextFetch.h"
 
 #include "net/HttpClient.h"
+#include "net/NetworkErrorText.h"
 
 namespace {
 
 QString failureText(const HttpResponse& response, const HttpClient& client) {
     if (response.tooLarge)
-        return QStringLiteral("服务器返回的内容超过 %1 MB")
-            .arg(client.maxBodyBytes() / (1024 * 1024));
+        return NetworkErrorText::answerTooLarge(client.maxBodyBytes());
     if (response.timedOut)
-        return QStringLiteral("服务器没有回答（等待超过 %1 秒）")
-            .arg(client.readTimeoutMs() / 1000.0);
+        return NetworkErrorText::noAnswer(client.readTimeoutMs());
     if (response.status >= 400)
         return QStringLiteral("服务器返回 HTTP %1").arg(response.status);
     return QStringLiteral("网络连接失败（%1）").arg(response.error);

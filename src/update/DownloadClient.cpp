@@ -1,5 +1,6 @@
 #include "update/DownloadClient.h"
 
+#include "net/NetworkErrorText.h"
 #include "net/UrlEncoding.h"
 
 #include <QFile>
@@ -12,7 +13,6 @@
 struct DownloadClient::Handle {
     CURL* curl = nullptr;
     curl_slist* headers = nullptr;
-    char errorText[CURL_ERROR_SIZE] = {};
     QByteArray url;
     QByteArray range;
     // Where the current transfer writes: a memory buffer or a file.
@@ -77,42 +77,6 @@ size_t readHeader(char* data, size_t size, size_t count, void* userData) {
     return size * count;
 }
 
-// libcurl's reason in a Chinese sentence; the reason itself is kept in brackets.
-QString transferErrorText(CURLcode code, const char* detail) {
-    QString what;
-    switch (code) {
-    case CURLE_OPERATION_TIMEDOUT:
-        what = QStringLiteral("传输太慢或服务器没有响应");
-        break;
-    case CURLE_COULDNT_RESOLVE_HOST:
-        what = QStringLiteral("找不到服务器");
-        break;
-    case CURLE_COULDNT_CONNECT:
-        what = QStringLiteral("无法连接服务器");
-        break;
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_SSL_CACERT_BADFILE:
-        what = QStringLiteral("安全连接失败");
-        break;
-    case CURLE_PARTIAL_FILE:
-        what = QStringLiteral("文件没有传输完整");
-        break;
-    case CURLE_LOGIN_DENIED:
-        what = QStringLiteral("FTP 登录被拒绝");
-        break;
-    case CURLE_REMOTE_FILE_NOT_FOUND:
-        what = QStringLiteral("服务器上没有这个文件");
-        break;
-    default:
-        what = QStringLiteral("网络传输失败");
-        break;
-    }
-    const QString reason =
-        QString::fromUtf8(detail && detail[0] ? detail : curl_easy_strerror(code));
-    return what + QStringLiteral("（") + reason + QStringLiteral("）");
-}
-
 int reportProgress(void* userData, curl_off_t total, curl_off_t done, curl_off_t, curl_off_t) {
     auto* handle = static_cast<DownloadClient::Handle*>(userData);
     if (handle->progress && *handle->progress && !(*handle->progress)(done, total)) {
@@ -159,7 +123,6 @@ TransferReply DownloadClient::perform(TransferReply reply) {
         reply.error = QStringLiteral("无法创建网络连接");
         return reply;
     }
-    h.errorText[0] = 0;
     h.writeFailed = false;
     h.tooLarge = false;
     h.aborted = false;
@@ -168,7 +131,6 @@ TransferReply DownloadClient::perform(TransferReply reply) {
     h.lastModified.clear();
     h.progress = &m_progress;
     curl_easy_setopt(curl, CURLOPT_URL, h.url.constData());
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, h.errorText);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &h);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, readHeader);
@@ -207,7 +169,7 @@ TransferReply DownloadClient::perform(TransferReply reply) {
         reply.error = h.aborted       ? QStringLiteral("下载已被用户中断")
                       : h.writeFailed ? QStringLiteral("无法写入下载文件")
                       : h.tooLarge    ? QStringLiteral("服务器返回的内容太大")
-                                      : transferErrorText(result, h.errorText);
+                                      : NetworkErrorText::transferFailure(result);
     } else if (reply.status >= 400) {
         reply.error = QStringLiteral("服务器返回 HTTP %1").arg(reply.status);
     } else {

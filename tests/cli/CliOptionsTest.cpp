@@ -1,4 +1,5 @@
 #include "cli/CliOptions.h"
+#include "common/TextHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -215,4 +216,39 @@ TEST(CliOptions, HelpListsEveryOption) {
           "--hosts", "--out", "--rows-per-file", "--title-prefix", "--dry-run", "--workspace",
           "--resume"})
         EXPECT_TRUE(result.message.contains(QString::fromUtf8(option))) << option;
+}
+
+// The help is read on a terminal, where a Chinese character takes two columns: every
+// description starts at one column, wrapped lines continue under it, and no line runs past 80.
+TEST(CliOptions, HelpColumnsLineUpOnATerminal) {
+    const CliParseResult result = parse({u"-h"_s});
+    ASSERT_EQ(result.outcome, CliParseResult::Outcome::Help);
+    const QStringList lines = result.message.split(u'\n');
+    EXPECT_EQ(lines.constFirst(), u"用法：dozevevaza-cli [选项]"_s);
+    ASSERT_TRUE(lines.contains(u"选项："_s));
+    QList<int> columns;
+    int continued = 0;
+    for (const QString& line : lines) {
+        EXPECT_LE(displayWidth(line), 80) << qPrintable(line);
+        EXPECT_FALSE(line.endsWith(u' ')) << qPrintable(line);
+        if (line.startsWith(u"  -"_s)) {
+            const qsizetype gap = line.indexOf(u"  "_s, 2);
+            ASSERT_GT(gap, 0) << qPrintable(line);
+            qsizetype text = gap;
+            while (line[text] == u' ')
+                ++text;
+            columns << displayWidth(QStringView(line).left(text));
+        } else if (line.startsWith(u"    "_s)) {
+            ++continued;
+            qsizetype text = 0;
+            while (line[text] == u' ')
+                ++text;
+            columns << int(text);
+            EXPECT_FALSE(QStringLiteral("，。；：）").contains(line[text])) << qPrintable(line);
+        }
+    }
+    ASSERT_GE(columns.size(), 22);
+    EXPECT_GT(continued, 0) << "the long descriptions wrap";
+    for (const int column : columns)
+        EXPECT_EQ(column, columns.constFirst());
 }

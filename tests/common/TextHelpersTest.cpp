@@ -74,6 +74,29 @@ TEST(ContainsCjkIdeograph, LooksOnlyBeforeTheFirstNul) {
     }
 }
 
+TEST(DisplayWidth, CountsTerminalColumns) {
+    const struct {
+        const char* name;
+        QString text;
+        int columns;
+    } rows[] = {
+        {"empty", {}, 0},
+        {"latin", u"--source"_s, 8},
+        {"ideographs", u"城市"_s, 4},
+        {"mixed", u"--source <名称>"_s, 15},
+        {"full-width punctuation", u"（，）"_s, 6},
+        {"ideographic space", u"\u3000"_s, 2},
+        {"half-width katakana", u"\uFF71"_s, 1},
+        {"combining mark", u"e\u0301"_s, 1},
+        {"outside the basic plane", QString::fromUcs4(U"\U00020000"), 2},
+        {"tab and newline", u"\t\n"_s, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(displayWidth(row.text), row.columns);
+    }
+}
+
 TEST(DecodeUnicodeEscapes, DecodesEachEscapeToOneCodeUnit) {
     const struct {
         const char* name;

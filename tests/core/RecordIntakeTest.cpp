@@ -360,6 +360,42 @@ TEST(RecordIntake, ClearedGridNoLongerBlocksARecord) {
     EXPECT_EQ(fixture.core().archive().readAll().size(), 1);
 }
 
+// The clear button deletes the archive, not only the grid: with records kept it asks first, and
+// a no leaves every record, the grid, the count and the duplicate check as they were.
+TEST(RecordIntake, ClearAsksBeforeDeletingKeptRecords) {
+    IntakeCore fixture;
+    QStringList asked;
+    bool answer = false;
+    fixture.core().control().setClearConfirmation([&](const QString& question) {
+        asked << question;
+        return answer;
+    });
+    fixture.core().panel().setState(RunState::Idle);
+    fixture.core().control().clearRecords();
+    EXPECT_TRUE(asked.isEmpty()) << "nothing kept, nothing to ask";
+
+    fixture.offer(u"甲店"_s, u"13800000001"_s);
+    fixture.offer(u"乙店"_s, u"13800000002"_s);
+    fixture.offer(u"丙店"_s, u"13800000003"_s);
+    fixture.offer(u"丁店"_s, u"13900000000"_s);
+    ASSERT_EQ(fixture.core().archive().count(), 4);
+
+    fixture.core().control().clearRecords();
+    EXPECT_EQ(asked, QStringList{u"将删除已采集的 4 条数据（未导出的数据也会删除），是否继续？"_s});
+    EXPECT_EQ(fixture.core().archive().count(), 4);
+    EXPECT_EQ(fixture.count(), 4);
+    EXPECT_EQ(fixture.grid().cell(4, GridColumn::Title), u"丁店"_s);
+    fixture.offer(u"丁店"_s, u"13900000000"_s);
+    EXPECT_EQ(fixture.status(), u"去重：丁店"_s) << "the kept records still count as duplicates";
+
+    answer = true;
+    fixture.core().control().clearRecords();
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(fixture.core().archive().count(), 0);
+    EXPECT_EQ(fixture.count(), 0);
+    EXPECT_TRUE(fixture.grid().cell(1, GridColumn::Title).isEmpty());
+}
+
 // A record counts only once it is kept; a run stops at the first record it cannot keep.
 TEST(RecordIntake, ArchiveFailureDropsTheRecordAndStopsTheRun) {
     for (const bool running : {true, false}) {

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,8 +35,9 @@ struct DialogFixture {
               return std::make_unique<ArchiveRecordSource>(file);
           }) {
         form.setMessageHook([this](const QString& msg) { messages << msg; });
-        form.setSavePathHook([this, savePath](const QString& filter) {
+        form.setSavePathHook([this, savePath](const QString& filter, const QString& folder) {
             filters << filter;
+            folders << folder;
             return savePath;
         });
     }
@@ -53,6 +55,7 @@ struct DialogFixture {
     ExportDialog form;
     QStringList messages;
     QStringList filters;
+    QStringList folders;
 };
 
 } // namespace
@@ -132,6 +135,22 @@ TEST(ExportDialog, ExportsCheckedFormatWithPrefixAndTellsWhere) {
     const auto* progress = f.child<QProgressBar>("exportProgress");
     EXPECT_EQ(progress->maximum(), 3);
     EXPECT_EQ(progress->value(), 3);
+}
+
+// The save question opens where the user saved last, not in the program's own folder.
+TEST(ExportDialog, SaveQuestionStartsInTheFolderUsedLast) {
+    QTemporaryDir dir;
+    const QString chosen = dir.filePath(u"导出"_s);
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    DialogFixture f(numberedRecords(2), QDir(chosen).filePath(u"out.csv"_s));
+    f.form.setQuestionHook([](const QString&) { return true; }); // replace the first file
+    f.child<QRadioButton>("RadioButton2")->setChecked(true);
+    f.click();
+    f.click();
+    ASSERT_EQ(f.folders.size(), 2);
+    EXPECT_TRUE(QFileInfo(f.folders[0]).isDir()) << f.folders[0].toStdString();
+    EXPECT_NE(f.folders[0], chosen);
+    EXPECT_EQ(f.folders[1], chosen);
 }
 
 TEST(ExportDialog, MobileTextWithoutAnyMobileNumberIsRefused) {
@@ -226,7 +245,7 @@ TEST(ExportDialog, CancelLeavesNoFileAndTheReplacedFileAsItWas) {
     });
     QStringList messages;
     form.setMessageHook([&](const QString& msg) { messages << msg; });
-    form.setSavePathHook([&](const QString&) { return target; });
+    form.setSavePathHook([&](const QString&, const QString&) { return target; });
     form.setQuestionHook([](const QString&) { return true; });
     form.findChild<QRadioButton*>(u"RadioButton2"_s)->setChecked(true);
 

@@ -20,3 +20,7 @@ target_include_directories(map_tab_test PRIVATE ${CMAKE_SOURCE_DIR}/tools/mapsim
 dvz_add_test(resume_run_test GUI LABEL simulator SOURCES gui/ResumeRunTest.cpp ${DVZ_MAPSIM_SUPPORT}
     ${DVZ_CORE_FIXTURE})
 add_dependencies(resume_run_test mapsim)
+
+# The program in Chinese: Qt's translations, the browser's language, the clear question, the
+# export's save dialog and the site tab's own page.
+dvz_add_test(ui_language_test GUI LABEL browser SOURCES gui/UiLanguageTest.cpp ${DVZ_CORE_FIXTURE})

@@ -4,7 +4,7 @@ pkg_check_modules(MAPSIM_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 dvz_add_test(mapsim_test LABEL simulator
     SOURCES mapsim/TencentPlaceSearchTest.cpp mapsim/TiandituPoiQueryTest.cpp
             mapsim/FaultModeTest.cpp mapsim/AmapMapbarDataTest.cpp mapsim/SimulatorLifetimeTest.cpp
-            mapsim/BaiduSearchAnswerTest.cpp
+            mapsim/BaiduSearchAnswerTest.cpp mapsim/UpdateSiteTest.cpp update/RecordingUpdateUi.h
             mapsim/SimHttp.cpp mapsim/SimHttp.h
             ${DVZ_MAPSIM_SUPPORT}
     LIBS PkgConfig::MAPSIM_HTTPLIB)

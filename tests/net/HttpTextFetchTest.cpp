@@ -1,7 +1,7 @@
 #include "net/HttpTextFetch.h"
 #include "net/HttpClient.h"
+#include "support/ClosedPort.h"
 
-#include <QTcpServer>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -95,14 +95,6 @@ private:
     httplib::Request m_echoed;
 };
 
-int closedLoopbackPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    const int port = probe.serverPort();
-    probe.close();
-    return port;
-}
-
 } // namespace
 
 TEST(HttpTextFetch, SuccessReturnsTheBodyAndRemembersTheReferer) {
@@ -142,6 +134,39 @@ TEST(HttpTextFetch, ClosedPortGivesEmptyText) {
     const QString url = u"http://127.0.0.1:%1/text"_s.arg(closedLoopbackPort());
     EXPECT_EQ(httpGetText(client, url, 2), QString());
     EXPECT_TRUE(client.referer().isEmpty());
+}
+
+// The reasons reach the user (the run's end status, the update messages): they are worded in
+// Chinese, not in libcurl's English.
+TEST(HttpClient, FailuresAreWordedInChinese) {
+    LoopbackServer server;
+    const struct {
+        const char* name;
+        QString url;
+        qint64 maxBody;
+        QString error;
+        QString fetchFailure;
+    } rows[] = {
+        {"closed port", u"http://127.0.0.1:%1/text"_s.arg(closedLoopbackPort()), -1,
+         u"无法连接服务器"_s, u"网络连接失败（无法连接服务器）"_s},
+        {"not found", server.url(u"/status/404"_s), -1, u"服务器返回 HTTP 404"_s,
+         u"服务器返回 HTTP 404"_s},
+        {"too large", server.url(u"/text"_s), 4, u"服务器返回的内容超过 4 字节"_s,
+         u"服务器返回的内容超过 4 字节"_s},
+        {"not a web address", u"ftp://127.0.0.1/text"_s, -1, u"不支持这种网址"_s,
+         u"网络连接失败（不支持这种网址）"_s},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        HttpClient client;
+        client.setMaxBodyBytes(row.maxBody);
+        const HttpResponse response = client.get(row.url);
+        EXPECT_FALSE(response.ok);
+        EXPECT_EQ(response.error, row.error);
+        QString failure;
+        EXPECT_EQ(httpGetText(client, row.url, 1, &failure), QString());
+        EXPECT_EQ(failure, row.fetchFailure);
+    }
 }
 
 TEST(HttpTextFetch, ReadsEveryBodyAsUtf8WhateverTheDeclaredCharset) {
@@ -186,7 +211,7 @@ TEST(HttpClient, RefusesACertificateItCannotVerify) {
     HttpClient client;
     const HttpResponse response = client.get(server.url(u"/text"_s));
     EXPECT_FALSE(response.ok);
-    EXPECT_TRUE(response.error.contains(u"certificate"_s)) << response.error.toStdString();
+    EXPECT_EQ(response.error, u"安全连接失败（证书无法验证或加密协商失败）"_s);
     EXPECT_EQ(server.hits("/text"), 0);
 }
 

@@ -1,4 +1,5 @@
 // The command-line tool's --check-update and --update against loopback servers.
+#include "support/ClosedPort.h"
 #include "update/FtpTestServer.h"
 #include "update/ScriptedHttpServer.h"
 #include "update/UpdateTestFiles.h"
@@ -116,9 +117,12 @@ TEST(UpdateCommands, CheckUpdateSaysWhyInChinese) {
     const Row rows[] = {
         {"missing", "/missing.xml", "无法读取升级信息：服务器返回 HTTP 404\n"},
         {"over 1 MB", "/huge.xml", "无法读取升级信息：升级信息超过 1 MB，不是有效的升级信息\n"},
+        {"no server", "", "无法读取升级信息：网络传输失败（无法连接服务器）\n"},
     };
+    const QString closedPort = u"http://127.0.0.1:%1/UpdateInfo.xml"_s.arg(closedLoopbackPort());
     for (const Row& row : rows) {
-        const Outcome outcome = runTool({u"--check-update"_s, server.url(row.path)});
+        const Outcome outcome =
+            runTool({u"--check-update"_s, row.path.empty() ? closedPort : server.url(row.path)});
         EXPECT_EQ(outcome.exitCode, 1) << row.name;
         // Qt may put a warning of its own before the tool's line.
         EXPECT_TRUE(outcome.err.endsWith(u'\n' + QString::fromUtf8(row.err)) ||

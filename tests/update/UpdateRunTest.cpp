@@ -423,7 +423,8 @@ TEST_F(UpdateRunTest, HttpsNeedsACertificateItCanVerify) {
     https.stop();
     serving.join();
     ASSERT_EQ(ui.prompts.size(), 1);
-    EXPECT_TRUE(ui.prompts[0].contains(u"certificate"_s)) << ui.prompts[0].toStdString();
+    EXPECT_TRUE(ui.prompts[0].contains(u"安全连接失败（证书无法验证或加密协商失败）"_s))
+        << ui.prompts[0].toStdString();
     EXPECT_EQ(hits, 0);
 }
 
@@ -648,10 +649,10 @@ TEST_F(UpdateRunTest, ATransferBelowTheMinimumRateFailsInChinese) {
     EXPECT_EQ(runWith(manifestXml({{u"f.bin"_s, server.url("/f.bin"), {}}}), &run),
               UpdateRun::Result::Aborted);
     ASSERT_EQ(ui.prompts.size(), 1);
-    EXPECT_TRUE(ui.prompts[0].contains(u"传输太慢或服务器没有响应（"_s))
+    EXPECT_TRUE(ui.prompts[0].contains(u"传输太慢或服务器没有响应"_s))
         << ui.prompts[0].toStdString();
-    // libcurl's own words stay, once.
-    EXPECT_EQ(ui.prompts[0].count(u"Operation too slow"_s), 1) << ui.prompts[0].toStdString();
+    // The user reads the reason in Chinese, not libcurl's English.
+    EXPECT_FALSE(ui.prompts[0].contains(u"Operation"_s)) << ui.prompts[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(program + u"f.bin"_s));
 }
 

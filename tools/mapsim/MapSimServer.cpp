@@ -11,6 +11,7 @@
 #include "SogouSearch.h"
 #include "TencentPlaceSearch.h"
 #include "TiandituPoiQuery.h"
+#include "UpdateSite.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -61,6 +62,11 @@ MapSimServer::MapSimServer(FaultMode initialFault) : m_state(initialFault) {
     addService("/sogou/", &SogouSearch::page);
     addService("/sogou-plain/", &SogouSearch::plainPage);
     addService("/sogou/api", &SogouSearch::search);
+    addService(UpdateSite::kManifestPath, &UpdateSite::manifest);
+    m_server.Get(std::string(UpdateSite::kFilesPath) + "(.+)",
+                 [this](const httplib::Request& req, httplib::Response& res) {
+                     serveUpdateFile(req, res);
+                 });
     addControlEndpoints();
 }
 
@@ -86,24 +92,30 @@ void MapSimServer::addService(const std::string& path, Service service) {
     });
 }
 
+bool MapSimServer::answeredByFault(const httplib::Request& req, httplib::Response& res,
+                                   FaultMode fault) {
+    switch (fault) {
+    case FaultMode::Http500:
+        sendText(res, 500, "Internal Server Error", "text/plain");
+        return true;
+    case FaultMode::Drop:
+        ConnectionDropper::drop(req.local_port, req.remote_port);
+        return true;
+    case FaultMode::Slow:
+        m_state.pause(m_state.slowAnswerDelay());
+        return false;
+    default:
+        return false;
+    }
+}
+
 void MapSimServer::serve(const httplib::Request& req, httplib::Response& res,
                          const Service& service) {
     m_state.recordRequest(
         QString::fromUtf8(QByteArray::fromPercentEncoding(QByteArray::fromStdString(req.target))));
     const FaultMode fault = m_state.faultMode();
-    switch (fault) {
-    case FaultMode::Http500:
-        sendText(res, 500, "Internal Server Error", "text/plain");
+    if (answeredByFault(req, res, fault))
         return;
-    case FaultMode::Drop:
-        ConnectionDropper::drop(req.local_port, req.remote_port);
-        return;
-    case FaultMode::Slow:
-        m_state.pause(m_state.slowAnswerDelay());
-        break;
-    default:
-        break;
-    }
     SimReply reply = service(toServiceRequest(req, fault));
     if (fault == FaultMode::BrokenJson && reply.isJson())
         reply.breakJson();
@@ -112,6 +124,22 @@ void MapSimServer::serve(const httplib::Request& req, httplib::Response& res,
         return;
     }
     sendText(res, reply.status, reply.body, reply.contentType.constData());
+}
+
+// The status is left to the library: it answers a HEAD with the length alone and a Range request
+// with 206 and that part of the file.
+void MapSimServer::serveUpdateFile(const httplib::Request& req, httplib::Response& res) {
+    m_state.recordRequest(
+        QString::fromUtf8(QByteArray::fromPercentEncoding(QByteArray::fromStdString(req.target))));
+    if (answeredByFault(req, res, m_state.faultMode()))
+        return;
+    const UpdateSite::File* file = UpdateSite::file(fromStd(req.matches[1].str()));
+    if (!file) {
+        sendText(res, 404, "no such file", "text/plain");
+        return;
+    }
+    res.set_header("ETag", QByteArray('"' + UpdateSite::md5(*file) + '"').toStdString());
+    res.set_content(file->body.constData(), size_t(file->body.size()), "application/octet-stream");
 }
 
 // The answer's first half, then blanks in 64 KB chunks until the client hangs up or the

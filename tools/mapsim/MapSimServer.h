@@ -24,7 +24,10 @@ private:
     using Service = std::function<SimReply(const ServiceRequest&)>;
 
     void addService(const std::string& path, Service service);
+    // Answers as the fault mode says (true), or only waits in the slow mode (false).
+    bool answeredByFault(const httplib::Request& req, httplib::Response& res, FaultMode fault);
     void serve(const httplib::Request& req, httplib::Response& res, const Service& service);
+    void serveUpdateFile(const httplib::Request& req, httplib::Response& res);
     void sendEndless(httplib::Response& res, const SimReply& reply);
     void addControlEndpoints();
 

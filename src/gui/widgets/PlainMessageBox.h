@@ -13,6 +13,7 @@ public:
 
     // Shows the text with an OK button and waits until it is closed.
     static void show(QWidget* parent, Icon icon, const QString& title, const QString& text);
-    // Asks with Yes and No buttons; true on Yes.
-    static bool ask(QWidget* parent, const QString& title, const QString& question);
+    // Asks with the buttons "是" and "否"; true on 是. defaultButton is what Enter answers.
+    static bool ask(QWidget* parent, const QString& title, const QString& question,
+                    StandardButton defaultButton = Yes);
 };
