@@ -214,6 +214,8 @@ bool RunController::resume() {
     // The cities as the run read them: the city picker's selection of that start included.
     m_core.inputs().cityList = run->cities;
     m_core.inputs().keywordList = run->keywords;
+    // The run goes on where it stopped: its records so far are in the grid and the count.
+    m_core.intake().showKeptRecords();
     launch(RunRequest::fromForm(form), &*run);
     return form.running();
 }

@@ -266,7 +266,8 @@ bool MainWindow::prepare() {
         return false;
     }
     warnAboutHostsFile();
-    m_core.intake().reportArchivedRecords();
+    if (m_core.intake().showKeptRecords())
+        m_core.intake().reportArchivedRecords();
     refreshFromCore();
     return true;
 }
