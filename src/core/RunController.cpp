@@ -10,6 +10,7 @@
 #include "records/RecordGridModel.h"
 #include "settings/AppSettings.h"
 #include "settings/DivisionList.h"
+#include "settings/PickedCityMatch.h"
 #include "sources/ActiveSource.h"
 #include "sources/JobSequencer.h"
 #include "sources/SourceCatalog.h"
@@ -20,6 +21,7 @@
 #include "store/ResumeRecordDamaged.h"
 #include "store/ResumeStore.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -78,14 +80,18 @@ bool RunController::readCities(const RunRequest& request) {
     using CityInput = SourceTraits::CityInput;
     const CityInput rule = SourceRegistry::traits(request.source).cityInput;
     const bool namesAlone = rule != CityInput::Trimmed;
-    run.cityList = m_pickerSelection ? m_pickerSelection(!namesAlone) : QStringList();
+    // The picked cities with their provinces, to know a typed city that was picked as well.
+    const QStringList picked = m_pickerSelection ? m_pickerSelection(true) : QStringList();
+    run.cityList = namesAlone && m_pickerSelection ? m_pickerSelection(false) : picked;
     if (request.cityLines > kMaxMemoLines) {
         m_core.showMessage(QStringLiteral("输入太多城市"));
         return false;
     }
     for (const QString& part : request.cityEntries) {
         const QString trimmed = part.trimmed();
-        if (trimmed.isEmpty())
+        if (trimmed.isEmpty() || std::ranges::any_of(picked, [&trimmed](const QString& city) {
+                return namesPickedCity(trimmed, city);
+            }))
             continue;
         if (rule == CityInput::BlanksRemoved) {
             QString city = part;
