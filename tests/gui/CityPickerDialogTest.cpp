@@ -150,7 +150,7 @@ TEST_F(CityPickerDialogTest, TheLabelBesideTheLinkShowsWhatIsPicked) {
     clickCheckBox(form, u"北京市"_s);
     form.findChild<QPushButton*>(u"ConfirmBtn"_s)->click();
     EXPECT_EQ(label.text(), u"已选 3 个城市"_s);
-    EXPECT_EQ(label.toolTip(), u"北京市、河北省 石家庄市、河北省 唐山市"_s);
+    EXPECT_EQ(label.toolTip(), u"<qt>北京市、河北省 石家庄市、河北省 唐山市</qt>"_s);
 
     // A box changed by keyboard counts as well.
     form.show();
@@ -172,6 +172,6 @@ TEST(PickedCitiesLabel, ListsManyCitiesSixALineAsText) {
     cities << u"<b>市</b>"_s;
     label.setCities(cities);
     EXPECT_EQ(label.text(), u"已选 8 个城市"_s);
-    EXPECT_EQ(label.toolTip(), u"省 市1、省 市2、省 市3、省 市4、省 市5、省 市6<br>"
-                               "省 市7、&lt;b&gt;市&lt;/b&gt;"_s);
+    EXPECT_EQ(label.toolTip(), u"<qt>省 市1、省 市2、省 市3、省 市4、省 市5、省 市6<br>"
+                               "省 市7、&lt;b&gt;市&lt;/b&gt;</qt>"_s);
 }

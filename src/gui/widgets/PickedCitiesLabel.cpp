@@ -24,9 +24,9 @@ void PickedCitiesLabel::setCities(const QStringList& cities) {
         return;
     }
     setText(QStringLiteral("已选 %1 个城市").arg(cities.size()));
+    // Always rich text with the names escaped: the tooltip shows them as text, never as markup.
     QStringList lines;
     for (qsizetype first = 0; first < cities.size(); first += kCitiesPerLine)
-        lines << cities.mid(first, kCitiesPerLine).join(QStringLiteral("、"));
-    // Escaped: the tooltip shows the names as text, never as markup.
-    setToolTip(lines.join(u'\n').toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
+        lines << cities.mid(first, kCitiesPerLine).join(QStringLiteral("、")).toHtmlEscaped();
+    setToolTip(QStringLiteral("<qt>%1</qt>").arg(lines.join(QStringLiteral("<br>"))));
 }
