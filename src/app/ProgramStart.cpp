@@ -14,6 +14,7 @@
 #include "gui/ResumeQuestion.h"
 #include "gui/SettingsDialog.h"
 #include "gui/UpdaterWindow.h"
+#include "gui/widgets/PickedCitiesLabel.h"
 #include "settings/AppSettings.h"
 #include "store/DbError.h"
 #include "store/RecordArchive.h"
@@ -77,6 +78,8 @@ int runWindows(QApplication& app) {
     QObject::connect(&control, &RunController::settingsDialogRequested, &settingsForm,
                      &QWidget::show);
     QObject::connect(&control, &RunController::cityPickerRequested, &cityPicker, &QWidget::show);
+    // What the picker hands to the next run is shown beside its link.
+    mainWindow.pickedCitiesLabel->follow(cityPicker);
 
     mainWindow.show();
     // The last update's new program could not replace this one: say so once.

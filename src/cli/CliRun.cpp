@@ -192,6 +192,8 @@ int CliRun::collect(CollectorCore& core, InterruptWatcher& interrupts, CliWorksp
     startRun(core);
     if (!core.panel().running())
         return control.runError().isEmpty() ? CliExit::Refused : CliExit::Failed;
+    // A resumed run counts on from the records it kept before.
+    const int recordsBefore = core.panel().recordCount;
 
     ProgressPrinter progress(core.panel(), core.progress());
     progress.printChanges();
@@ -213,7 +215,7 @@ int CliRun::collect(CollectorCore& core, InterruptWatcher& interrupts, CliWorksp
     });
     loop.exec();
     progress.finish();
-    int code = runOutcome(core);
+    int code = runOutcome(core, recordsBefore);
 
     if (m_options.outFile.isEmpty()) {
         // A workspace keeps its records for a later call; a temporary folder goes with them.
@@ -235,12 +237,12 @@ int CliRun::collect(CollectorCore& core, InterruptWatcher& interrupts, CliWorksp
     return code;
 }
 
-int CliRun::runOutcome(CollectorCore& core) const {
+int CliRun::runOutcome(CollectorCore& core, int recordsBefore) const {
     if (m_signal != 0)
         return CliExit::forSignal(m_signal);
     if (!core.control().runError().isEmpty())
         return CliExit::Failed;
-    if (core.panel().recordCount == 0 && core.requestFailures().count() > 0)
+    if (core.panel().recordCount == recordsBefore && core.requestFailures().count() > 0)
         return CliExit::RequestsFailed;
     return CliExit::Done;
 }

@@ -41,8 +41,9 @@ private:
     void startRun(CollectorCore& core) const;
     int dryRun(CollectorCore& core) const;
     int collect(CollectorCore& core, InterruptWatcher& interrupts, CliWorkspace& workspace);
-    // The exit code of a run that has ended, before its export.
-    int runOutcome(CollectorCore& core) const;
+    // The exit code of a run that has ended, before its export; recordsBefore: the count when
+    // it started.
+    int runOutcome(CollectorCore& core, int recordsBefore) const;
     int exportAgain() const;
 
     CliOptions m_options;

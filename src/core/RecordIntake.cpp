@@ -14,6 +14,9 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 bool containsAnyWord(const QString& text, const QStringList& words) {
@@ -168,24 +171,50 @@ bool RecordIntake::confirm(const RunWriter::Outcome& outcome) {
 void RecordIntake::showAccepted(std::size_t committed) {
     if (committed == 0)
         return;
-    RecordGridModel& records = m_parts.grid;
     ControlPanelState& form = m_parts.panel;
     for (std::size_t i = 0; i < committed; ++i) {
-        const CollectedRecord& kept = m_unconfirmed.front();
-        records.clearIfFull();
-        const int row = records.rowCounter() + 1;
-        records.setRowCounter(row);
-        while (records.gridRowCount() <= row)
-            records.appendEmptyRow();
-        const QString coordinates =
-            !kept.x.isEmpty() && !kept.y.isEmpty() ? kept.x + u',' + kept.y : QString();
-        records.setRow(row, GridRow{QString(), QString::number(row), kept.title, kept.mobile,
-                                    kept.phone, kept.address, kept.city, kept.keyword, kept.source,
-                                    coordinates, kept.url});
+        showRow(m_unconfirmed.front());
         ++form.recordCount;
         m_unconfirmed.pop_front();
     }
     form.notify();
+}
+
+void RecordIntake::showRow(const CollectedRecord& kept) {
+    RecordGridModel& records = m_parts.grid;
+    records.clearIfFull();
+    const int row = records.rowCounter() + 1;
+    records.setRowCounter(row);
+    while (records.gridRowCount() <= row)
+        records.appendEmptyRow();
+    const QString coordinates =
+        !kept.x.isEmpty() && !kept.y.isEmpty() ? kept.x + u',' + kept.y : QString();
+    records.setRow(row, GridRow{QString(), QString::number(row), kept.title, kept.mobile,
+                                kept.phone, kept.address, kept.city, kept.keyword, kept.source,
+                                coordinates, kept.url});
+}
+
+// The grid holds MaxGridRows records before the next one empties it: the newest that many are
+// shown, numbered from 1 as a grid emptied at its cap numbers them.
+bool RecordIntake::showKeptRecords() {
+    if (!flush())
+        return false;
+    try {
+        RecordArchive& archive = m_parts.archive;
+        const qint64 kept = archive.count();
+        const QList<CollectedRecord> newest = archive.readNewest(RecordGridModel::MaxGridRows);
+        m_parts.grid.resetToEmpty();
+        for (const CollectedRecord& record : newest)
+            showRow(record);
+        ControlPanelState& form = m_parts.panel;
+        form.recordCount = int(std::min<qint64>(kept, std::numeric_limits<int>::max()));
+        form.notify();
+        return true;
+    } catch (const DbError& error) {
+        const QString reason = QString::fromUtf8(error.what());
+        showStatus(u"无法读取数据库中已采集的数据（" + reason + u"）");
+        return false;
+    }
 }
 
 // A store that fails once (disk full, read-only file) fails for the records after it too: the

@@ -76,6 +76,11 @@ public:
     // archive again when the next record is offered.
     void resetIndex();
 
+    // At start-up and when a run is resumed: the grid shows the newest kept records, as many as
+    // it holds, and the count is that of every record kept since the last clear. On a failed
+    // read the status says why, grid and count stay as they were, and false is returned.
+    bool showKeptRecords();
+
     // At start-up: tells in the detail status how many records of an earlier run the archive still
     // holds for export.
     void reportArchivedRecords();
@@ -103,6 +108,8 @@ private:
                 QString X, QString Y, QString url);
     bool confirm(const RunWriter::Outcome& outcome);
     void showAccepted(std::size_t committed);
+    // Puts a kept record into the next grid row (emptying the grid first when it is full).
+    void showRow(const CollectedRecord& kept);
     void failBatch(const QString& reason, const QString& title);
     void showStatus(const QString& text);
 

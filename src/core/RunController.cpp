@@ -10,6 +10,7 @@
 #include "records/RecordGridModel.h"
 #include "settings/AppSettings.h"
 #include "settings/DivisionList.h"
+#include "settings/PickedCityMatch.h"
 #include "sources/ActiveSource.h"
 #include "sources/SourceCatalog.h"
 #include "sources/SourceDriver.h"
@@ -18,6 +19,7 @@
 #include "store/ResumeRecordDamaged.h"
 #include "store/RunStore.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -76,14 +78,18 @@ bool RunController::readCities(const RunRequest& request) {
     using CityInput = SourceTraits::CityInput;
     const CityInput rule = SourceRegistry::traits(request.source).cityInput;
     const bool namesAlone = rule != CityInput::Trimmed;
-    run.cityList = m_pickerSelection ? m_pickerSelection(!namesAlone) : QStringList();
+    // The picked cities with their provinces, to know a typed city that was picked as well.
+    const QStringList picked = m_pickerSelection ? m_pickerSelection(true) : QStringList();
+    run.cityList = namesAlone && m_pickerSelection ? m_pickerSelection(false) : picked;
     if (request.cityLines > kMaxMemoLines) {
         m_core.showMessage(QStringLiteral("输入太多城市"));
         return false;
     }
     for (const QString& part : request.cityEntries) {
         const QString trimmed = part.trimmed();
-        if (trimmed.isEmpty())
+        if (trimmed.isEmpty() || std::ranges::any_of(picked, [&trimmed](const QString& city) {
+                return namesPickedCity(trimmed, city);
+            }))
             continue;
         if (rule == CityInput::BlanksRemoved) {
             QString city = part;
@@ -212,6 +218,8 @@ bool RunController::resume() {
     // The cities as the run read them: the city picker's selection of that start included.
     m_core.inputs().cityList = run->cities;
     m_core.inputs().keywordList = run->keywords;
+    // The run goes on where it stopped: its records so far are in the grid and the count.
+    m_core.intake().showKeptRecords();
     launch(RunRequest::fromForm(form), &*run);
     return form.running();
 }

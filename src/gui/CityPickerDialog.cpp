@@ -96,21 +96,27 @@ void CityPickerDialog::treeItemClicked(QTreeWidgetItem* item) {
         return;
     propagateCheck(*node, true);
     showCheckStates();
+    emit selectionChanged();
 }
 
 // Keeps the node in step with its box; a change by keyboard spreads nowhere.
 void CityPickerDialog::TreeView1NodeCheckedChanged(QTreeWidgetItem* item) {
     if (m_showingCheckStates)
         return;
-    if (CityNode* node = m_nodeOfItem.value(item))
-        node->checked = item->checkState(0) == Qt::Checked;
+    CityNode* node = m_nodeOfItem.value(item);
+    if (!node)
+        return;
+    node->checked = item->checkState(0) == Qt::Checked;
+    emit selectionChanged();
 }
 
 void CityPickerDialog::clearSelection() {
     clearChecks(m_tree);
     showCheckStates();
+    emit selectionChanged();
 }
 
 void CityPickerDialog::confirm() {
     hide();
+    emit selectionChanged();
 }

@@ -31,6 +31,11 @@ public:
     void clearSelection();
     void confirm();
 
+signals:
+    // A check changed (click, keyboard, 清空) or the picker was confirmed: selectedCities()
+    // may give another list now.
+    void selectionChanged();
+
 protected:
     void showEvent(QShowEvent* event) override;
 

@@ -11,6 +11,7 @@
 #include "gui/InfoTabs.h"
 #include "gui/MapTab.h"
 #include "gui/RunProgressView.h"
+#include "gui/widgets/PickedCitiesLabel.h"
 #include "net/ServiceHosts.h"
 #include "records/RecordGridModel.h"
 #include "store/DatabaseTables.h"
@@ -112,6 +113,9 @@ QWidget* MainWindow::buildInputPanel() {
     cityLabels->addWidget(label(QStringLiteral("选择或输入城市"), panel));
     cityLabels->addWidget(label(QStringLiteral("(一行一个)"), panel));
     cityLabels->addWidget(cityPickerLink);
+    pickedCitiesLabel = new PickedCitiesLabel(panel);
+    pickedCitiesLabel->setObjectName(QStringLiteral("pickedCitiesLabel"));
+    cityLabels->addWidget(pickedCitiesLabel);
     cityLabels->addStretch();
     grid->addLayout(cityLabels, 0, 0);
     grid->addWidget(cityMemo, 1, 0, 4, 1);
@@ -270,7 +274,8 @@ bool MainWindow::prepare() {
         return false;
     }
     warnAboutHostsFile();
-    m_core.intake().reportArchivedRecords();
+    if (m_core.intake().showKeptRecords())
+        m_core.intake().reportArchivedRecords();
     refreshFromCore();
     return true;
 }

@@ -10,6 +10,7 @@ class QCheckBox;
 class QHBoxLayout;
 class QLabel;
 class MapTab;
+class PickedCitiesLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -51,6 +52,7 @@ public:
     QPushButton* settingsButton = nullptr;
     QPushButton* clearButton = nullptr;
     QLabel* cityPickerLink = nullptr;
+    PickedCitiesLabel* pickedCitiesLabel = nullptr; // "已选 N 个城市"
     QLabel* recordCountLabel = nullptr;
     QLabel* statusLabel = nullptr;
     QLabel* detailStatusLabel = nullptr;

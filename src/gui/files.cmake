@@ -24,6 +24,8 @@ list(APPEND DVZ_GUI_SOURCES
     src/gui/widgets/CheckClickTreeWidget.h
     src/gui/widgets/LinkLabel.cpp
     src/gui/widgets/LinkLabel.h
+    src/gui/widgets/PickedCitiesLabel.cpp
+    src/gui/widgets/PickedCitiesLabel.h
     src/gui/widgets/PlainMessageBox.cpp
     src/gui/widgets/PlainMessageBox.h
 )

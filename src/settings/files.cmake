@@ -5,6 +5,8 @@ list(APPEND DVZ_CORE_SOURCES
     src/settings/CityTree.h
     src/settings/DivisionList.cpp
     src/settings/DivisionList.h
+    src/settings/PickedCityMatch.cpp
+    src/settings/PickedCityMatch.h
     src/settings/SettingsCaptions.cpp
     src/settings/SettingsCaptions.h
 )

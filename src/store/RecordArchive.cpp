@@ -5,6 +5,8 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kColumns = 11;
@@ -107,6 +109,19 @@ QList<CollectedRecord> RecordArchive::readAll() {
     SqliteStatement query = connection().prepare(
         QStringLiteral("SELECT title,mobile,phone,address,city,keyword,datasource,x,y,url "
                        "FROM ditudata ORDER BY id"));
+    return readRecords(query);
+}
+
+QList<CollectedRecord> RecordArchive::readNewest(int limit) {
+    SqliteStatement query = connection().prepare(QStringLiteral(
+        "SELECT title,mobile,phone,address,city,keyword,datasource,x,y,url FROM "
+        "(SELECT id,title,mobile,phone,address,city,keyword,datasource,x,y,url "
+        "FROM ditudata ORDER BY id DESC LIMIT ?) ORDER BY id"));
+    query.bind(1, qint64(std::max(limit, 0)));
+    return readRecords(query);
+}
+
+QList<CollectedRecord> RecordArchive::readRecords(SqliteStatement& query) {
     QList<CollectedRecord> records;
     while (query.step()) {
         records.append({query.columnText(0), query.columnText(1), query.columnText(2),

@@ -38,12 +38,18 @@ public:
     qint64 count();
     // Those records, oldest first.
     QList<CollectedRecord> readAll();
+    // The newest limit of them, oldest first.
+    QList<CollectedRecord> readNewest(int limit);
 
     // The archive's one connection, opened on first use by the thread that uses the archive.
     SqliteConnection& connection();
 
 private:
     static constexpr int kRowsPerInsert = 32;
+
+    // The rows of a query over title, mobile, phone, address, city, keyword, datasource, x, y
+    // and url, in that column order.
+    static QList<CollectedRecord> readRecords(SqliteStatement& query);
 
     SqliteStatement& insertStatement(int rows);
     void insertRows(std::span<const CollectedRecord> records, const QByteArray& day);

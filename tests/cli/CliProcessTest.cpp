@@ -129,16 +129,17 @@ TEST(CliDryRun, PrintsTheCurrentJobThenEveryQueuedJob) {
         {"tencent, district jobs follow each city job, blanks in the city removed",
          args({"--source", "tencent", "--city", "许 昌 市", "--keyword", "超市", "--keyword",
                "酒店"}),
-         args({"许昌市@@@@@@超市", "许昌市@@@魏都区@@@超市", "许昌市@@@许昌县@@@超市",
+         args({"许昌市@@@@@@超市", "许昌市@@@魏都区@@@超市", "许昌市@@@建安区@@@超市",
                "许昌市@@@鄢陵县@@@超市", "许昌市@@@襄城县@@@超市", "许昌市@@@禹州市@@@超市",
                "许昌市@@@长葛市@@@超市", "许昌市@@@@@@酒店", "许昌市@@@魏都区@@@酒店",
-               "许昌市@@@许昌县@@@酒店", "许昌市@@@鄢陵县@@@酒店", "许昌市@@@襄城县@@@酒店",
+               "许昌市@@@建安区@@@酒店", "许昌市@@@鄢陵县@@@酒店", "许昌市@@@襄城县@@@酒店",
                "许昌市@@@禹州市@@@酒店", "许昌市@@@长葛市@@@酒店"})},
         {"tencent without county level, one line holding two cities",
          args({"--source", "tencent", "--city", "许昌市，漯河市", "--keyword", "超市",
                "--no-county-level"}),
-         args({"许昌市@@@@@@超市", "许昌市@@@魏都区@@@超市", "漯河市@@@@@@超市",
-               "漯河市@@@源汇区@@@超市", "漯河市@@@郾城区@@@超市", "漯河市@@@召陵区@@@超市"})},
+         args({"许昌市@@@@@@超市", "许昌市@@@魏都区@@@超市", "许昌市@@@建安区@@@超市",
+               "漯河市@@@@@@超市", "漯河市@@@源汇区@@@超市", "漯河市@@@郾城区@@@超市",
+               "漯河市@@@召陵区@@@超市"})},
     };
     for (const Case& c : cases) {
         QTemporaryDir folder;
@@ -233,7 +234,8 @@ TEST(CliCollect, TencentRunPagesEachJobAndEndsByItself) {
                            "&key=TESTKEY-0123456789&page_size=20&page_index=%2&orderby=_distance"_s;
     EXPECT_EQ(run.sim.requests(),
               (QStringList{search.arg(u"许昌市"_s).arg(1), search.arg(u"许昌市"_s).arg(2),
-                           search.arg(u"许昌市魏都区"_s).arg(1)}));
+                           search.arg(u"许昌市魏都区"_s).arg(1),
+                           search.arg(u"许昌市建安区"_s).arg(1)}));
 
     const QString xc = u",许昌市,超市 ,腾讯,"_s;
     const QStringList rows = {
@@ -595,17 +597,17 @@ TEST(CliCollect, ServiceFailuresAreCountedAndEndTheToolWithThree) {
         args({"--source", "tianditu", "--city", "广州市", "--keyword", "餐饮"});
     const Case cases[] = {
         {"tencent, invalid key", "invalidkey", tencent,
-         u"已完成，有 2 次请求失败：腾讯地图返回错误 190：无效的key（2 次）"_s},
+         u"已完成，有 3 次请求失败：腾讯地图返回错误 190：无效的key（3 次）"_s},
         {"tencent, HTTP 500", "http500", tencent,
-         u"已完成，有 2 次请求失败：服务器返回 HTTP 500（2 次）"_s},
+         u"已完成，有 3 次请求失败：服务器返回 HTTP 500（3 次）"_s},
         {"tianditu, broken JSON", "brokenjson", tianditu,
          u"已完成，有 2 次请求失败：服务返回的内容无法解析（2 次）"_s},
         {"tianditu, refused key", "invalidkey", tianditu,
          u"已完成，有 2 次请求失败：天地图返回错误 403：权限验证失败（2 次）"_s},
         {"tencent, no answer within the read time-out", "slow", tencent,
-         u"已完成，有 2 次请求失败：服务器没有回答（等待超过 2.5 秒）（2 次）"_s},
+         u"已完成，有 3 次请求失败：服务器没有回答（等待超过 2.5 秒）（3 次）"_s},
         {"tencent, answer without end", "endless", tencent,
-         u"已完成，有 2 次请求失败：服务器返回的内容超过 32 MB（2 次）"_s},
+         u"已完成，有 3 次请求失败：服务器返回的内容超过 32 MB（3 次）"_s},
     };
     for (const Case& c : cases) {
         SimulatorRun run;

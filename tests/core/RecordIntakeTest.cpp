@@ -11,7 +11,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -448,3 +450,69 @@ TEST(RecordIntake, StartUpTellsHowManyRecordsWaitForExport) {
 }
 
 } // namespace
+
+namespace {
+
+// Records of an earlier run, numbered by their titles "店0", "店1", … in the order kept.
+void keepEarlierRecords(const QString& databaseFile, int records) {
+    std::vector<CollectedRecord> kept;
+    for (int i = 0; i < records; ++i)
+        kept.push_back({u"店%1"_s.arg(i), u"13800000000"_s, {}, u"长安街%1号"_s.arg(i), kCity,
+                        kKeyword, u"高德"_s, u"116.4"_s, u"39.9"_s, kUrl});
+    RecordArchive(databaseFile).append(kept);
+}
+
+} // namespace
+
+TEST(RecordIntake, KeptRecordsFillTheGridUpToItsCapAndCountWhole) {
+    constexpr int cap = RecordGridModel::MaxGridRows;
+    struct KeptCase {
+        const char* name;
+        int kept;
+        QString firstTitle; // grid row 1
+        QString lastTitle;  // the last grid row that holds a record
+    };
+    const KeptCase cases[] = {
+        {"nothing kept", 0, QString(), QString()},
+        {"a few kept", 3, u"店0"_s, u"店2"_s},
+        {"as many as the grid holds", cap, u"店0"_s, u"店%1"_s.arg(cap - 1)},
+        {"more than the grid holds: the newest", cap + 7, u"店7"_s, u"店%1"_s.arg(cap + 6)},
+    };
+    for (const KeptCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        IntakeCore fixture;
+        keepEarlierRecords(fixture.databaseFile(), c.kept);
+        ASSERT_TRUE(fixture.core().intake().showKeptRecords());
+        const int shown = std::min(c.kept, cap);
+        EXPECT_EQ(fixture.count(), c.kept);
+        EXPECT_EQ(fixture.grid().rowCounter(), shown);
+        EXPECT_EQ(fixture.grid().cell(1, GridColumn::Title), c.firstTitle);
+        EXPECT_EQ(fixture.grid().cell(std::max(shown, 1), GridColumn::Title), c.lastTitle);
+        EXPECT_TRUE(fixture.grid().cell(shown + 1, GridColumn::Title).isEmpty());
+        if (shown > 0) {
+            EXPECT_EQ(fixture.gridRow(shown).mid(0, 3),
+                      (QStringList{QString::number(shown), c.lastTitle, u"13800000000"_s}));
+            EXPECT_EQ(fixture.grid().cell(shown, GridColumn::Coordinates), u"116.4,39.9"_s);
+        }
+
+        // The next record goes on after them: below them, or into a grid emptied at its cap.
+        fixture.offer(u"新店"_s, u"13900000000"_s);
+        EXPECT_EQ(fixture.count(), c.kept + 1);
+        const int next = shown == cap ? 1 : shown + 1;
+        EXPECT_EQ(fixture.grid().cell(next, GridColumn::Title), u"新店"_s);
+        EXPECT_EQ(fixture.grid().cell(next, GridColumn::Number), QString::number(next));
+    }
+}
+
+TEST(RecordIntake, KeptRecordsShownAgainReplaceTheGridInsteadOfAddingToIt) {
+    IntakeCore fixture;
+    fixture.offer(u"甲店"_s, u"13900000001"_s);
+    keepEarlierRecords(fixture.databaseFile(), 2);
+    ASSERT_TRUE(fixture.core().intake().showKeptRecords());
+    ASSERT_TRUE(fixture.core().intake().showKeptRecords());
+    EXPECT_EQ(fixture.count(), 3);
+    EXPECT_EQ(fixture.grid().rowCounter(), 3);
+    EXPECT_EQ(fixture.grid().cell(1, GridColumn::Title), u"甲店"_s);
+    EXPECT_EQ(fixture.grid().cell(3, GridColumn::Title), u"店1"_s);
+    EXPECT_TRUE(fixture.grid().cell(4, GridColumn::Title).isEmpty());
+}

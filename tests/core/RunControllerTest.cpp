@@ -1,6 +1,7 @@
 #include "core/RunController.h"
 #include "core/JobQueueBuilder.h"
 #include "settings/DivisionList.h"
+#include "sources/SourceCatalog.h"
 #include "sources/tianditu/TiandituDriver.h"
 #include "store/RunStore.h"
 #include "support/JobTexts.h"
@@ -138,6 +139,44 @@ INSTANTIATE_TEST_SUITE_P(
                   u"广东省 广州市\n广东广州\n广州"_s,
                   {u"广州市"_s, u"广东广州"_s, u"广州"_s}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The picker gives 郑州市 and 许昌市 of 河南省; typed again, with or without the province, 许昌市
+// is not a second city of the run.
+void pickZhengzhouAndXuchang(CoreFixture& f) {
+    f.core().control().setPickerSelection([](bool withProvince) {
+        return withProvince ? QStringList{u"河南省 郑州市"_s, u"河南省 许昌市"_s}
+                            : QStringList{u"郑州市"_s, u"许昌市"_s};
+    });
+}
+
+TEST(RunController, ACityBothTypedAndPickedIsReadOnce) {
+    const QString typed = u"许昌市\n河南省 许昌市\n河南省许昌市\n 河南 许昌市 \n开封市\n新许昌市"_s;
+    struct Case {
+        SourceId source;
+        QStringList cities;
+    };
+    const Case cases[] = {
+        {SourceId::Baidu, {u"河南省 郑州市"_s, u"河南省 许昌市"_s, u"开封市"_s, u"新许昌市"_s}},
+        {SourceId::Amap, {u"郑州市"_s, u"许昌市"_s, u"开封市"_s, u"新许昌市"_s}},
+        {SourceId::Mapbar, {u"郑州市"_s, u"许昌市"_s, u"开封市"_s, u"新许昌市"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SourceCatalog::label(c.source).toStdString());
+        CoreFixture f;
+        pickZhengzhouAndXuchang(f);
+        f.core().panel().source = c.source;
+        f.core().panel().cityMemo = typed;
+        ASSERT_TRUE(f.core().control().readCities(RunRequest::fromForm(f.core().panel())));
+        EXPECT_EQ(f.core().inputs().cityList, c.cities);
+    }
+
+    CoreFixture f;
+    pickZhengzhouAndXuchang(f);
+    f.start(SourceId::Tianditu, typed, u"超市"_s);
+    EXPECT_EQ(f.core().slot(SlotRole::Primary).job.city, u"河南省 郑州市"_s);
+    EXPECT_EQ(f.queuedJobs(), (QStringList{u"河南省 许昌市@@@@@@超市"_s, u"开封市@@@@@@超市"_s,
+                                           u"新许昌市@@@@@@超市"_s}));
+}
 
 TEST(RunController, ExclusionWordsSplitAtBlanksAndCommas) {
     CoreFixture f;

@@ -1,4 +1,5 @@
 #include "gui/CityPickerDialog.h"
+#include "gui/widgets/PickedCitiesLabel.h"
 
 #include <QFile>
 #include <QMessageBox>
@@ -133,4 +134,44 @@ TEST_F(CityPickerDialogTest, MissingListIsReportedAndRetriedOnTheNextShow) {
     form.hide();
     form.show();
     EXPECT_EQ(tree(form)->topLevelItemCount(), 3);
+}
+
+TEST_F(CityPickerDialogTest, TheLabelBesideTheLinkShowsWhatIsPicked) {
+    writeCityFile();
+    CityPickerDialog form(cityFile());
+    PickedCitiesLabel label;
+    label.follow(form);
+    EXPECT_TRUE(label.text().isEmpty());
+    form.show();
+    tree(form)->expandAll();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    clickCheckBox(form, u"河北省"_s);
+    clickCheckBox(form, u"北京市"_s);
+    form.findChild<QPushButton*>(u"ConfirmBtn"_s)->click();
+    EXPECT_EQ(label.text(), u"已选 3 个城市"_s);
+    EXPECT_EQ(label.toolTip(), u"<qt>北京市、河北省 石家庄市、河北省 唐山市</qt>"_s);
+
+    // A box changed by keyboard counts as well.
+    form.show();
+    tree(form)->setFocus();
+    tree(form)->setCurrentItem(item(form, u"唐山市"_s));
+    QTest::keyClick(tree(form), Qt::Key_Space);
+    EXPECT_EQ(label.text(), u"已选 2 个城市"_s);
+
+    form.findChild<QPushButton*>(u"ClearBtn"_s)->click();
+    EXPECT_TRUE(label.text().isEmpty());
+    EXPECT_TRUE(label.toolTip().isEmpty());
+}
+
+TEST(PickedCitiesLabel, ListsManyCitiesSixALineAsText) {
+    PickedCitiesLabel label;
+    QStringList cities;
+    for (int i = 1; i <= 7; ++i)
+        cities << u"省 市%1"_s.arg(i);
+    cities << u"<b>市</b>"_s;
+    label.setCities(cities);
+    EXPECT_EQ(label.text(), u"已选 8 个城市"_s);
+    EXPECT_EQ(label.toolTip(), u"<qt>省 市1、省 市2、省 市3、省 市4、省 市5、省 市6<br>"
+                               "省 市7、&lt;b&gt;市&lt;/b&gt;</qt>"_s);
 }

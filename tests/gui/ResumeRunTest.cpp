@@ -3,6 +3,7 @@
 #include "gui/ResumeQuestion.h"
 #include "net/ServiceHosts.h"
 #include "records/CollectedRecord.h"
+#include "records/RecordGridModel.h"
 #include "store/RecordArchive.h"
 #include "store/RunStore.h"
 #include "support/JobTexts.h"
@@ -56,6 +57,13 @@ struct ProgramStart : CoreFixture {
         return QTest::qWaitFor([this] { return !core().panel().running(); }, 120000);
     }
 
+    QStringList archivedTitles() {
+        QStringList titles;
+        for (const CollectedRecord& r : core().archive().readAll())
+            titles << r.title;
+        return titles;
+    }
+
     QStringList archivedRows() {
         QStringList rows;
         for (const CollectedRecord& r : core().archive().readAll())
@@ -64,6 +72,14 @@ struct ProgramStart : CoreFixture {
         return rows;
     }
 };
+
+// The titles in the grid's rows that hold a record.
+QStringList shownTitles(const RecordGridModel& grid) {
+    QStringList titles;
+    for (int row = 1; row <= grid.rowCounter(); ++row)
+        titles << grid.cell(row, GridColumn::Title);
+    return titles;
+}
 
 // The jobs the simulator was asked for, by their search words, each once in order of first ask.
 QStringList askedJobs(const MapSim& sim) {
@@ -126,6 +142,8 @@ TEST(ResumeAtStart, YesContinuesWithTheUnfinishedJobsAndEndsAsAnUninterruptedRun
     interrupted.sim.clearRequests();
 
     ProgramStart next(interrupted.folder.path(), interrupted.sim);
+    const qsizetype keptBefore = next.archivedRows().size();
+    ASSERT_GT(keptBefore, 0);
     QStringList questions;
     QList<int> finishedSeen;
     RunProgress& progress = next.core().progress();
@@ -139,6 +157,9 @@ TEST(ResumeAtStart, YesContinuesWithTheUnfinishedJobsAndEndsAsAnUninterruptedRun
                              interrupted.unfinished.size())});
     const ControlPanelState& panel = next.core().panel();
     EXPECT_TRUE(panel.running());
+    EXPECT_EQ(panel.recordCount, keptBefore) << "the kept records count from the start";
+    EXPECT_EQ(shownTitles(next.core().records()), next.archivedTitles())
+        << "and fill the grid";
     EXPECT_EQ(panel.source, SourceId::Tianditu);
     EXPECT_EQ(panel.cityMemo, kCities);
     EXPECT_EQ(panel.keywordMemo, kKeywords);
@@ -150,6 +171,8 @@ TEST(ResumeAtStart, YesContinuesWithTheUnfinishedJobsAndEndsAsAnUninterruptedRun
     EXPECT_EQ(askedJobs(interrupted.sim), interrupted.unfinished)
         << "exactly the unfinished jobs run, in their order";
     EXPECT_EQ(next.archivedRows(), reference) << "the same rows, each once";
+    EXPECT_EQ(panel.recordCount, reference.size()) << "every kept record counts";
+    EXPECT_EQ(shownTitles(next.core().records()), next.archivedTitles());
     ASSERT_FALSE(finishedSeen.isEmpty());
     EXPECT_EQ(finishedSeen.first(), kJobs - interrupted.unfinished.size())
         << "the figures go on from the jobs finished before";

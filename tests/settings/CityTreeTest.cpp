@@ -91,8 +91,8 @@ TEST(BuildCityTree, DeliveredListGivesGroupThenProvinces) {
             EXPECT_NE(city->text, u"省直辖县级行政区划"_s);
         }
     }
-    // 4 municipalities + 335 prefecture-level entries of the 2016 list.
-    EXPECT_EQ(cities, 339u);
+    // 4 municipalities + 334 prefecture-level entries of the 2023 list (莱芜市 went into 济南市).
+    EXPECT_EQ(cities, 338u);
 }
 
 TEST(BuildCityTree, PrefectureLinesGoUnderTheirProvince) {

@@ -83,8 +83,11 @@ TEST(ExpandDistricts, ListsTheUnitsOfACityInFileOrder) {
          u"南宁市"_s,
          true,
          {u"兴宁区"_s, u"青秀区"_s, u"江南区"_s, u"西乡塘区"_s, u"良庆区"_s, u"邕宁区"_s,
-          u"武鸣区"_s, u"隆安县"_s, u"马山县"_s, u"上林县"_s, u"宾阳县"_s, u"横县"_s}},
-        {"a prefecture code with 000 at the fourth character", u"许昌市"_s, false, {u"魏都区"_s}},
+          u"武鸣区"_s, u"隆安县"_s, u"马山县"_s, u"上林县"_s, u"宾阳县"_s, u"横州市"_s}},
+        {"a prefecture code with 000 at the fourth character",
+         u"许昌市"_s,
+         false,
+         {u"魏都区"_s, u"建安区"_s}},
         {"unknown name", u"火星市"_s, true, {}},
         {"empty name finds nothing", QString(), true, {}},
     };
@@ -102,7 +105,7 @@ TEST(ExpandDistricts, ChongqingTakesOnlyItsUrbanCodesEvenWithCounties) {
             expected << line.mid(7);
     }
     EXPECT_EQ(units, expected);
-    EXPECT_EQ(units.size(), 24);
+    EXPECT_EQ(units.size(), 26);
     EXPECT_FALSE(units.contains(u"城口县"_s));
 }
 
@@ -115,8 +118,41 @@ TEST(ReadDivisionLines, DecodesGbkAndSplitsAnyLineEnd) {
               QStringList({u"110000 北京市"_s, u"110100 市辖区"_s, QString(), u"110101 东城区"_s}));
 }
 
+// The list carries the 2023 edition of the division codes: later renamings and mergers are in,
+// the units they replaced are gone.
+TEST(ExpandDistricts, DeliveredListIsOfTheCurrentEdition) {
+    struct EditionCase {
+        const char* change;
+        QString city;
+        QStringList present;
+        QStringList gone;
+    };
+    const EditionCase cases[] = {
+        {"许昌县 became 建安区 (2017)", u"许昌市"_s, {u"建安区"_s}, {u"许昌县"_s}},
+        {"莱芜市 merged into 济南市 (2019)", u"济南市"_s, {u"莱芜区"_s, u"钢城区"_s}, {}},
+        {"杭州's districts redrawn (2021)",
+         u"杭州市"_s,
+         {u"临平区"_s, u"钱塘区"_s},
+         {u"下城区"_s, u"江干区"_s}},
+        {"横县 became 横州市 (2021)", u"南宁市"_s, {u"横州市"_s}, {u"横县"_s}},
+        {"梁平县 and 武隆县 became districts (late 2016)", u"重庆市"_s, {u"梁平区"_s, u"武隆区"_s}, {}},
+    };
+    for (const EditionCase& c : cases) {
+        SCOPED_TRACE(c.change);
+        const QStringList units = expandDistricts(c.city, deliveredLines(), true);
+        for (const QString& unit : c.present)
+            EXPECT_TRUE(units.contains(unit)) << unit.toStdString();
+        for (const QString& unit : c.gone)
+            EXPECT_FALSE(units.contains(unit)) << unit.toStdString();
+    }
+    EXPECT_TRUE(expandDistricts(u"莱芜市"_s, deliveredLines(), true).isEmpty())
+        << "莱芜市 is no prefecture any more";
+    EXPECT_TRUE(deliveredLines().contains(u"540600 那曲市"_s));
+    EXPECT_FALSE(deliveredLines().contains(u"542400 那曲地区"_s));
+}
+
 TEST(ReadDivisionLines, DeliveredListHasAllItsLines) {
-    EXPECT_EQ(deliveredLines().size(), 3505);
+    EXPECT_EQ(deliveredLines().size(), 3514);
     EXPECT_EQ(deliveredLines().first(), u"110000 北京市"_s);
 }
 

@@ -3,4 +3,5 @@ dvz_add_test(settings_core_test SOURCES
     settings/CityAreaResourceTest.cpp
     settings/CityTreeTest.cpp
     settings/DivisionListTest.cpp
+    settings/PickedCityMatchTest.cpp
     settings/SettingsCaptionsTest.cpp)

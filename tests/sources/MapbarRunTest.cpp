@@ -47,7 +47,7 @@ TEST(MapbarRun, ACityOfThreePagesAndItsDistrictJobs) {
     EXPECT_EQ(
         f.listRequests(),
         (QStringList{u"许昌市|超市|1"_s, u"许昌市|超市|2"_s, u"许昌市|超市|3"_s,
-                     u"许昌市|魏都区超市|1"_s, u"许昌市|魏都区超市|2"_s, u"许昌市|许昌县超市|1"_s,
+                     u"许昌市|魏都区超市|1"_s, u"许昌市|魏都区超市|2"_s, u"许昌市|建安区超市|1"_s,
                      u"许昌市|鄢陵县超市|1"_s, u"许昌市|襄城县超市|1"_s, u"许昌市|禹州市超市|1"_s,
                      u"许昌市|禹州市超市|2"_s, u"许昌市|长葛市超市|1"_s}))
         << lines(f.sim.requests());
@@ -56,10 +56,10 @@ TEST(MapbarRun, ACityOfThreePagesAndItsDistrictJobs) {
 }
 
 // The keyword travels in the page address, where quotes and script tags break nothing: the one
-// shop filed under it is collected by the city job and found again by the district job.
+// shop filed under it is collected by the city job and found again by its district's job.
 TEST(MapbarRun, AKeywordWithQuotesAndAScriptTagIsCollected) {
     MapbarRun f;
-    f.core().panel().countyLevel = false; // districts only, no counties: one district job
+    f.core().panel().countyLevel = false; // districts only (魏都区, 建安区), no counties
     const QString keyword = u"老字号'\"\\</script><script>app.updateStep('5')</script>"_s;
     ASSERT_TRUE(f.runInBrowser(u"许昌市"_s, keyword));
     QStringList words;
@@ -67,7 +67,8 @@ TEST(MapbarRun, AKeywordWithQuotesAndAScriptTagIsCollected) {
         if (request.startsWith(u"/search/api?"_s))
             words << request.section(u"&k="_s, 1).section(u"&pn="_s, 0, 0);
     }
-    EXPECT_EQ(words, (QStringList{keyword, u"魏都区"_s + keyword})) << lines(f.sim.requests());
+    EXPECT_EQ(words, (QStringList{keyword, u"魏都区"_s + keyword, u"建安区"_s + keyword}))
+        << lines(f.sim.requests());
     EXPECT_EQ(lines(f.gridRows()),
               lines({u"老字号<b>许昌</b>'店\"|13703749999||许昌市魏都区七一路99号|"
                      "许昌市|"_s +

@@ -52,7 +52,7 @@ TEST(TencentRun, EveryDistrictJobIsPagedByItsOwnCountAndTheRunEnds) {
     EXPECT_EQ(pages.value(u"许昌市魏都区"_s), QList<int>{1});
     EXPECT_EQ(pages.value(u"许昌市禹州市"_s), QList<int>{1});
     for (const QString& empty :
-         {u"许昌市许昌县"_s, u"许昌市鄢陵县"_s, u"许昌市襄城县"_s, u"许昌市长葛市"_s})
+         {u"许昌市建安区"_s, u"许昌市鄢陵县"_s, u"许昌市襄城县"_s, u"许昌市长葛市"_s})
         EXPECT_EQ(pages.value(empty), QList<int>{1}) << empty.toStdString();
     EXPECT_EQ(pages.size(), 7);
     for (const QString& request : f.sim.requests()) {
@@ -97,8 +97,9 @@ TEST(TencentRun, TheJobAfterAWatchdogEndAsksWithItsOwnCityAndKeyword) {
     f.core().panel().countyLevel = false;
     ASSERT_TRUE(f.runToEnd(SourceId::Tencent, u"许昌市"_s, u"无此店\n超市"_s));
     f.core().source().stopDrivers();
-    const QStringList jobs = {u"无此店|许昌市"_s, u"无此店|许昌市魏都区"_s, u"超市|许昌市"_s,
-                              u"超市|许昌市魏都区"_s};
+    const QStringList jobs = {u"无此店|许昌市"_s,   u"无此店|许昌市魏都区"_s,
+                              u"无此店|许昌市建安区"_s, u"超市|许昌市"_s,
+                              u"超市|许昌市魏都区"_s,   u"超市|许昌市建安区"_s};
     const QStringList asked = firstPages(f.sim.requests());
     EXPECT_EQ(lines(asked), lines(jobs));
 }

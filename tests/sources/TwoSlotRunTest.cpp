@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The seven jobs of 许昌市 超市 at county level: the city, then its districts and counties.
-const QStringList kXuchangJobs = {u"许昌市"_s,        u"许昌市 魏都区"_s, u"许昌市 许昌县"_s,
+const QStringList kXuchangJobs = {u"许昌市"_s,        u"许昌市 魏都区"_s, u"许昌市 建安区"_s,
                                   u"许昌市 鄢陵县"_s, u"许昌市 襄城县"_s, u"许昌市 禹州市"_s,
                                   u"许昌市 长葛市"_s};
 
