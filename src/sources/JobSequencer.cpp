@@ -15,7 +15,7 @@ bool JobSequencer::splitJobText(const QString& text, Job& job) {
 
 void JobSequencer::countPageStillLoading(SlotRole role) {
     const BrowserSlot* browser = m_context.browser(role);
-    if (browser && browser->isLoading() && m_context.isRunning())
+    if (browser && (browser->isLoading() || browser->isBusy()) && m_context.isRunning())
         m_context.requestFailed(QStringLiteral("页面加载失败：任务结束时页面还没有加载完成"));
 }
 
