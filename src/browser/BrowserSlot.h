@@ -19,6 +19,15 @@ public:
     virtual bool isLive() const = 0;
     // True while a page load of the main frame has started and not ended.
     virtual bool isLoading() const { return false; }
+    // True while a script sent to the page has not finished running: a page script waiting for
+    // a synchronous request's answer, for instance. Scripts sent before the last load was asked
+    // for no longer count.
+    virtual bool isBusy() const { return false; }
+    // The page showing belongs to a job that has ended: its `app` calls and answered requests
+    // are dropped from now on, until a main-frame load asked for after this call has ended with
+    // a page (or an error page), not cut off by another load. Frame load ends still count: the
+    // next page's frames may end loading before its main frame does.
+    virtual void retirePage() {}
     virtual void loadAddress(const QString& address) = 0;
     virtual void loadHtml(const QString& html, const QUrl& baseAddress) = 0;
     virtual void executeScript(const QString& script) = 0;

@@ -20,13 +20,15 @@ HiddenBrowser::HiddenBrowser(SlotRole role, QWebEngineProfile* profile, QSize cl
     });
     connect(m_bridge, &PageBridge::subFrameLoaded, this, &HiddenBrowser::reportLoadEnd);
     connect(m_bridge, &PageBridge::resourceLoaded, this, [this](const QString& address) {
-        if (m_receiver)
+        if (m_receiver && !m_retired)
             m_receiver->resourceLoaded(m_role, address);
     });
     connect(m_bridge, &PageBridge::requestFailed, this, &HiddenBrowser::reportFailure);
     connect(m_page, &QWebEnginePage::loadingChanged, this, &HiddenBrowser::checkLoad);
     connect(m_bridge, &PageBridge::messageReceived, this,
             [this](const QString& name, const QStringList& args) {
+                if (m_retired)
+                    return; // a call of the ended job's page: never handed to the next job
                 receivePageMessage(name, args);
                 emit pageMessageHandled(name, args);
             });
@@ -55,6 +57,12 @@ void HiddenBrowser::receivePageMessage(const QString& name, const QStringList& a
 void HiddenBrowser::checkLoad(const QWebEngineLoadingInfo& info) {
     m_loading = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
     constexpr int AbortedByTheBrowser = -3;
+    // A load that ended with a page or an error page has replaced the retired page; calls
+    // that the retired page sent were delivered before it.
+    if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
+        (info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
+         info.errorCode() != AbortedByTheBrowser))
+        m_retired = false;
     if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus ||
         info.errorCode() == AbortedByTheBrowser)
         return;
@@ -86,15 +94,29 @@ bool HiddenBrowser::isLive() const {
 }
 
 void HiddenBrowser::loadAddress(const QString& address) {
+    forgetRunningScripts();
     m_page->load(QUrl(address));
 }
 
 void HiddenBrowser::loadHtml(const QString& html, const QUrl& baseAddress) {
+    forgetRunningScripts();
     m_page->setHtml(html, baseAddress);
 }
 
+void HiddenBrowser::forgetRunningScripts() {
+    ++m_scripts->generation;
+    m_scripts->running = 0;
+}
+
+// The script's own value is of no use and may be a large object: the page answers with
+// nothing once the script has run.
 void HiddenBrowser::executeScript(const QString& script) {
-    m_page->runJavaScript(script);
+    ++m_scripts->running;
+    m_page->runJavaScript(script + QStringLiteral("\n;undefined"),
+                          [tally = m_scripts, generation = m_scripts->generation](const QVariant&) {
+                              if (tally->generation == generation && tally->running > 0)
+                                  --tally->running;
+                          });
 }
 
 void HiddenBrowser::executeScriptInFrame(const QString& frameKey, const QString& script) {

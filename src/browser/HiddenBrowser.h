@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class PageBridge;
 class QWebEngineLoadingInfo;
 class QWebEnginePage;
@@ -27,6 +29,8 @@ public:
 
     bool isLive() const override;
     bool isLoading() const override { return m_loading; }
+    bool isBusy() const override { return m_scripts->running > 0; }
+    void retirePage() override { m_retired = true; }
     void loadAddress(const QString& address) override;
     void loadHtml(const QString& html, const QUrl& baseAddress) override;
     void executeScript(const QString& script) override;
@@ -63,6 +67,15 @@ private:
     void reportLoadEnd(const QString& frameKey);
     void checkLoad(const QWebEngineLoadingInfo& info);
     void reportFailure(const PageFailure& failure);
+    // A new load makes every script sent before it a script of the old page.
+    void forgetRunningScripts();
+
+    // Scripts sent and not yet finished; shared with their result callbacks, which may come
+    // after the window has gone.
+    struct ScriptTally {
+        int generation = 0;
+        int running = 0;
+    };
 
     SlotRole m_role;
     BrowserEventReceiver* m_receiver = nullptr;
@@ -71,4 +84,7 @@ private:
     QSize m_clientSize;
     bool m_startPageLoaded = false;
     bool m_loading = false;
+    // The page showing belongs to an ended job; what it reports is dropped.
+    bool m_retired = false;
+    std::shared_ptr<ScriptTally> m_scripts = std::make_shared<ScriptTally>();
 };

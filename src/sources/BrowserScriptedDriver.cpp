@@ -3,6 +3,7 @@
 #include "browser/BrowserSlot.h"
 #include "browser/ScriptLibrary.h"
 #include "browser/ScriptText.h"
+#include "common/Platform.h"
 #include "common/RunClock.h"
 #include "sources/DriverContext.h"
 
@@ -20,6 +21,7 @@ void BrowserScriptedDriver::pause(int ms) const {
 }
 
 void BrowserScriptedDriver::loadStartPage(BrowserSlot& primary) {
+    m_pageWaitSince[0] = m_pageWaitSince[1] = -1; // a wait of the last run is over
     const QString address = startPageAddress();
     if (!address.isEmpty())
         primary.loadAddress(address);
@@ -41,6 +43,32 @@ bool BrowserScriptedDriver::preparePageForJob() {
 void BrowserScriptedDriver::afterBlankPage() {
     primarySlot().step = SlotStep::Loading;
     primaryBrowser().loadAddress(startPageAddress());
+}
+
+void BrowserScriptedDriver::retireJobPage(SlotRole role) {
+    m_pageWaitSince[role == SlotRole::Primary ? 0 : 1] = -1; // the next job's page waits afresh
+    if (!reloadsPageForJob())
+        return;
+    if (BrowserSlot* browser = m_context.browser(role))
+        browser->retirePage();
+}
+
+BrowserScriptedDriver::PageWait BrowserScriptedDriver::pageWait(SlotRole role) {
+    const BrowserSlot* browser = m_context.browser(role);
+    qint64& since = m_pageWaitSince[role == SlotRole::Primary ? 0 : 1];
+    const bool busy = browser && browser->isBusy();
+    if (!busy && !(browser && browser->isLoading())) {
+        since = -1;
+        return PageWait::Ready;
+    }
+    const qint64 now = tickCount();
+    if (since < 0)
+        since = now;
+    if (now - since < serviceReadTimeoutMs())
+        return PageWait::Waiting;
+    // A page whose load has not ended (a slow resource of the site) can be worked as before; a
+    // script that has not returned holds the page.
+    return busy ? PageWait::TimedOut : PageWait::Ready;
 }
 
 QString BrowserScriptedDriver::libraryTestScript() {

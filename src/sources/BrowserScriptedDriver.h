@@ -31,8 +31,21 @@ protected:
 
     // Whether a new job reloads the page (all but Amap, which searches in its start page).
     virtual bool reloadsPageForJob() const { return true; }
+    // The page is reloaded for the next job: until then it reports nothing.
+    void retireJobPage(SlotRole role) override;
+    // Whether the window's page keeps its slot waiting: while it is still loading or still
+    // running a script sent to it (a page waiting for a slow answer), the slot's job waits for
+    // it instead of taking the silence for a page without results, and sends nothing more to a
+    // page that cannot run it yet. Past the read time-out of a service request since that
+    // began, a page still running a script has failed; one still loading is worked as it is.
+    enum class PageWait { Ready, Waiting, TimedOut };
+    PageWait pageWait(SlotRole role);
     // After the blank page: wait for the start page again (step -2) and load it.
     virtual void afterBlankPage();
     // The site's start page address; empty for sources without one.
     virtual QString startPageAddress() const { return {}; }
+
+private:
+    // When each window's page began to keep its slot waiting (tick count), -1 while it does not.
+    qint64 m_pageWaitSince[2] = {-1, -1};
 };

@@ -6,7 +6,7 @@
 
 void JobSequencer::countPageStillLoading(SlotRole role) {
     const BrowserSlot* browser = m_context.browser(role);
-    if (browser && browser->isLoading() && m_context.isRunning())
+    if (browser && (browser->isLoading() || browser->isBusy()) && m_context.isRunning())
         m_context.requestFailed(QStringLiteral("页面加载失败：任务结束时页面还没有加载完成"));
 }
 

@@ -14,9 +14,9 @@ public:
     explicit JobSequencer(DriverContext& context) : m_context(context) {}
 
     void completePrimaryJob(SourceDriver& driver);
-    // A page that has not finished loading when its slot's job ends (a service that never
-    // answers) is a failed request of the run, as a page request that timed out is; the next
-    // load would cut it off without a word.
+    // A page that has not finished loading (or is still waiting in a script for an answer) when
+    // its slot's job ends (a service that never answers) is a failed request of the run, as a
+    // page request that timed out is; the next load would cut it off without a word.
     void countPageStillLoading(SlotRole role);
 
 private:

@@ -25,6 +25,7 @@ JobSlot& SourceDriver::primarySlot() {
 }
 
 void SourceDriver::completeJob() {
+    retireJobPage(SlotRole::Primary);
     JobSequencer(m_context).completePrimaryJob(*this);
 }
 

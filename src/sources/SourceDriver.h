@@ -61,6 +61,9 @@ public:
 
 protected:
     JobSlot& primarySlot();
+    // The slot's job is ending: what its window's page still reports must not reach the next
+    // job. Drivers whose page stays for the next job leave it alone.
+    virtual void retireJobPage(SlotRole /*role*/) {}
 
     DriverContext& m_context;
 };

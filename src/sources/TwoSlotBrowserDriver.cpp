@@ -7,8 +7,30 @@
 #include <stdexcept>
 
 void TwoSlotBrowserDriver::tick() {
-    tickPrimary();
-    tickSecondary();
+    tickUnlessWaiting(SlotRole::Primary);
+    tickUnlessWaiting(SlotRole::Secondary);
+}
+
+// A slot whose page is still busy with its job's last step waits: its watchdog does not count
+// and no further script queues up behind the one still running (clicks on "next page" queued
+// behind a late answer would skip pages unread). A page that stays busy past the read time-out
+// has failed: its job ends (the failure is counted), and the page, retired, hands nothing of
+// it to the next job.
+void TwoSlotBrowserDriver::tickUnlessWaiting(SlotRole role) {
+    const bool primary = role == SlotRole::Primary;
+    switch (pageWait(role)) {
+    case PageWait::Ready:
+        primary ? tickPrimary() : tickSecondary();
+        return;
+    case PageWait::Waiting:
+        return;
+    case PageWait::TimedOut:
+        if (slot(role).step == SlotStep::Finished)
+            return;
+        m_context.log(QStringLiteral("page timed out step=") + QString::number(slot(role).step));
+        primary ? completeJob() : completeSecondaryJob();
+        return;
+    }
 }
 
 bool TwoSlotBrowserDriver::allSlotsFinished() {
@@ -27,6 +49,7 @@ BrowserSlot& TwoSlotBrowserDriver::browserOf(SlotRole role) {
 }
 
 void TwoSlotBrowserDriver::completeSecondaryJob() {
+    retireJobPage(SlotRole::Secondary);
     JobSequencer(m_context).countPageStillLoading(SlotRole::Secondary);
     JobSlot& secondary = slot(SlotRole::Secondary);
     m_context.jobFinished(SlotRole::Secondary);

@@ -14,7 +14,8 @@ public:
     using BrowserScriptedDriver::BrowserScriptedDriver;
 
     void resetForRun() override { m_secondaryPageLoading = false; }
-    // One tick: the primary slot first, then the secondary slot.
+    // One tick: the primary slot first, then the secondary slot, each unless its page keeps it
+    // waiting.
     void tick() final;
     bool allSlotsFinished() override;
     void onFrameLoaded(SlotRole window, BrowserSlot& browser, const QString& frameKey) override;
@@ -36,6 +37,8 @@ protected:
     BrowserSlot& browserOf(SlotRole role);
 
 private:
+    void tickUnlessWaiting(SlotRole role);
+
     // The secondary job waits for its start page: its first search must not run in the page
     // of the previous job, which the fresh start page is about to replace.
     bool m_secondaryPageLoading = false;

@@ -329,4 +329,42 @@ TEST_F(BrowserWindow, ThePageReportsItsFailedRequestsAndLoads) {
     EXPECT_EQ(failures.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
 }
 
+// A job's page that has been retired (its job ended) hands nothing over any more, not even a
+// call it makes on its way out; the page loaded after it is heard again.
+TEST_F(BrowserWindow, ARetiredPageIsNotHeardUntilTheNextPageHasLoaded) {
+    selectSource(SourceId::Map360);
+    loadHtmlAndWait(primary(), u"<html><body></body></html>"_s);
+    primarySlot().step = 1;
+    QStringList handled;
+    const auto connection =
+        QObject::connect(&primary(), &HiddenBrowser::pageMessageHandled,
+                         [&](const QString& name, const QStringList& args) {
+                             handled << name + u':' + args.value(0);
+                         });
+    primary().retirePage();
+    primary().executeScript(u"app.updateStep('7')"_s);
+    loadAddressAndWait(primary(), u"about:blank"_s);
+    primary().executeScript(u"app.updateStep('8')"_s);
+    EXPECT_TRUE(waitForMessage(primary(), u"updateStep"_s));
+    QObject::disconnect(connection);
+    EXPECT_EQ(handled, QStringList{u"updateStep:8"_s});
+    EXPECT_EQ(primarySlot().step, 8);
+}
+
+// A script that has not returned (a page waiting for a synchronous answer) keeps the window
+// busy until it returns; a new load leaves the old page's scripts behind at once.
+TEST_F(BrowserWindow, AScriptStillRunningKeepsThePageBusy) {
+    const QString spin = u"var until=Date.now()+300;while(Date.now()<until){}"_s;
+    loadHtmlAndWait(primary(), u"<html><body></body></html>"_s);
+    // The window's own scripts of the load end return at once.
+    ASSERT_TRUE(waitFor([&] { return !primary().isBusy(); }));
+    primary().executeScript(spin);
+    EXPECT_TRUE(primary().isBusy());
+    EXPECT_TRUE(waitFor([&] { return !primary().isBusy(); }));
+    primary().executeScript(spin);
+    primary().loadAddress(u"about:blank"_s);
+    EXPECT_FALSE(primary().isBusy());
+    EXPECT_TRUE(waitFor([&] { return !primary().isLoading() && !primary().isBusy(); }));
+}
+
 } // namespace

@@ -46,10 +46,11 @@ protected:
     ScriptedPage m_page;
 };
 
+// 广州市 has 12 points: the first page holds all of them, so after them it ends the job.
 TEST_F(AmapJsApiTest, CitySearchHandsOverThePointsOfThePage) {
-    m_page.run(
-        AmapScripts::citySearch(1, QStringLiteral("广州市"), QStringLiteral("餐饮"), placeBase()));
-    waitFor(12, QString());
+    m_page.run(AmapScripts::citySearch(1, QStringLiteral("广州市"), QStringLiteral("餐饮"),
+                                       placeBase(), 1));
+    waitFor(12, QStringLiteral("20"));
     const Calls rows = m_page.calls(QStringLiteral("setDataRow"));
     ASSERT_EQ(rows.size(), 12);
     EXPECT_EQ(rows[0],
@@ -62,7 +63,28 @@ TEST_F(AmapJsApiTest, CitySearchHandsOverThePointsOfThePage) {
                                     placeBase() + QStringLiteral("B0FF000006"),
                                     QStringLiteral("113.3367"), QStringLiteral("23.1301")}));
     EXPECT_EQ(rows[11][0], QStringLiteral("仁信双皮奶"));
-    EXPECT_TRUE(m_page.calls(QStringLiteral("updateStep")).isEmpty());
+    EXPECT_EQ(m_page.calls().last(), (QStringList{u"updateStep"_s, u"20"_s}))
+        << "the job ends after the page's points, not before";
+}
+
+// A job that ends while its page is on the way: the answer arrives once the next job is the
+// page's current one and is dropped, rows and step alike; the next job's own answer is not.
+TEST_F(AmapJsApiTest, AnAnswerForAnEarlierJobIsDropped) {
+    m_page.run(AmapScripts::citySearch(1, QStringLiteral("广州市"), QStringLiteral("餐饮"),
+                                       placeBase(), 1));
+    m_page.run(AmapScripts::startJob(2));
+    m_page.run(AmapScripts::citySearch(1, QStringLiteral("苏州市"), QStringLiteral("餐饮"),
+                                       placeBase(), 2));
+    waitFor(5, QStringLiteral("20"));
+    // Both answers are in (the callback runs as soon as its answer has arrived).
+    ASSERT_TRUE(m_page.waitFor(u"performance.getEntriesByType('resource').filter(function(e){"
+                               "return e.name.indexOf('/v3/place/text')>=0;}).length>=2"_s));
+    m_page.evaluate(u"true"_s);
+    const Calls rows = m_page.calls(QStringLiteral("setDataRow"));
+    ASSERT_EQ(rows.size(), 5);
+    for (const QStringList& row : rows)
+        EXPECT_TRUE(row[2].startsWith(QStringLiteral("苏州市"))) << row[2].toStdString();
+    EXPECT_EQ(m_page.calls(QStringLiteral("updateStep")), Calls{QStringList{u"20"_s}});
 }
 
 struct CityCase {
@@ -83,7 +105,7 @@ class AmapCitySearch : public AmapJsApiTest, public ::testing::WithParamInterfac
 TEST_P(AmapCitySearch, SendsTheRowsAndStepOfTheAnswer) {
     const CityCase& c = GetParam();
     m_page.run(AmapScripts::citySearch(c.page, QString::fromUtf8(c.city),
-                                       QString::fromUtf8(c.keyword), placeBase()));
+                                       QString::fromUtf8(c.keyword), placeBase(), 1));
     const QString step = QString::fromLatin1(c.step);
     waitFor(c.rows, step);
     EXPECT_EQ(m_page.calls(QStringLiteral("setDataRow")).size(), c.rows);
@@ -95,9 +117,12 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, AmapCitySearch,
     ::testing::Values(CityCase{"Page17Of860", "上海市", "餐饮", 17, 50, ""},
                       CityCase{"Page18Of860SwitchesToAreas", "上海市", "餐饮", 18, 0, "5"},
-                      CityCase{"LastPartialPage", "北京市", "酒店", 5, 45, ""},
+                      CityCase{"FullPageBeforeTheCountIsIn", "北京市", "酒店", 4, 50, ""},
+                      CityCase{"PageThatCompletesTheCountEndsTheJob", "北京市", "酒店", 5, 45,
+                               "20"},
+                      CityCase{"PagePastTheCountEndsTheJob", "北京市", "酒店", 6, 0, "20"},
                       CityCase{"NothingFoundEndsTheJob", "许昌市", "餐饮", 1, 0, "20"},
-                      CityCase{"CityKeepsOutNeighbours", "苏州市", "餐饮", 1, 5, ""}),
+                      CityCase{"CityKeepsOutNeighbours", "苏州市", "餐饮", 1, 5, "20"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AmapJsApiTest, AreaListReportsEveryBusinessArea) {
@@ -125,7 +150,7 @@ TEST_F(AmapJsApiTest, AreaSearchPagesUntilEmptyAndKeepsOnlyTheAreaCity) {
     for (int page = 1; page <= 4; ++page)
         m_page.run(AmapScripts::areaSearch(page, QStringLiteral("餐饮"), QStringLiteral("121.162"),
                                            QStringLiteral("31.294"), QStringLiteral("上海市"),
-                                           placeBase()));
+                                           placeBase(), 1));
     waitFor(143, QStringLiteral("3"));
     const Calls rows = m_page.calls(QStringLiteral("setDataRow"));
     EXPECT_EQ(rows.size(), 143);
@@ -153,9 +178,9 @@ TEST_P(AmapFailures, FailedSearchMovesTheStepOn) {
     ASSERT_TRUE(m_sim.setFault(QString::fromLatin1(c.fault)));
     m_page.run(c.areaSearch ? AmapScripts::areaSearch(
                                   1, QStringLiteral("餐饮"), QStringLiteral("121.4021"),
-                                  QStringLiteral("NaN"), QStringLiteral("上海市"), placeBase())
+                                  QStringLiteral("NaN"), QStringLiteral("上海市"), placeBase(), 1)
                             : AmapScripts::citySearch(1, QStringLiteral("广州市"),
-                                                      QStringLiteral("餐饮"), placeBase()));
+                                                      QStringLiteral("餐饮"), placeBase(), 1));
     waitFor(0, QString::fromLatin1(c.step));
     EXPECT_TRUE(m_page.calls(QStringLiteral("setDataRow")).isEmpty());
 }

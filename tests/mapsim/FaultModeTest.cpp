@@ -99,6 +99,17 @@ TEST_F(SimulatorControlTest, FaultGivenAtStartIsInForce) {
     EXPECT_EQ(simGet(failing, kTencent).status, 500);
 }
 
+// One answer held back: only the next request that matches waits, and only once.
+TEST_F(SimulatorControlTest, OneMatchingAnswerIsHeldBack) {
+    const std::string page2 = "/sogou/api?city=广州市&words=餐饮&page=2";
+    ASSERT_TRUE(m_sim.delayNextAnswer(QStringLiteral("words=餐饮&page=2"), 60000));
+    EXPECT_EQ(simGet(m_sim, kSogou, std::chrono::seconds(2)).status, 200) << "no match, no wait";
+    EXPECT_FALSE(simGet(m_sim, page2, std::chrono::seconds(1)).answered);
+    EXPECT_EQ(simGet(m_sim, page2, std::chrono::seconds(2)).status, 200) << "held once only";
+    EXPECT_FALSE(m_sim.delayNextAnswer(QString(), 10));
+    EXPECT_FALSE(m_sim.delayNextAnswer(QStringLiteral("page=2"), -1));
+}
+
 TEST_F(SimulatorControlTest, RequestLogListsDecodedServiceRequestsInOrder) {
     simGet(m_sim, tencentPath("餐饮 ", "广州市天河区", 1));
     m_sim.setFault(QStringLiteral("drop"));

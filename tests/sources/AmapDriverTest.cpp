@@ -26,14 +26,17 @@ struct AmapCore : CoreFixture {
 
 TEST(AmapScripts, OrdinaryValuesGiveTheScriptsExactly) {
     EXPECT_EQ(
-        AmapScripts::citySearch(2, u"北京市"_s, u"餐饮"_s, base),
-        u"AMap.service([\"AMap.PlaceSearch\"], function() {var placeSearch = new AMap.PlaceSearch"
+        AmapScripts::citySearch(2, u"北京市"_s, u"餐饮"_s, base, 7),
+        u"window.dvzJob=7;"
+        "AMap.service([\"AMap.PlaceSearch\"], function() {var placeSearch = new AMap.PlaceSearch"
         "({ pageSize: 50,pageIndex: 2,extensions:\"all\",city:'北京市'});placeSearch.search('餐饮"
-        "', function(status, result) {if(result.info==\"OK\" && result.poiList.count>0&& (result."
+        "', function(status, result) {if(window.dvzJob!==7)return;"
+        "if(result.info==\"OK\" && result.poiList.count>0&& (result."
         "poiList.count<800||2<18) ){for(var i=0; i<result.poiList.pois.length; i++){var poi=resul"
         "t.poiList.pois[i];var addr=poi.adname+poi.address;if(addr&&addr.lastIndexOf(poi.cityname"
         ")<0){addr=poi.cityname+addr;};app.setDataRow(poi.name, poi.tel, addr,\"https://www.a"
-        "map.test/place/\"+poi.id ,poi.location.lng+\"\",poi.location.lat+\"\");  }}else if(r"
+        "map.test/place/\"+poi.id ,poi.location.lng+\"\",poi.location.lat+\"\");  }"
+        "if(result.poiList.count<800&&100>=result.poiList.count){app.updateStep(\"20\");}}else if(r"
         "esult.info==\"OK\" && result.poiList.count>=800){app.updateStep(\"5\");}else{app.update"
         "Step(\"20\");} });});"_s);
     EXPECT_EQ(
@@ -49,10 +52,12 @@ TEST(AmapScripts, OrdinaryValuesGiveTheScriptsExactly) {
         "er.lat+''); }}else{app.setSearchArea(result.districtList[0].name,\"NA\",area.name,area.c"
         "enter.lng+'',area.center.lat+'');} } }})}); app.updateStep(\"3\");})();"_s);
     EXPECT_EQ(
-        AmapScripts::areaSearch(1, u"餐饮"_s, u"116.4"_s, u"39.9"_s, u"北京市"_s, base),
-        u"AMap.service([\"AMap.PlaceSearch\"], function() { var placeSearch = new AMap.PlaceSear"
+        AmapScripts::areaSearch(1, u"餐饮"_s, u"116.4"_s, u"39.9"_s, u"北京市"_s, base, 7),
+        u"window.dvzJob=7;"
+        "AMap.service([\"AMap.PlaceSearch\"], function() { var placeSearch = new AMap.PlaceSear"
         "ch({ pageSize: 50,pageIndex: 1,extensions:\"all\"});placeSearch.searchNearBy('餐饮', new"
-        " AMap.LngLat(116.4, 39.9), 6000, function(status, result) { if(result.info==\"OK\" && re"
+        " AMap.LngLat(116.4, 39.9), 6000, function(status, result) {if(window.dvzJob!==7)return;"
+        " if(result.info==\"OK\" && re"
         "sult.poiList.pois.length>0){for(var i=0; i<result.poiList.pois.length; i++){var poi=resu"
         "lt.poiList.pois[i];if((poi.cityname==\"北京市\") ){var addr=poi.adname+poi.address;if(ad"
         "dr&&addr.lastIndexOf(poi.cityname)<0){addr=poi.cityname+addr;};app.setDataRow(poi.name, "
@@ -64,12 +69,13 @@ TEST(AmapScripts, OrdinaryValuesGiveTheScriptsExactly) {
 TEST(AmapScripts, JobAndServiceValuesCannotLeaveTheirPlaces) {
     const QString keyword = u"a'b\"c\\d</script>"_s;
     const QString escaped = u"a\\'b\\\"c\\\\d\\u003c/script\\u003e"_s;
-    EXPECT_TRUE(AmapScripts::citySearch(1, keyword, keyword, base)
+    EXPECT_TRUE(AmapScripts::citySearch(1, keyword, keyword, base, 1)
                     .contains(u"city:'"_s + escaped + u"'});placeSearch.search('"_s + escaped +
                               u"', function"_s));
     EXPECT_TRUE(AmapScripts::areaList(keyword).contains(u".search('"_s + escaped + u"', f"_s));
     const QString around = AmapScripts::areaSearch(1, keyword, u"1);app.updateStep('9');("_s,
-                                                   u"NaN"_s, u"x\");app.updateStep(\"9"_s, base);
+                                                   u"NaN"_s, u"x\");app.updateStep(\"9"_s, base,
+                                                   1);
     EXPECT_TRUE(around.contains(u"new AMap.LngLat(NaN, NaN)"_s));
     EXPECT_TRUE(around.contains(u"poi.cityname==\"x\\\");app.updateStep(\\\"9\")"_s));
 }
@@ -85,10 +91,10 @@ TEST(AmapDriver, EachStepHasItsAction) {
         int pageAfter;
         QString districtAfter;
     } cases[] = {
-        {"city search at 1", 1, {}, u"AMap.service"_s, 1, 3, QString()},
-        {"city search at -1", -1, {}, u"AMap.service"_s, -1, 3, QString()},
+        {"city search at 1", 1, {}, u"window.dvzJob="_s, 1, 3, QString()},
+        {"city search at -1", -1, {}, u"window.dvzJob="_s, -1, 3, QString()},
         {"area list at 5", 5, {}, u"(function(){var token="_s, 5, 2, QString()},
-        {"take an area at 3", 3, {area, area}, u"AMap.service"_s, 4, 1, u"望京"_s},
+        {"take an area at 3", 3, {area, area}, u"window.dvzJob="_s, 4, 1, u"望京"_s},
         {"drop a broken area at 3",
          3,
          {u"北京市@望京@116.47@40.0"_s, area},
@@ -96,7 +102,7 @@ TEST(AmapDriver, EachStepHasItsAction) {
          3,
          0,
          QString()},
-        {"next page around the area at 4", 4, {}, u"AMap.service"_s, 4, 3, QString()},
+        {"next page around the area at 4", 4, {}, u"window.dvzJob="_s, 4, 3, QString()},
         {"nothing at -2", -2, {}, QString(), -2, 2, QString()},
     };
     for (const auto& c : cases) {
@@ -129,12 +135,14 @@ TEST(AmapDriver, AnAreaIsSearchedAroundItsCentreForItsCity) {
     ASSERT_EQ(f.primary.scripts.size(), 1);
     EXPECT_EQ(f.primary.scripts.first(),
               AmapScripts::areaSearch(1, u"餐饮"_s, u"116.47"_s, u"NaN"_s, u"北京市"_s,
-                                      AmapScripts::placePageBase(f.core().hosts())));
+                                      AmapScripts::placePageBase(f.core().hosts()),
+                                      f.driver.jobToken()));
     EXPECT_EQ(f.core().panel().status, u"正在采集：北京市 望京 餐饮"_s);
 }
 
 // Areas are searched only for the job that asked for them: the rest of an ended job's list is
-// dropped, the page is told to drop an answer still on its way, and one already sent is ignored.
+// dropped, the page is told the new job (so it drops an answer still on its way for the old
+// one), and an area already sent is ignored.
 TEST(AmapDriver, AreasOfAnEndedJobAreNotSearchedForTheNext) {
     AmapCore f;
     f.core().queueJobs(jobsOf({u"上海市@@@@@@酒店"_s}));
@@ -147,10 +155,12 @@ TEST(AmapDriver, AreasOfAnEndedJobAreNotSearchedForTheNext) {
 
     f.primarySlot().step = AmapDriver::JobDone; // the job ends before its areas were searched
     f.primary.scripts.clear();
+    const int oldJob = f.driver.jobToken();
     f.tick();
     EXPECT_EQ(f.primarySlot().job.city, u"上海市"_s);
     EXPECT_TRUE(f.driver.searchAreas().isEmpty());
-    EXPECT_EQ(f.primary.scripts, QStringList{AmapScripts::dropAreaAnswers()});
+    EXPECT_NE(f.driver.jobToken(), oldJob);
+    EXPECT_EQ(f.primary.scripts, QStringList{AmapScripts::startJob(f.driver.jobToken())});
 
     f.driver.addSearchArea(u"北京市@朝阳区@国贸@116.46@39.91"_s); // sent before the page heard
     EXPECT_TRUE(f.driver.searchAreas().isEmpty());
@@ -170,7 +180,8 @@ TEST(AmapDriver, AJobEndsAtStepTwentyOrWhenNoAreaIsLeft) {
         EXPECT_EQ(f.primarySlot().job.keyword, u"酒店"_s) << step;
         EXPECT_EQ(f.primarySlot().step, 1) << step;
         EXPECT_EQ(f.driver.page(), 0) << step;
-        EXPECT_TRUE(f.primary.scripts.isEmpty()) << step;
+        EXPECT_EQ(f.primary.scripts, QStringList{AmapScripts::startJob(f.driver.jobToken())})
+            << step;
 
         f.primarySlot().step = step;
         f.tick();

@@ -1,5 +1,6 @@
 // Amap runs end to end: the real browser windows, the local start page and the simulator's
 // Amap JavaScript API.
+#include "sources/amap/AmapDriver.h"
 #include "support/SimBrowserRun.h"
 
 #include <QRegularExpression>
@@ -26,6 +27,26 @@ struct AmapRun : SimBrowserRun {
     }
 };
 
+// Ticks of the run's one job from the tick that asked for its last city page to the tick that
+// ended the job (both traced), the asking tick not counted.
+int ticksFromLastPageToJobEnd(const QStringList& log) {
+    const qsizetype end = log.indexOf(QRegularExpression(u"^getKeyword= "_s));
+    if (end < 0)
+        return -1;
+    static const QRegularExpression tick(u"^ step:(-?\\d+) "_s);
+    int ticks = 0;
+    for (qsizetype i = end; i >= 0; --i) {
+        const QRegularExpressionMatch m = tick.match(log.at(i));
+        if (!m.hasMatch())
+            continue;
+        const int step = m.captured(1).toInt();
+        if (step >= AmapDriver::PageLoadedFirst && step <= AmapDriver::CitySearch)
+            return ticks;
+        ++ticks;
+    }
+    return -1;
+}
+
 QStringList pageNumbers(int first, int last) {
     QStringList pages;
     for (int page = first; page <= last; ++page)
@@ -33,10 +54,13 @@ QStringList pageNumbers(int first, int last) {
     return pages;
 }
 
-// A city of fewer than 800 points: every page is handed over; the pages past the end are
-// empty, so the count stops moving and the watchdog ends the job (and with it the run).
-TEST(AmapRun, ACityUnderEightHundredIsPagedUntilTheWatchdogEndsTheJob) {
+// A city of fewer than 800 points: every page is handed over, and the page that completes the
+// service's count ends the job (and with it the run) within three ticks, instead of empty pages
+// until the watchdog. 广州市 has 12 points: one page.
+TEST(AmapRun, ACityUnderEightHundredEndsWithThePageThatCompletesItsCount) {
     AmapRun f;
+    QStringList log;
+    f.core().setLogSink([&log](const QString& line) { log << line; });
     ASSERT_TRUE(f.runInBrowser(u"广州市"_s, u"餐饮"_s));
     const QString place = f.sim.baseUrl() + u"/place/B0FF0000"_s;
     const QString tail = u"|广州市|餐饮 |高德|"_s;
@@ -64,8 +88,14 @@ TEST(AmapRun, ACityUnderEightHundredIsPagedUntilTheWatchdogEndsTheJob) {
                       u"113.2711,23.1268|"_s + place + u"12"_s,
               }))
         << lines(f.gridRows());
+    const int ticks = ticksFromLastPageToJobEnd(log);
+    RecordProperty("ticksFromLastPageToJobEnd", ticks);
+    EXPECT_GE(ticks, 1) << lines(log);
+    EXPECT_LE(ticks, 3) << lines(log);
+    // A page asked before the first one answered may follow it; no more than that.
     const QStringList pages = f.requested(u"/v3/place/text"_s, u"page"_s);
-    ASSERT_GE(pages.size(), 32);
+    ASSERT_FALSE(pages.isEmpty());
+    EXPECT_LE(pages.size(), 3) << lines(pages);
     EXPECT_EQ(pages, pageNumbers(1, int(pages.size())));
     EXPECT_TRUE(f.requested(u"/v3/config/district"_s, u"keywords"_s).isEmpty());
     EXPECT_EQ(f.primarySlot().step, 999);

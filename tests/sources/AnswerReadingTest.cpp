@@ -1,6 +1,7 @@
 // The HTTP-paged sources' answers read from their text, the cases their drivers act on.
 #include "sources/tencent/TencentAnswer.h"
 #include "sources/tianditu/TiandituAnswer.h"
+#include "sources/tianditu/TiandituDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,37 @@ TEST(TiandituAnswer, FailuresAndPoints) {
     EXPECT_TRUE(page.failure.isEmpty());
     EXPECT_EQ(page.entryCount, 3);
     EXPECT_EQ(pointLines(page.points), "店|13800138000|路1号|113.3|23.1");
+    EXPECT_EQ(page.total, -1) << "an answer without a count says nothing of the total";
+}
+
+// The service's count, a number or a text, says when a job has every page; the service's last
+// start ends it whatever the count.
+TEST(TiandituAnswer, TheCountSaysWhichPageIsTheLast) {
+    const struct {
+        const char* answer;
+        qint64 total;
+    } totals[] = {
+        {R"({"count":24,"pois":[]})", 24},
+        {R"({"count":"245","pois":[]})", 245},
+        {R"({"count":0})", 0},
+        {R"({"count":"many","pois":[]})", -1},
+        {R"({"count":-3})", -1},
+        {R"({"pois":[]})", -1},
+    };
+    for (const auto& t : totals)
+        EXPECT_EQ(TiandituAnswer::read(QString::fromUtf8(t.answer)).total, t.total) << t.answer;
+
+    const struct {
+        int start;
+        qint64 total;
+        bool last;
+    } pages[] = {
+        {0, 24, true},    {0, 0, true},     {0, 300, true},   {0, 301, false},
+        {0, -1, false},   {300, 860, true}, {300, -1, true},  {0, 999999999, false},
+    };
+    for (const auto& p : pages)
+        EXPECT_EQ(TiandituDriver::isLastPage(p.start, p.total), p.last)
+            << p.start << " of " << p.total;
 }
 
 TEST(TencentAnswer, FailuresCountAndPoints) {

@@ -3,6 +3,7 @@
 #include "records/RecordGridModel.h"
 #include "sources/baidu/BaiduDriver.h"
 #include "sources/baidu/BaiduSearchPages.h"
+#include "store/JobQueueDb.h"
 #include "support/CoreFixture.h"
 
 #include <QRegularExpression>
@@ -197,6 +198,32 @@ TEST(BaiduWorker, PointsKeepTheJobOfTheirSearch) {
     f.driver.waitForWorkers();
     ASSERT_EQ(f.titles().size(), 2);
     EXPECT_EQ(f.core().records().cell(2, 6), u"北京市"_s);
+}
+
+// A job whose page is on its way (a worker waiting for a slow answer) does not end by its
+// watchdog however many ticks pass: the page's points arrive under their own job, and only then
+// does the watchdog count again and end the job.
+TEST(BaiduWorker, AJobDoesNotEndWhileItsPageIsOnTheWay) {
+    SearchService service(1, false);
+    BaiduRun f(service);
+    f.core().db().queueJobs(1, {u"上海市@@@@@@酒店"_s});
+    service.holdAnswers();
+    f.driver.onResourceLoaded(SlotRole::Primary,
+                              service.search(u"direct&qt=con&wd=a&pn=1&nn=10&t=5"_s));
+    f.driver.tick();
+    ASSERT_TRUE(service.waitForRequest());
+    for (int tick = 0; tick < 3 * BaiduDriver::DeadLimit; ++tick)
+        f.driver.tick();
+    EXPECT_EQ(f.primarySlot().job.city, u"北京市"_s) << "the job ended with its page on the way";
+
+    service.release();
+    f.driver.waitForWorkers();
+    EXPECT_EQ(f.titles(), (QStringList{u"店0-0"_s, u"店0-1"_s}));
+    EXPECT_EQ(f.core().records().cell(1, 6), u"北京市"_s);
+    for (int tick = 0; tick <= BaiduDriver::DeadLimit + 1 && f.primarySlot().job.city != u"上海市"_s;
+         ++tick)
+        f.driver.tick();
+    EXPECT_EQ(f.primarySlot().job.city, u"上海市"_s) << "the watchdog ends the job once it is idle";
 }
 
 namespace {

@@ -39,8 +39,10 @@ void runIntoFault(const FaultRun& run, const QString& mode) {
 
 class FaultRunTest : public ::testing::TestWithParam<const char*> {};
 
+// 上海市 has a second page, which the fault meets: a job whose first page holds every point
+// ends without asking for another.
 TEST_P(FaultRunTest, TiandituEndsAndKeepsWhatCame) {
-    runIntoFault({"tianditu", SourceId::Tianditu, u"许昌市"_s, u"超市"_s},
+    runIntoFault({"tianditu", SourceId::Tianditu, u"上海市"_s, u"餐饮"_s},
                  QString::fromLatin1(GetParam()));
 }
 
@@ -55,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, FaultRunTest,
 
 TEST(StopAndClear, StopMidRunKeepsTheQueueAndExportsWhatCame) {
     SimRun f;
-    f.setPace(0.2);
+    // 广州市's one page ends its job on the next tick: the real pace leaves the stop a second.
+    f.setPace(1);
     f.start(SourceId::Tianditu, u"广州市\n许昌市"_s, u"餐饮"_s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.core().panel().recordCount != 0; }, 30000));
     f.core().control().stop();

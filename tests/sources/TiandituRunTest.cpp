@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -56,6 +58,18 @@ QStringList xuchangSupermarkets() {
     return rows;
 }
 
+// The `start` of every page asked for with this search text, in order.
+QStringList starts(MapSim& sim, const QString& searchText) {
+    QStringList found;
+    for (const QString& request : sim.requests()) {
+        if (!request.contains(u"\"keyWord\":\""_s + searchText + u'"'))
+            continue;
+        const qsizetype at = request.indexOf(u"\"start\":"_s);
+        found << request.mid(at + 8, request.indexOf(u',', at) - at - 8);
+    }
+    return found;
+}
+
 } // namespace
 
 TEST(TiandituRun, TwoCitiesAndTwoKeywordsGiveExactlyTheExpectedRows) {
@@ -70,17 +84,55 @@ TEST(TiandituRun, TwoCitiesAndTwoKeywordsGiveExactlyTheExpectedRows) {
     EXPECT_EQ(f.core().panel().status, u"已完成"_s);
     EXPECT_EQ(f.primarySlot().step, 999);
 
-    // Every job is paged from 0 in steps of 300 up to the service's last start, with the job
-    // search text as keyWord.
-    QStringList firstJobStarts;
-    for (const QString& request : f.sim.requests()) {
-        if (!request.contains(u"\"keyWord\":\"广州市  餐饮 \""_s))
-            continue;
-        const qsizetype at = request.indexOf(u"\"start\":"_s);
-        firstJobStarts << request.mid(at + 8, request.indexOf(u',', at) - at - 8);
-    }
-    EXPECT_EQ(firstJobStarts, (QStringList{u"0"_s, u"300"_s}));
+    // The job search text goes as keyWord; a first page that holds the whole count is the
+    // job's only page.
+    EXPECT_EQ(starts(f.sim, u"广州市  餐饮 "_s), QStringList{u"0"_s});
 }
+
+struct LastPageCase {
+    const char* name;
+    QString city;
+    QString keyword;
+    QStringList starts;
+};
+
+void PrintTo(const LastPageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TiandituLastPage : public ::testing::TestWithParam<LastPageCase> {};
+
+// A job ends on the tick after the page that completes the service's count (a number or, for
+// 北京市, a text), or after the service's last start: within three ticks of its last page, and
+// without asking for pages that can only be empty.
+TEST_P(TiandituLastPage, AJobEndsWithinThreeTicksOfItsLastPage) {
+    const LastPageCase& c = GetParam();
+    SimRun f;
+    QStringList log;
+    f.core().setLogSink([&log](const QString& line) { log << line; });
+    ASSERT_TRUE(f.runToEnd(SourceId::Tianditu, c.city, c.keyword));
+    EXPECT_EQ(starts(f.sim, c.city + u"  "_s + c.keyword + u' '), c.starts);
+    // The tick that asks a page traces the number of pages asked before it; every traced tick
+    // after the last page's has the number of all of them.
+    const QString afterLastPage = u"tianPageIndex:"_s + QString::number(c.starts.size());
+    const qsizetype ticks = std::count_if(log.cbegin(), log.cend(), [&](const QString& line) {
+        return line.endsWith(afterLastPage);
+    });
+    RecordProperty("ticksAfterLastPage", int(ticks));
+    EXPECT_GE(ticks, 1) << lines(log);
+    EXPECT_LE(ticks, 3) << lines(log);
+    EXPECT_TRUE(log.contains(u"getKeyword= "_s)) << lines(log);
+    EXPECT_EQ(f.core().panel().status, u"已完成"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, TiandituLastPage,
+    ::testing::Values(LastPageCase{"OnePageOfTwentyFour", u"许昌市"_s, u"超市"_s, {u"0"_s}},
+                      LastPageCase{"CountAsText", u"北京市"_s, u"酒店"_s, {u"0"_s}},
+                      LastPageCase{"NothingFound", u"许昌市"_s, u"餐饮"_s, {u"0"_s}},
+                      LastPageCase{"TwoPagesUpToTheServicesLastStart", u"上海市"_s, u"餐饮"_s,
+                                   {u"0"_s, u"300"_s}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TiandituRun, AQuoteInTheKeywordTravelsAsJsonStringContent) {
     SimRun f;

@@ -79,6 +79,56 @@ INSTANTIATE_TEST_SUITE_P(Sources, TwoSlotRun,
                                                        u"搜狗"_s, u"/sogou-plain"_s}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct LateAnswerCase {
+    const char* name;
+    SourceId source;
+    QString label;
+    int delayMs;          // at the real pace; the read time-out is 10 s
+    bool withinTimeOut;
+};
+
+void PrintTo(const LateAnswerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LateAnswerRun : public ::testing::TestWithParam<LateAnswerCase> {};
+
+// One result page (a synchronous request of the site's page) answers late. Within the read
+// time-out the slot's job waits for it and hands its shops over as its own: everything arrives
+// and nothing fails. Past the read time-out the page has failed: its job ends with the failure
+// counted, and what the page shows when the answer finally comes is never handed over under the
+// job after it (许昌市 餐饮 finds nothing, so a shop labelled 餐饮 came from an ended job's page).
+TEST_P(LateAnswerRun, ALatePageIsHandedOverUnderItsOwnJobOrNotAtAll) {
+    const LateAnswerCase& c = GetParam();
+    SimBrowserRun f(0.3);
+    f.core().panel().countyLevel = false;
+    ASSERT_TRUE(f.sim.delayNextAnswer(u"&page=2"_s, f.core().clock().span(c.delayMs)));
+    ASSERT_TRUE(f.runWatchingSlots(c.source, u"许昌市"_s, u"超市\n餐饮"_s));
+    ASSERT_FALSE(f.sim.requests().filter(u"&page=2"_s).isEmpty());
+    const QStringList rows = sorted(f.gridRows());
+    const QStringList expected = xuchangRows(c.label);
+    EXPECT_EQ(lines(f.archivedRows()), lines(f.gridRows()));
+    EXPECT_EQ(f.core().progress().finishedCount(), f.core().progress().jobCount());
+    if (c.withinTimeOut) {
+        EXPECT_EQ(lines(rows), lines(expected));
+        EXPECT_EQ(f.core().requestFailures().count(), 0);
+        return;
+    }
+    for (const QString& row : rows)
+        EXPECT_TRUE(expected.contains(row)) << row.toStdString();
+    EXPECT_GT(f.core().requestFailures().count(), 0);
+    EXPECT_TRUE(f.core().panel().status.contains(u"任务结束时页面还没有加载完成"_s))
+        << f.core().panel().status.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, LateAnswerRun,
+    ::testing::Values(LateAnswerCase{"Map360WithinTheTimeOut", SourceId::Map360, u"360"_s, 7000, true},
+                      LateAnswerCase{"SogouWithinTheTimeOut", SourceId::Sogou, u"搜狗"_s, 7000, true},
+                      LateAnswerCase{"Map360PastTheTimeOut", SourceId::Map360, u"360"_s, 15000, false},
+                      LateAnswerCase{"SogouPastTheTimeOut", SourceId::Sogou, u"搜狗"_s, 15000, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A page that already has jQuery as `$` never needs the library (step 20); one without does.
 TEST(SogouRun, TheLibraryIsInjectedOnlyIntoAPageWithoutIt) {
     for (const bool ownJQuery : {true, false}) {

@@ -92,6 +92,13 @@ bool MapSim::setSlowAnswerDelay(int ms) const {
         .has_value();
 }
 
+bool MapSim::delayNextAnswer(const QString& match, int ms) const {
+    return controlGet(baseUrl() + QStringLiteral("/_control/delay?match=") +
+                      QString::fromLatin1(QUrl::toPercentEncoding(match)) +
+                      QStringLiteral("&ms=") + QString::number(ms))
+        .has_value();
+}
+
 QStringList MapSim::requests() const {
     const std::optional<QByteArray> body =
         controlGet(baseUrl() + QStringLiteral("/_control/requests"));

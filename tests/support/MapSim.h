@@ -25,6 +25,9 @@ public:
     bool setFault(const QString& mode) const;
     // How long answers take in the "slow" mode (15 s unless set); false when refused.
     bool setSlowAnswerDelay(int ms) const;
+    // Holds back the answer to the next service request whose decoded path and query contain
+    // `match` by `ms` milliseconds (once); false when refused.
+    bool delayNextAnswer(const QString& match, int ms) const;
     // Paths with their queries, percent-decoded, of every service request received so far.
     QStringList requests() const;
     void clearRequests() const;

@@ -111,8 +111,11 @@ bool MapSimServer::answeredByFault(const httplib::Request& req, httplib::Respons
 
 void MapSimServer::serve(const httplib::Request& req, httplib::Response& res,
                          const Service& service) {
-    m_state.recordRequest(
-        QString::fromUtf8(QByteArray::fromPercentEncoding(QByteArray::fromStdString(req.target))));
+    const QString target =
+        QString::fromUtf8(QByteArray::fromPercentEncoding(QByteArray::fromStdString(req.target)));
+    m_state.recordRequest(target);
+    if (const std::chrono::milliseconds held = m_state.takeDelayFor(target); held.count() > 0)
+        m_state.pause(held);
     const FaultMode fault = m_state.faultMode();
     if (answeredByFault(req, res, fault))
         return;
@@ -177,6 +180,19 @@ void MapSimServer::addControlEndpoints() {
             return;
         }
         m_state.setSlowAnswerDelay(std::chrono::milliseconds(ms));
+        sendText(res, 200, QByteArray::number(ms), "text/plain");
+    });
+    // One answer late: a test shows what a page or a job does while that answer is on its way.
+    m_server.Get("/_control/delay", [this](const httplib::Request& req, httplib::Response& res) {
+        bool ok = false;
+        const int ms = fromStd(req.get_param_value("ms")).toInt(&ok);
+        const QString match = fromStd(req.get_param_value("match"));
+        if (!ok || ms < 0 || match.isEmpty()) {
+            sendText(res, 400, "match must be a text and ms a number of milliseconds",
+                     "text/plain");
+            return;
+        }
+        m_state.delayNextMatching(match, std::chrono::milliseconds(ms));
         sendText(res, 200, QByteArray::number(ms), "text/plain");
     });
     m_server.Get("/_control/requests", [this](const httplib::Request&, httplib::Response& res) {

@@ -1,5 +1,7 @@
 #include "SimulatorState.h"
 
+#include <utility>
+
 FaultMode SimulatorState::faultMode() const {
     std::lock_guard lock(m_mutex);
     return m_faultMode;
@@ -33,6 +35,20 @@ QStringList SimulatorState::requests() const {
 void SimulatorState::clearRequests() {
     std::lock_guard lock(m_mutex);
     m_requests.clear();
+}
+
+void SimulatorState::delayNextMatching(const QString& match, std::chrono::milliseconds delay) {
+    std::lock_guard lock(m_mutex);
+    m_delayMatch = match;
+    m_delay = delay;
+}
+
+std::chrono::milliseconds SimulatorState::takeDelayFor(const QString& pathAndQuery) {
+    std::lock_guard lock(m_mutex);
+    if (m_delayMatch.isEmpty() || !pathAndQuery.contains(m_delayMatch))
+        return std::chrono::milliseconds(0);
+    m_delayMatch.clear();
+    return std::exchange(m_delay, std::chrono::milliseconds(0));
 }
 
 void SimulatorState::pause(std::chrono::milliseconds duration) {

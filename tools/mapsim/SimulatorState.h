@@ -24,6 +24,13 @@ public:
     std::chrono::milliseconds slowAnswerDelay() const;
     void setSlowAnswerDelay(std::chrono::milliseconds delay);
 
+    // Holds back the answer to the next service request whose path and query (percent-decoded)
+    // contain `match`, by `delay`; one request only. A later call replaces one not yet used.
+    void delayNextMatching(const QString& match, std::chrono::milliseconds delay);
+    // The hold for this request: the pending one when the request matches it (then used up),
+    // else none.
+    std::chrono::milliseconds takeDelayFor(const QString& pathAndQuery);
+
     // Waits for the given time, or less when the simulator is shutting down, so that
     // slow answers never hold up the end of the process.
     void pause(std::chrono::milliseconds duration);
@@ -37,4 +44,6 @@ private:
     FaultMode m_faultMode;
     std::chrono::milliseconds m_slowAnswerDelay{15000};
     QStringList m_requests;
+    QString m_delayMatch;
+    std::chrono::milliseconds m_delay{0};
 };

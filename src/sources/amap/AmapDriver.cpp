@@ -20,6 +20,7 @@ const SourceTraits& AmapDriver::sourceTraits() {
 }
 
 void AmapDriver::resetForRun() {
+    ++m_jobToken; // the run's first job: the start page is loaded afresh for it
     m_page = 0;
     m_searchAreas.clear();
     m_areaListAsked = false;
@@ -30,16 +31,16 @@ void AmapDriver::loadStartPage(BrowserSlot& primary) {
     primary.loadHtml(amapStartPage(m_context.hosts()), QUrl(blankAddress()));
 }
 
-// Areas belong to the job that asked for them: what is left of the last job's list, and an
-// answer still on its way for it, must not be searched (and labelled) for this one.
+// Pages and areas belong to the job that asked for them: an answer still on its way for the
+// last job, and what is left of its area list, must not be handed over (and labelled) or
+// searched for this one. The page is told at once, before this job asks anything.
 void AmapDriver::beginJob() {
+    ++m_jobToken;
     m_page = 0;
     m_searchAreas.clear();
-    if (m_areaListAsked) {
-        if (BrowserSlot* browser = m_context.browser(SlotRole::Primary))
-            browser->executeScript(AmapScripts::dropAreaAnswers());
-        m_areaListAsked = false;
-    }
+    m_areaListAsked = false;
+    if (BrowserSlot* browser = m_context.browser(SlotRole::Primary))
+        browser->executeScript(AmapScripts::startJob(m_jobToken));
 }
 
 void AmapDriver::addSearchArea(const QString& area) {
@@ -80,7 +81,7 @@ void AmapDriver::runTick(BrowserSlot& browser) {
     if (slot.step >= PageLoadedFirst && slot.step <= CitySearch) {
         ++m_page;
         browser.executeScript(
-            AmapScripts::citySearch(m_page, slot.job.city, slot.job.keyword, placeBase));
+            AmapScripts::citySearch(m_page, slot.job.city, slot.job.keyword, placeBase, m_jobToken));
     }
     if (slot.step == AreaListWanted) {
         browser.executeScript(AmapScripts::areaList(slot.job.city));
@@ -99,7 +100,8 @@ void AmapDriver::runTick(BrowserSlot& browser) {
         m_context.showStatus(QStringLiteral("正在采集：") + slot.job.city + QStringLiteral(" ") +
                              slot.job.district + QStringLiteral(" ") + slot.job.keyword);
         browser.executeScript(AmapScripts::areaSearch(m_page, slot.job.keyword, m_areaLng,
-                                                      m_areaLat, m_areaCity, placeBase));
+                                                      m_areaLat, m_areaCity, placeBase,
+                                                      m_jobToken));
     }
     if (slot.step == JobDone)
         completeJob();

@@ -6,8 +6,9 @@
 #include <QStringList>
 
 // Amap driver: collects through the Amap JavaScript API in the local start page of the
-// primary window. A city search is paged until the service runs dry; a city with 800 or more
-// results is searched again around the centre of each of its business areas instead.
+// primary window. A city search is paged until the page that completes the service's count
+// (or until the service runs dry); a city with 800 or more results is searched again around
+// the centre of each of its business areas instead.
 class AmapDriver : public BrowserScriptedDriver {
 public:
     // Steps of the Amap page scripts.
@@ -41,6 +42,8 @@ public:
     bool detectDead();
 
     int page() const { return m_page; }
+    // The page's name of the current job; the page drops answers asked for any other.
+    int jobToken() const { return m_jobToken; }
     void setPage(int page) { m_page = page; }
     QStringList& searchAreas() { return m_searchAreas; }
     qint64 reloadTick() const { return m_reloadTick; }
@@ -59,6 +62,7 @@ private:
     void takeNextArea();
 
     int m_page = 0;
+    int m_jobToken = 0;
     qint64 m_reloadTick = 0;
     QStringList m_searchAreas;
     // The job asked the page for its area list; an answer may still come after the job ends.

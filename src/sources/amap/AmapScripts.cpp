@@ -18,26 +18,48 @@ QString handOverPoint(const QString& placeBase) {
            QStringLiteral("\"+poi.id ,poi.location.lng+\"\",poi.location.lat+\"\");  ");
 }
 
+// Marks the page's current job before the request, and drops the answer when another job has
+// become current meanwhile (the answer of an ended job's page may arrive after the next began).
+QString markJob(int jobToken) {
+    return QStringLiteral("window.dvzJob=") + QString::number(jobToken) + QStringLiteral(";");
+}
+
+QString dropUnlessCurrent(int jobToken) {
+    return QStringLiteral("if(window.dvzJob!==") + QString::number(jobToken) +
+           QStringLiteral(")return;");
+}
+
 } // namespace
+
+QString startJob(int jobToken) {
+    return markJob(jobToken) + QStringLiteral("window.dvzAreaToken=(window.dvzAreaToken||0)+1;");
+}
 
 QString placePageBase(const ServiceHosts& hosts) {
     return hosts.base(QStringLiteral("amap_web")) + QStringLiteral("/place/");
 }
 
 QString citySearch(int page, const QString& city, const QString& keyword,
-                   const QString& placeBase) {
+                   const QString& placeBase, int jobToken) {
     const QString pageText = QString::number(page);
-    return QStringLiteral("AMap.service([\"AMap.PlaceSearch\"], function() {") +
+    // The points of this page and of the pages before it: when the service's count is no more,
+    // no later page has anything.
+    const QString pointsSoFar = QString::number(qint64(page) * kPageSize);
+    return markJob(jobToken) + QStringLiteral("AMap.service([\"AMap.PlaceSearch\"], function() {") +
            QStringLiteral("var placeSearch = new AMap.PlaceSearch({ ") +
-           QStringLiteral("pageSize: 50,pageIndex: ") + pageText +
+           QStringLiteral("pageSize: ") + QString::number(kPageSize) +
+           QStringLiteral(",pageIndex: ") + pageText +
            QStringLiteral(",extensions:\"all\",city:'") + jsStringContent(city) +
            QStringLiteral("'});") + QStringLiteral("placeSearch.search('") +
            jsStringContent(keyword) + QStringLiteral("', function(status, result) {") +
+           dropUnlessCurrent(jobToken) +
            QStringLiteral("if(result.info==\"OK\" && result.poiList.count>0&& "
                           "(result.poiList.count<800||") +
            pageText + QStringLiteral("<18) ){") +
            QStringLiteral("for(var i=0; i<result.poiList.pois.length; i++){") +
            QStringLiteral("var poi=result.poiList.pois[i];") + handOverPoint(placeBase) +
+           QStringLiteral("}") + QStringLiteral("if(result.poiList.count<800&&") + pointsSoFar +
+           QStringLiteral(">=result.poiList.count){") + updateStepCall(AmapDriver::JobDone) +
            QStringLiteral("}}") +
            QStringLiteral("else if(result.info==\"OK\" && result.poiList.count>=800){") +
            updateStepCall(AmapDriver::AreaListWanted) + QStringLiteral("}else{") +
@@ -69,18 +91,16 @@ QString areaList(const QString& city) {
            QStringLiteral("})}); ") + updateStepCall(AmapDriver::NextArea) + QStringLiteral("})();");
 }
 
-QString dropAreaAnswers() {
-    return QStringLiteral("window.dvzAreaToken=(window.dvzAreaToken||0)+1;");
-}
-
 QString areaSearch(int page, const QString& keyword, const QString& lng, const QString& lat,
-                   const QString& areaCity, const QString& placeBase) {
-    return QStringLiteral("AMap.service([\"AMap.PlaceSearch\"], function() {") +
-           QStringLiteral(" var placeSearch = new AMap.PlaceSearch({ pageSize: 50,pageIndex: ") +
+                   const QString& areaCity, const QString& placeBase, int jobToken) {
+    return markJob(jobToken) + QStringLiteral("AMap.service([\"AMap.PlaceSearch\"], function() {") +
+           QStringLiteral(" var placeSearch = new AMap.PlaceSearch({ pageSize: ") +
+           QString::number(kPageSize) + QStringLiteral(",pageIndex: ") +
            QString::number(page) + QStringLiteral(",extensions:\"all\"});") +
            QStringLiteral("placeSearch.searchNearBy('") + jsStringContent(keyword) +
            QStringLiteral("', new AMap.LngLat(") + jsNumberText(lng) + QStringLiteral(", ") +
            jsNumberText(lat) + QStringLiteral("), 6000, function(status, result) {") +
+           dropUnlessCurrent(jobToken) +
            QStringLiteral(" if(result.info==\"OK\" && result.poiList.pois.length>0){") +
            QStringLiteral("for(var i=0; i<result.poiList.pois.length; i++){") +
            QStringLiteral("var poi=result.poiList.pois[i];") +

@@ -65,7 +65,11 @@ void BaiduDriver::forgetCaptures() {
 void BaiduDriver::tick() {
     JobSlot& slot = primarySlot();
     m_context.log(QStringLiteral("baidu step:") + QString::number(slot.step));
-    titleWatchdogFired(DeadLimit);
+    // A page of the job on its way (a worker fetching it, or the site's page still loading, up
+    // to the read time-out) keeps the job alive: the watchdog counts only the ticks in which
+    // nothing is awaited.
+    if (m_workers.running() == 0 && pageWait(SlotRole::Primary) != PageWait::Waiting)
+        titleWatchdogFired(DeadLimit);
     BrowserSlot& browser = primaryBrowser();
     if (slot.step == PageReady || slot.step == Search) {
         browser.executeScript(takeOverLibraryScript());

@@ -19,6 +19,10 @@ TiandituAnswer TiandituAnswer::read(const QString& text) {
                          jsonText(answer.value(u"msg"));
         return result;
     }
+    bool totalRead = false;
+    const qint64 total = jsonText(answer.value(u"count")).toLongLong(&totalRead);
+    if (totalRead && total >= 0)
+        result.total = total;
     const QJsonArray list = answer.value(u"pois").toArray();
     result.entryCount = list.size();
     for (const QJsonValue& element : list) {

@@ -12,6 +12,9 @@ struct TiandituAnswer {
     // Entries of the answer's point list, points or not (for the log).
     qsizetype entryCount = 0;
     QList<PointRecord> points;
+    // The number of places the query has in all, as the service counts them (a number or a
+    // text in the answer); -1 when the answer does not say.
+    qint64 total = -1;
 
     // An empty text is no answer: no failure and no points.
     static TiandituAnswer read(const QString& text);

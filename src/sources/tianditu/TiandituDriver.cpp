@@ -39,12 +39,17 @@ QString TiandituDriver::buildRequestUrl(const QString& baseUrl, const QString& c
            QStringLiteral("&type=query");
 }
 
+bool TiandituDriver::isLastPage(int start, qint64 total) {
+    return start >= kLastStart || (total >= 0 && qint64(start) + kPageSize >= total);
+}
+
 TiandituDriver::~TiandituDriver() {
     m_workers.stopAndWait(true);
 }
 
 void TiandituDriver::resetForRun() {
     m_pageIndex = 0;
+    m_lastPageIn = false;
     ++m_run;
 }
 
@@ -55,20 +60,27 @@ void TiandituDriver::tick() {
         return;
     m_context.log(QString::number(SourceCatalog::number(SourceId::Tianditu)) +
                   QStringLiteral("tianPageIndex:") + QString::number(m_pageIndex));
+    // Every page of the job is in: asking further would only bring empty pages.
+    if (m_lastPageIn) {
+        m_lastPageIn = false;
+        primarySlot().deadTicks = 0;
+        completeJob();
+        return;
+    }
     if (detectDead(DeadLimit))
         return;
     // Past the last page the job only waits for the watchdog, which ends it.
     if (m_pageIndex * kPageSize > kLastStart)
         return;
     const Job job = primarySlot().job;
+    const int start = m_pageIndex * kPageSize;
     const QString url = buildRequestUrl(m_context.hosts().base(QStringLiteral("tianditu")),
-                                        job.city, job.district, job.keyword,
-                                        m_pageIndex * kPageSize);
+                                        job.city, job.district, job.keyword, start);
     ++m_pageIndex;
-    m_workers.start([this, url, job, run = m_run.load()] { fetchPage(url, job, run); });
+    m_workers.start([this, url, job, run = m_run.load(), start] { fetchPage(url, job, run, start); });
 }
 
-void TiandituDriver::fetchPage(const QString& url, const Job& job, int run) {
+void TiandituDriver::fetchPage(const QString& url, const Job& job, int run, int start) {
     try {
         HttpClient client;
         prepareClient(client);
@@ -79,16 +91,22 @@ void TiandituDriver::fetchPage(const QString& url, const Job& job, int run) {
         const TiandituAnswer answer = TiandituAnswer::read(body);
         if (!answer.failure.isEmpty())
             return reportFailure(answer.failure);
-        if (answer.entryCount == 0)
+        const bool lastPage = isLastPage(start, answer.total);
+        if (answer.entryCount == 0 && !lastPage)
             return;
-        logFromWorker(QStringLiteral("pois count ") + QString::number(answer.entryCount));
+        if (answer.entryCount > 0)
+            logFromWorker(QStringLiteral("pois count ") + QString::number(answer.entryCount));
         // The page in one hand-over; its points are labelled with the job that asked for it.
+        // The job waits for its page (the tick asks nothing while a page is on its way), so the
+        // job that asked is still the current one here.
         m_workers.runOnMainThread([&] {
             for (const PointRecord& point : answer.points) {
                 if (m_workers.aborted() || !m_context.isRunning() || run != m_run.load())
                     return; // the run stopped on one of this page's records
                 offerPoint(job, point);
             }
+            if (lastPage && !m_workers.aborted() && run == m_run.load())
+                m_lastPageIn = true;
         });
     } catch (const std::exception& e) {
         logFromWorker(QStringLiteral("tianditu page dropped: ") + QString::fromUtf8(e.what()));

@@ -8,8 +8,9 @@
 
 // Tianditu POI query driver: one page of 300 points per tick, fetched by a worker thread that
 // hands its points to record intake on the main thread; the next page is asked for on the first
-// tick after the answer, up to the service's last page (start 300). A job ends when the record
-// count stops changing.
+// tick after the answer, up to the service's last page (start 300). A job ends on the first tick
+// after the page that completes the service's count (or its last page) has been handed over,
+// otherwise when the record count stops changing.
 class TiandituDriver : public HttpPagedDriver {
 public:
     // Count watchdog: a job ends after this many ticks without a new record, counting only the
@@ -23,7 +24,10 @@ public:
     const SourceTraits& traits() const override { return sourceTraits(); }
 
     void resetForRun() override;
-    void beginJob() override { m_pageIndex = 0; }
+    void beginJob() override {
+        m_pageIndex = 0;
+        m_lastPageIn = false;
+    }
     void tick() override;
 
     bool detectDead(int limit);
@@ -33,12 +37,17 @@ public:
     // The request address of one page of the current job.
     static QString buildRequestUrl(const QString& baseUrl, const QString& city,
                                    const QString& district, const QString& keyword, int start);
+    // True when the page at `start` is the query's last: the service's count (-1 unknown) says
+    // no later page has anything, or the service gives no page after it.
+    static bool isLastPage(int start, qint64 total);
 
 private:
     // Worker side: fetches one page of the job and hands its points over on the main thread.
-    void fetchPage(const QString& url, const Job& job, int run);
+    void fetchPage(const QString& url, const Job& job, int run, int start);
 
     int m_pageIndex = 0;
+    // The job's last page has been handed over (main thread only).
+    bool m_lastPageIn = false;
     // Changes with every run, so a page of an earlier run that answers late is dropped.
     std::atomic<int> m_run{0};
 };
