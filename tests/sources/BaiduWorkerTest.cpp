@@ -3,7 +3,7 @@
 #include "records/RecordGridModel.h"
 #include "sources/baidu/BaiduDriver.h"
 #include "sources/baidu/BaiduSearchPages.h"
-#include "store/JobQueueDb.h"
+#include "support/JobTexts.h"
 #include "support/CoreFixture.h"
 
 #include <QRegularExpression>
@@ -206,7 +206,7 @@ TEST(BaiduWorker, PointsKeepTheJobOfTheirSearch) {
 TEST(BaiduWorker, AJobDoesNotEndWhileItsPageIsOnTheWay) {
     SearchService service(1, false);
     BaiduRun f(service);
-    f.core().db().queueJobs(1, {u"上海市@@@@@@酒店"_s});
+    f.core().queueJobs(jobsOf({u"上海市@@@@@@酒店"_s}));
     service.holdAnswers();
     f.driver.onResourceLoaded(SlotRole::Primary,
                               service.search(u"direct&qt=con&wd=a&pn=1&nn=10&t=5"_s));
