@@ -18,6 +18,12 @@ struct SearchArea {
 // and room for a part of the city's map searched on its own. The run store keeps each field in
 // a column of its own, so a continued run reads its jobs back exactly as they were queued.
 struct Job {
+    Job() = default;
+    Job(QString city, QString district, QString keyword, int number = -1,
+        std::optional<SearchArea> area = std::nullopt, int depth = 0)
+        : city(std::move(city)), district(std::move(district)), keyword(std::move(keyword)),
+          number(number), area(area), depth(depth) {}
+
     QString city;
     QString district;
     QString keyword;
