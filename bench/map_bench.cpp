@@ -7,7 +7,10 @@
 // browser's processes (the page runs in a renderer process of its own, a descendant of this
 // one).
 //
-//     build/map_bench [N]
+//     build/map_bench [N [picture.png]]
+//
+// With a picture file, the tab is saved to it once the map is whole (run under Xvfb with
+// QT_QPA_PLATFORM=xcb to see the page in it).
 //
 // The archive is kept in map_bench_data/ beside the program and reused when it holds N records.
 #include "browser/BrowserRuntime.h"
@@ -222,6 +225,13 @@ int main(int argc, char** argv) {
         return result;
     };
     const qint64 shown = ask(QStringLiteral("mapView.drawnCount()")).toLongLong();
+    if (argc > 2) {
+        QElapsedTimer settle; // the page paints what it has drawn
+        settle.start();
+        while (settle.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        tab.grab().save(QString::fromLocal8Bit(argv[2]));
+    }
 
     // 200 random moves over the cities, from the whole country down to single streets; each is
     // drawn before the next.

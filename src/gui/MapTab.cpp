@@ -246,11 +246,12 @@ void MapTab::addFilterValues() {
 // The index holds every record whatever the filter: a filter only chooses which points count,
 // so the page is told at once (and fits the view to them again).
 void MapTab::filterChosen() {
-    if (!m_feed || !m_pageReady)
+    if (!m_feed)
         return;
     m_feed->setFilter({sourceBox->currentData().toString(), keywordBox->currentData().toString()});
     m_refit = true;
-    updatePage(!m_passRunning);
+    if (m_pageReady)
+        updatePage(!m_passRunning);
 }
 
 void MapTab::showFailure(const QString& reason) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -97,10 +98,10 @@ TEST_F(MapPointFeedTest, PagesIndexEveryPlacedRecordAndCountTheOthers) {
     EXPECT_NEAR(placed.at(1).lng, 113.27, 1e-6);
     const std::optional<MapPointIndex::Bounds> bounds = feed.bounds();
     ASSERT_TRUE(bounds);
-    EXPECT_NEAR(bounds->south, 23.12, 1e-6);
-    EXPECT_NEAR(bounds->north, 23.2, 1e-6);
-    EXPECT_NEAR(bounds->west, 113.26, 1e-6);
-    EXPECT_NEAR(bounds->east, 113.34, 1e-6);
+    const auto micro = [](double degrees) { return std::round(degrees * 1e6) / 1e6; };
+    EXPECT_EQ((std::vector<double>{micro(bounds->south), micro(bounds->west), micro(bounds->north),
+                                   micro(bounds->east)}),
+              (std::vector<double>{23.12, 113.26, 23.2, 113.34}));
 }
 
 TEST_F(MapPointFeedTest, FiltersBySourceAndKeywordWithoutReadingAgain) {

@@ -139,8 +139,9 @@ TEST_F(MapTabTest, PointsArriveFiltersNarrowThemAndNewRecordsFollow) {
     EXPECT_EQ(window->mapTab->sourceBox->count(), 6); // 全部 and five labels
     EXPECT_EQ(window->mapTab->keywordBox->count(), 3);
 
-    // Every point counts in a cluster or on its own at every zoom the whole area is seen at.
-    for (int zoom = 2; zoom <= 14; ++zoom) {
+    // Every point counts in a cluster or on its own at the zooms the whole area is seen at (the
+    // index's own test goes through every zoom).
+    for (int zoom : {2, 5, 8, 11, 14}) {
         ask(u"mapView.moveTo(34.0326, 113.8351, %1)"_s.arg(zoom));
         waitUntilDrawn();
         EXPECT_EQ(drawnCount(), 5) << "zoom " << zoom;
@@ -237,9 +238,9 @@ TEST_F(MapTabTest, APopupShowsTheRecordsTextsAsText) {
 }
 
 // The simulator's whole world as the Amap source stores it (longitude, latitude in GCJ-02):
-// every place shows, in clusters, and a popup opens. The window is saved as
-// build/screenshots/map_tab_overview.png and map_tab_popup.png for people to look at (run under
-// Xvfb to see the page).
+// every place shows, in clusters, over the province and city outlines, and a popup opens. The
+// window is saved as build/screenshots/map_tab_overview.png and map_tab_popup.png for people to
+// look at (run under Xvfb to see the page).
 TEST_F(MapTabTest, TheSimulatorsPlacesShowClusteredWithAPopup) {
     const QList<Poi> pois = samplePois();
     for (const Poi& poi : pois)
@@ -249,6 +250,25 @@ TEST_F(MapTabTest, TheSimulatorsPlacesShowClusteredWithAPopup) {
     EXPECT_EQ(shownCount(), pois.size());
     EXPECT_EQ(drawnCount(), pois.size());
     EXPECT_GT(ask(u"document.querySelectorAll('.marker-cluster').length"_s).toInt(), 0);
+    // The program's own outlines lie under the (here missing) tiles: every province seen from
+    // afar; closer, the provinces and cities around the view.
+    const struct {
+        int zoom;
+        int provincesAtLeast;
+        int provincesAtMost;
+        int citiesAtMost;
+    } views[] = {{4, 34, 34, 0}, {8, 1, 12, 120}};
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.zoom);
+        ask(u"mapView.moveTo(34.03, 113.83, %1)"_s.arg(v.zoom));
+        const QVariantMap shown = ask(u"mapView.outlinesShown()"_s).toMap();
+        EXPECT_GE(shown.value(u"provinces"_s).toInt(), v.provincesAtLeast);
+        EXPECT_LE(shown.value(u"provinces"_s).toInt(), v.provincesAtMost);
+        EXPECT_LE(shown.value(u"cities"_s).toInt(), v.citiesAtMost);
+        EXPECT_EQ(shown.value(u"cityNames"_s).toStringList().contains(u"许昌"_s), v.zoom >= 6);
+    }
+    ask(u"mapView.moveTo(34.03, 113.83, 7)"_s);
+    waitUntilDrawn();
     QDir().mkpath(QStringLiteral(DVZ_BUILD_DIR "/screenshots"));
     waitUntil([] { return false; }, 500); // let the page draw before the picture
     EXPECT_TRUE(

@@ -10,6 +10,53 @@ var mapView = (function () {
     var map = L.map('map', { zoomControl: true, maxZoom: maxZoom, minZoom: 2 }).setView([35, 105], 4);
     L.control.scale({ imperial: false }).addTo(map);
     var layer = L.layerGroup().addTo(map);
+
+    // Province and city outlines (chinaOutlines, from outlines.js) lie under the tiles, so they
+    // show where there are no tiles: offline, or a tile the server does not have. Only the
+    // outlines near the view are on the map (a zoom projects every line on it again), and cities
+    // only from the zoom where a province fills a good part of the window.
+    var cityZoom = 6;
+    map.createPane('outlines').style.zIndex = 150; // below the tiles (200)
+    var outlineRenderer = L.canvas({ pane: 'outlines' });
+    function outlineSet(areas, style, fromZoom) {
+        var group = L.layerGroup().addTo(map);
+        var shapes = (areas || []).map(function (area) {
+            var lines = area.lines.map(function (flat) {
+                var line = new Array(flat.length / 2);
+                for (var i = 0; i + 1 < flat.length; i += 2)
+                    line[i / 2] = [flat[i], flat[i + 1]];
+                return line;
+            });
+            var polygon = L.polygon(lines, L.extend({
+                renderer: outlineRenderer, pane: 'outlines', fill: false, interactive: false,
+            }, style));
+            polygon.areaName = area.name;
+            return { polygon: polygon, bounds: polygon.getBounds() };
+        });
+        return {
+            group: group,
+            update: function () {
+                var near = map.getBounds().pad(0.5);
+                var wanted = map.getZoom() >= fromZoom;
+                shapes.forEach(function (shape) {
+                    var show = wanted && near.intersects(shape.bounds);
+                    if (show && !group.hasLayer(shape.polygon))
+                        group.addLayer(shape.polygon);
+                    else if (!show && group.hasLayer(shape.polygon))
+                        group.removeLayer(shape.polygon);
+                });
+            },
+        };
+    }
+    var outlines = typeof chinaOutlines === 'undefined' ? { provinces: [], cities: [] } : chinaOutlines;
+    var provinceOutlines = outlineSet(outlines.provinces, { color: '#5e6b7d', weight: 1.4 }, 0);
+    var cityOutlines = outlineSet(outlines.cities, { color: '#9aa5b4', weight: 0.7, dashArray: '4 3' },
+        cityZoom);
+    function showOutlines() {
+        provinceOutlines.update();
+        cityOutlines.update();
+    }
+    showOutlines();
     var dot = L.divIcon({ className: 'point-dot', iconSize: [12, 12] });
     var popup = L.popup({ maxWidth: 320 });
     var records = null; // the program's point index and record reader, once the channel is up
@@ -33,6 +80,7 @@ var mapView = (function () {
             userMoved = true;
     });
     map.on('moveend', function () {
+        showOutlines();
         refresh();
     });
 
@@ -226,6 +274,16 @@ var mapView = (function () {
         },
         zoom: function () {
             return map.getZoom();
+        },
+        // Outlines on the map now: how many provinces and cities, and the cities' names.
+        outlinesShown: function () {
+            var names = function (set) {
+                return set.group.getLayers().map(function (polygon) {
+                    return polygon.areaName;
+                });
+            };
+            var cities = names(cityOutlines);
+            return { provinces: names(provinceOutlines).length, cities: cities.length, cityNames: cities };
         },
         moveTo: function (lat, lng, zoom) {
             map.setView([lat, lng], zoom, { animate: false });
