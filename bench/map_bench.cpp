@@ -199,7 +199,15 @@ int main(int argc, char** argv) {
             if (allMs < 0 && r.toBool()) {
                 allMs = clock.elapsed();
                 readyProbe.stop();
-                app.quit();
+                if (argc <= 2) {
+                    app.quit();
+                    return;
+                }
+                // The picture is taken from the running event loop once the page has painted.
+                QTimer::singleShot(1500, &app, [&] {
+                    tab.grab().save(QString::fromLocal8Bit(argv[2]));
+                    app.quit();
+                });
             }
         });
     });
@@ -225,14 +233,6 @@ int main(int argc, char** argv) {
         return result;
     };
     const qint64 shown = ask(QStringLiteral("mapView.drawnCount()")).toLongLong();
-    if (argc > 2) {
-        QElapsedTimer settle; // the page paints what it has drawn
-        settle.start();
-        while (settle.elapsed() < 1000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        tab.grab().save(QString::fromLocal8Bit(argv[2]));
-    }
-
     // 200 random moves over the cities, from the whole country down to single streets; each is
     // drawn before the next.
     const int moves = 200;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <numeric>
+#include <unordered_map>
 
 namespace {
 
@@ -323,6 +325,16 @@ std::vector<MapPointIndex::Cluster> MapPointIndex::clusters(const Bounds& view, 
     const quint64 y0 = cellsOf(level, north), y1 = std::min(cellsOf(level, south), last);
     const int shift = 2 * (32 - level); // the key bits below a cell's own
     const bool spreadSingles = zoom >= pointZoom;
+    // The cells' clusters, before neighbours too close to tell apart are joined.
+    struct Candidate {
+        double x = 0; // centre of mass, in world units
+        double y = 0;
+        qint64 count = 0;
+        qint64 id = 0;
+        bool joined = false;
+    };
+    std::vector<Candidate> candidates;
+    std::unordered_map<quint64, std::size_t> candidateOfCell; // by the cell's key
     for (quint64 cy = y0; cy <= y1; ++cy) {
         for (quint64 cx = x0; cx <= x1; ++cx) {
             const quint64 cell = keyOf(quint32(cx), quint32(cy));
@@ -348,9 +360,7 @@ std::vector<MapPointIndex::Cluster> MapPointIndex::clusters(const Bounds& view, 
             }
             if (count == 0)
                 continue;
-            if (count == 1) {
-                found.push_back({positionOf(sumX + 0.5, sumY + 0.5), 1, lastId});
-            } else if (spreadSingles && count <= kMaxSpread) {
+            if (count > 1 && spreadSingles && count <= kMaxSpread) {
                 for (const Run& run : m_runs) {
                     const std::vector<quint64>& keys = run.counted();
                     auto at = std::lower_bound(keys.begin(), keys.end(), first);
@@ -359,12 +369,53 @@ std::vector<MapPointIndex::Cluster> MapPointIndex::clusters(const Bounds& view, 
                         found.push_back({positionOf(keyX(*at) + 0.5, keyY(*at) + 0.5), 1, id});
                     }
                 }
-            } else {
-                found.push_back({positionOf(double(sumX) / double(count) + 0.5,
-                                            double(sumY) / double(count) + 0.5),
-                                 count, 0});
+                continue;
+            }
+            candidateOfCell.emplace(cell, candidates.size());
+            candidates.push_back({double(sumX) / double(count) + 0.5,
+                                  double(sumY) / double(count) + 0.5, count,
+                                  count == 1 ? lastId : 0});
+        }
+    }
+    // A place that straddles a cell's edge would show as two overlapping clusters: a cluster
+    // takes in the smaller ones of the eight cells around it whose centre lies within
+    // kJoinDistance of its own, biggest clusters first.
+    std::vector<std::size_t> order(candidates.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return candidates[a].count > candidates[b].count;
+    });
+    const double near = kJoinDistance * double(1ull << (32 - level));
+    for (std::size_t i : order) {
+        Candidate& big = candidates[i];
+        if (big.joined)
+            continue;
+        const quint64 cx = quint64(big.x) >> (32 - level);
+        const quint64 cy = quint64(big.y) >> (32 - level);
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                if ((dx == 0 && dy == 0) || (cx == 0 && dx < 0) || (cy == 0 && dy < 0) ||
+                    (cx == last && dx > 0) || (cy == last && dy > 0))
+                    continue;
+                const auto other =
+                    candidateOfCell.find(keyOf(quint32(qint64(cx) + dx), quint32(qint64(cy) + dy)));
+                if (other == candidateOfCell.end() || other->second == i)
+                    continue;
+                Candidate& small = candidates[other->second];
+                if (small.joined || small.count > big.count ||
+                    std::hypot(small.x - big.x, small.y - big.y) > near)
+                    continue;
+                const double total = double(big.count + small.count);
+                big.x = (big.x * double(big.count) + small.x * double(small.count)) / total;
+                big.y = (big.y * double(big.count) + small.y * double(small.count)) / total;
+                big.count += small.count;
+                big.id = 0;
+                small.joined = true;
             }
         }
     }
+    for (const Candidate& candidate : candidates)
+        if (!candidate.joined)
+            found.push_back({positionOf(candidate.x, candidate.y), candidate.count, candidate.id});
     return found;
 }

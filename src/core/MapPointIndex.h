@@ -14,7 +14,8 @@
 // square cell of the quadtree over the world are then one run of consecutive keys, so a cell's
 // count is two binary searches and its centre of mass comes from sums kept per block of keys.
 // A view at zoom z is answered with the cells of level z + 2 (64 pixels wide) that it covers:
-// a few hundred cells, whatever the number of points.
+// a few hundred cells, whatever the number of points; clusters of neighbouring cells that would
+// overlap are joined.
 //
 // Points come in batches. Each batch becomes a sorted run; runs of a similar size are merged,
 // so adding n points costs O(n log n) in all and no batch rebuilds everything.
@@ -61,6 +62,9 @@ public:
     // most maxSpread points gives each point on its own. Every point of the view counts in
     // exactly one cluster.
     static constexpr int kMaxSpread = 64;
+    // Clusters of neighbouring cells whose centres lie closer than this (in cell widths) are
+    // shown as one.
+    static constexpr double kJoinDistance = 0.7;
     std::vector<Cluster> clusters(const Bounds& view, int zoom, int pointZoom) const;
 
 private:

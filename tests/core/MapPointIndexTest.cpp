@@ -145,3 +145,27 @@ TEST(MapPointIndex, SinglePointsKeepTheirRecordAndPositionAndAStackSpreadsAtTheC
     EXPECT_EQ(index.size(), 0);
     EXPECT_TRUE(index.clusters(kWorld, 5, 18).empty());
 }
+
+// A place across a cell's edge is one cluster, not two overlapping ones; places a cell apart
+// stay apart.
+TEST(MapPointIndex, NeighboursTooCloseToTellApartShowAsOne) {
+    // At zoom 10 the cells are 360 / 4096 degrees wide; one edge lies at 113.818359375.
+    MapPointIndex index;
+    std::vector<MapPointIndex::Entry> points;
+    for (int i = 0; i < 10; ++i) {
+        points.push_back({1 + i, {113.8180, 34.03}, 0});
+        points.push_back({100 + i, {113.8187, 34.03}, 0});
+        points.push_back({200 + i, {114.0, 34.03}, 0}); // two cells further east
+    }
+    index.add(points);
+    const std::vector<MapPointIndex::Cluster> clusters =
+        index.clusters({33.9, 113.6, 34.2, 114.2}, 10, 18);
+    std::vector<qint64> counts;
+    for (const MapPointIndex::Cluster& cluster : clusters)
+        counts.push_back(cluster.count);
+    std::sort(counts.begin(), counts.end());
+    EXPECT_EQ(counts, (std::vector<qint64>{10, 20}));
+    for (const MapPointIndex::Cluster& cluster : clusters)
+        if (cluster.count == 20)
+            EXPECT_NEAR(cluster.position.lng, 113.81835, 1e-4);
+}

@@ -118,7 +118,8 @@ var mapView = (function () {
         var size = count < 100 ? 'small' : count < 1000 ? 'medium' : 'large';
         var inner = document.createElement('div');
         var text = document.createElement('span');
-        text.textContent = String(count);
+        // Five digits and more in 万, so that the count fits its circle.
+        text.textContent = count < 10000 ? String(count) : (count / 10000).toFixed(count < 100000 ? 1 : 0) + '万';
         inner.appendChild(text);
         return L.divIcon({
             html: inner,
