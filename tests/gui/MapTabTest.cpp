@@ -239,8 +239,8 @@ TEST_F(MapTabTest, APopupShowsTheRecordsTextsAsText) {
 
 // The simulator's whole world as the Amap source stores it (longitude, latitude in GCJ-02):
 // every place shows, in clusters, over the province and city outlines, and a popup opens. The
-// window is saved as build/screenshots/map_tab_overview.png and map_tab_popup.png for people to
-// look at (run under Xvfb to see the page).
+// window is saved as build/screenshots/map_tab_overview.png, map_tab_outlines.png and
+// map_tab_popup.png for people to look at (run under Xvfb to see the page).
 TEST_F(MapTabTest, TheSimulatorsPlacesShowClusteredWithAPopup) {
     const QList<Poi> pois = samplePois();
     for (const Poi& poi : pois)
@@ -250,6 +250,10 @@ TEST_F(MapTabTest, TheSimulatorsPlacesShowClusteredWithAPopup) {
     EXPECT_EQ(shownCount(), pois.size());
     EXPECT_EQ(drawnCount(), pois.size());
     EXPECT_GT(ask(u"document.querySelectorAll('.marker-cluster').length"_s).toInt(), 0);
+    QDir().mkpath(QStringLiteral(DVZ_BUILD_DIR "/screenshots"));
+    waitUntil([] { return false; }, 500); // let the page draw before the picture
+    EXPECT_TRUE(
+        window->grab().save(QStringLiteral(DVZ_BUILD_DIR "/screenshots/map_tab_overview.png")));
     // The program's own outlines lie under the (here missing) tiles: every province seen from
     // afar; closer, the provinces and cities around the view.
     const struct {
@@ -269,10 +273,9 @@ TEST_F(MapTabTest, TheSimulatorsPlacesShowClusteredWithAPopup) {
     }
     ask(u"mapView.moveTo(34.03, 113.83, 7)"_s);
     waitUntilDrawn();
-    QDir().mkpath(QStringLiteral(DVZ_BUILD_DIR "/screenshots"));
-    waitUntil([] { return false; }, 500); // let the page draw before the picture
+    waitUntil([] { return false; }, 500);
     EXPECT_TRUE(
-        window->grab().save(QStringLiteral(DVZ_BUILD_DIR "/screenshots/map_tab_overview.png")));
+        window->grab().save(QStringLiteral(DVZ_BUILD_DIR "/screenshots/map_tab_outlines.png")));
     choose(window->mapTab->keywordBox, u"超市"_s);
     qint64 shopId = 0; // the tenth shop; row ids follow the order of storing
     for (qsizetype i = 0, shops = 0; i < pois.size() && shops < 10; ++i)
