@@ -1,11 +1,16 @@
 // Fills an archive (dwz.db) with N records with coordinates (default 1,000,000; four sources,
 // each with its own axis order and coordinate system, spread over eight cities), opens the map
 // tab over it without a display and prints the time until the page shows its first points, the
-// time until it holds all of them, the longest the window's event loop was held up meanwhile,
-// and the peak memory of this process and of the browser's processes (the page runs in a
-// renderer process of its own, a descendant of this one).
+// time until the whole map is ready (every point read and counted in the clusters the page has
+// drawn), how long the page waits for the clusters of 200 random pans and zooms, the longest the
+// window's event loop was held up meanwhile, and the peak memory of this process and of the
+// browser's processes (the page runs in a renderer process of its own, a descendant of this
+// one).
 //
-//     build/map_bench [N]
+//     build/map_bench [N [picture.png]]
+//
+// With a picture file, the tab is saved to it once the map is whole (run under Xvfb with
+// QT_QPA_PLATFORM=xcb to see the page in it).
 //
 // The archive is kept in map_bench_data/ beside the program and reused when it holds N records.
 #include "browser/BrowserRuntime.h"
@@ -26,6 +31,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -62,11 +68,11 @@ void fill(const QString& db, qint64 count) {
         const QString latText = QString::number(lat, 'f', 6);
         const bool latFirst = source == SourceId::Tencent;
         chunk.push_back({QStringLiteral("商户%1").arg(i), QStringLiteral("13800138000"),
-                        QStringLiteral("020-88886666"), QStringLiteral("某区某路%1号").arg(i % 999),
-                        QString::fromUtf16(city.name),
-                        QString::fromUtf16(kKeywords[i % std::size(kKeywords)]),
-                        SourceCatalog::label(source), latFirst ? latText : lngText,
-                        latFirst ? lngText : latText, QString()});
+                         QStringLiteral("020-88886666"),
+                         QStringLiteral("某区某路%1号").arg(i % 999), QString::fromUtf16(city.name),
+                         QString::fromUtf16(kKeywords[i % std::size(kKeywords)]),
+                         SourceCatalog::label(source), latFirst ? latText : lngText,
+                         latFirst ? lngText : latText, QString()});
         if (chunk.size() == 20000 || i + 1 == count) {
             archive.append(chunk);
             chunk.clear();
@@ -140,7 +146,8 @@ int main(int argc, char** argv) {
     BrowserRuntime::prepareBeforeApplication();
     QApplication app(argc, argv);
     const qint64 count = argc > 1 ? std::atoll(argv[1]) : 1000000;
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/map_bench_data");
+    const QString folder =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/map_bench_data");
     QDir().mkpath(folder);
     const QString db = folder + QStringLiteral("/dwz.db");
     if (storedCount(db) != count) {
@@ -177,15 +184,32 @@ int main(int argc, char** argv) {
         if (!tab.view || firstMs >= 0)
             return;
         tab.view->page()->runJavaScript(QStringLiteral("typeof mapView === 'undefined' ? 0 : "
-                                                       "mapView.count()"),
+                                                       "mapView.drawnCount()"),
                                         [&](const QVariant& shown) {
                                             if (firstMs < 0 && shown.toLongLong() > 0)
                                                 firstMs = clock.elapsed();
                                         });
     });
-    QObject::connect(&tab, &MapTab::passFinished, [&] {
-        allMs = clock.elapsed();
-        app.quit();
+    // The pass has read everything; the map is whole once the page has drawn the clusters of
+    // that last update.
+    QTimer readyProbe;
+    QObject::connect(&tab, &MapTab::passFinished, [&] { readyProbe.start(5); });
+    QObject::connect(&readyProbe, &QTimer::timeout, [&] {
+        tab.view->page()->runJavaScript(QStringLiteral("mapView.ready()"), [&](const QVariant& r) {
+            if (allMs < 0 && r.toBool()) {
+                allMs = clock.elapsed();
+                readyProbe.stop();
+                if (argc <= 2) {
+                    app.quit();
+                    return;
+                }
+                // The picture is taken from the running event loop once the page has painted.
+                QTimer::singleShot(1500, &app, [&] {
+                    tab.grab().save(QString::fromLocal8Bit(argv[2]));
+                    app.quit();
+                });
+            }
+        });
     });
     clock.start();
     sinceTick.start();
@@ -193,23 +217,63 @@ int main(int argc, char** argv) {
     probe.start(20);
     tab.showing();
     app.exec();
-    ticker.stop();
+    probe.stop();
+    if (firstMs < 0) // everything came in the first update
+        firstMs = allMs;
 
-    qint64 shown = -1;
-    bool answered = false;
-    tab.view->page()->runJavaScript(QStringLiteral("mapView.count()"), [&](const QVariant& v) {
-        shown = v.toLongLong();
-        answered = true;
-    });
-    while (!answered)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const auto ask = [&](const QString& script) {
+        QVariant result;
+        bool answered = false;
+        tab.view->page()->runJavaScript(script, [&](const QVariant& v) {
+            result = v;
+            answered = true;
+        });
+        while (!answered)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return result;
+    };
+    const qint64 shown = ask(QStringLiteral("mapView.drawnCount()")).toLongLong();
+    // 200 random moves over the cities, from the whole country down to single streets; each is
+    // drawn before the next.
+    const int moves = 200;
+    QRandomGenerator random(7);
+    const qint64 latenciesBefore = ask(QStringLiteral("mapView.latencies().length")).toLongLong();
+    for (int i = 0; i < moves; ++i) {
+        const City& city = kCities[random.bounded(int(std::size(kCities)))];
+        const double lat = city.lat + (random.generateDouble() - 0.5) * 0.6;
+        const double lng = city.lng + (random.generateDouble() - 0.5) * 0.6;
+        const int zoom = 3 + random.bounded(16);
+        ask(QStringLiteral("mapView.moveTo(%1, %2, %3)")
+                .arg(lat, 0, 'f', 6)
+                .arg(lng, 0, 'f', 6)
+                .arg(zoom));
+        while (!ask(QStringLiteral("mapView.ready()")).toBool())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    ticker.stop();
+    std::vector<double> latencies;
+    for (const QVariant& ms :
+         ask(QStringLiteral("mapView.latencies().slice(%1)").arg(latenciesBefore)).toList())
+        latencies.push_back(ms.toDouble());
+    std::sort(latencies.begin(), latencies.end());
+    const auto percentile = [&](double p) {
+        return latencies.empty() ? -1.0
+                                 : latencies[std::min(latencies.size() - 1,
+                                                      std::size_t(p * double(latencies.size())))];
+    };
 
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     std::printf("map tab over %lld records (page loads included)\n", static_cast<long long>(count));
     std::printf("  first points shown in the page: %8.2f s\n", firstMs / 1000.0);
-    std::printf("  all points in the page:         %8.2f s (%lld points)\n", allMs / 1000.0,
-                static_cast<long long>(shown));
+    std::printf("  all points in the page:         %8.2f s (%lld points counted in the drawn "
+                "clusters: the whole map ready)\n",
+                allMs / 1000.0, static_cast<long long>(shown));
+    std::printf(
+        "  pan or zoom answered:           %8.1f ms at the 95th percentile, %.1f ms median, "
+        "%.1f ms longest (%zu moves)\n",
+        percentile(0.95), percentile(0.5), latencies.empty() ? -1.0 : latencies.back(),
+        latencies.size());
     std::printf("  longest event-loop gap:         %8lld ms (%lld ms after the first points)\n",
                 static_cast<long long>(longestGapMs),
                 static_cast<long long>(longestGapAfterFirstMs));

@@ -1,57 +1,93 @@
 #pragma once
 
+#include "core/MapPointIndex.h"
+#include "sources/SourceCoordinates.h"
 #include "store/MapPointReader.h"
 
-#include <QByteArray>
+#include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 
-#include <optional>
+#include <utility>
 
-// Feeds the map with the archived records that have coordinates, a page at a time, so that the
-// caller can return to the event loop between pages. Positions are handed over in GCJ-02 (each
-// source's system converted, see SourceCoordinates) as JSON: id, latitude, longitude, repeated.
+// Reads the archived records into the map's spatial index, a page at a time, so that the caller
+// can return to the event loop between pages. Positions are taken in GCJ-02 (each source's system
+// converted, see SourceCoordinates). A pass reads the rows added since the previous pass only;
+// it starts over when the records read before have been cleared.
 //
-// A pass reads the rows added since the previous pass only; it starts over when the filter has
-// changed or the records read before have been cleared.
+// Every record is read once, whatever the filter: the filter by source label and keyword only
+// chooses which of the indexed points count, so choosing another one needs no reading. Records
+// without a position are counted (per source and keyword) so that the map can say how many
+// it cannot show.
 class MapPointFeed {
 public:
     explicit MapPointFeed(const QString& databaseFile);
 
-    // The next pass reads with this filter (from the start when it differs from the last one);
-    // a pass that is running keeps its own.
-    void setFilter(const MapPointReader::Filter& filter);
+    // Empty texts match every record.
+    struct Filter {
+        QString source;
+        QString keyword;
+        bool operator==(const Filter&) const = default;
+    };
+    // Takes effect at once.
+    void setFilter(const Filter& filter);
 
     struct PassStart {
-        bool restart = false; // the points shown so far must go: everything is read again
-        bool cleared = false; // the records were cleared: the filter choices must go too
+        bool cleared = false; // the records were cleared: the points and the filter went too
     };
     PassStart beginPass();
-    // The positions of the next page of the pass (at most limit records), or nothing when the
+    // Reads the next page of the pass (at most limit records) into the index; false when the
     // pass has read every row stored so far.
-    std::optional<QByteArray> nextChunk(int limit);
+    bool readPage(int limit);
 
-    // Source labels and keywords of the records stored since the last call, for the filters,
-    // looking at no more than idSpan row ids at a time so that one call stays short however many
-    // records there are; call again (between pages) until it reports nothing new is left.
-    static constexpr qint64 kValuesSpan = 20000;
-    MapPointReader::Values newFilterValues(qint64 idSpan = kValuesSpan);
-    bool filterValuesComplete();
+    // Source labels and keywords first seen since the last call, in the order they were read.
+    struct Values {
+        QList<QString> sources;
+        QList<QString> keywords;
+    };
+    Values newFilterValues();
 
-    // Title, mobile, phone and address of a record; an empty object when it is gone.
+    // Points that pass the filter.
+    qint64 pointCount() const { return m_index.size(); }
+    // Records that pass the filter and have no position the map can show.
+    qint64 unplacedCount() const;
+    std::optional<MapPointIndex::Bounds> bounds() const { return m_index.bounds(); }
+
+    // What the view needs at the zoom, as numbers: latitude, longitude, count, record id (0 for
+    // a cluster), repeated.
+    QJsonArray clusters(const MapPointIndex::Bounds& view, int zoom) const;
+    static constexpr int kPointZoom = 18; // the map's closest zoom
+
+    // Title, mobile, phone and address of a record, with its position (lat, lng) when it has
+    // one; an empty object when it is gone.
     QJsonObject details(qint64 id);
 
-    // Points handed over since the pass that last restarted.
-    qint64 pointCount() const { return m_pointCount; }
-
 private:
+    struct TagInfo {
+        quint32 tag = 0;
+        QByteArray source; // as stored
+        QByteArray keyword;
+        std::optional<CoordinateFrame> frame; // none for a source that gives no positions
+    };
+    const TagInfo& tagFor(QByteArrayView source, QByteArrayView keyword);
+    quint32 tagOf(QByteArrayView source, QByteArrayView keyword);
+    void applyFilter();
+
     MapPointReader m_reader;
-    MapPointReader::Filter m_filter;     // for the next pass
-    MapPointReader::Filter m_passFilter; // of the running pass
-    bool m_filterChanged = true;
+    MapPointIndex m_index;
+    Filter m_filter;
+    // The distinct (source, keyword) pairs read; a point's tag is the pair's place here.
+    QList<std::pair<QString, QString>> m_tags;
+    QHash<std::pair<QString, QString>, quint32> m_tagOf;
+    std::vector<TagInfo> m_tagInfo; // per tag
+    static constexpr std::size_t kRecentTags = 16;
+    std::vector<quint32> m_recent;  // tags of the pairs met last, the busiest first
+    std::vector<qint64> m_unplaced; // per tag
+    qsizetype m_sourcesReported = 0;
+    QList<QString> m_sources;  // in the order first read
+    QList<QString> m_keywords; // in the order first read
+    qsizetype m_keywordsReported = 0;
     qint64 m_lastReadId = 0;
     // A row id seen stored at the last pass; it stays stored until a clear removes every row.
     qint64 m_knownId = 0;
-    // Rows up to this id have given their filter values.
-    qint64 m_valuesUpTo = 0;
-    qint64 m_pointCount = 0;
 };

@@ -6,6 +6,8 @@ list(APPEND DVZ_CORE_SOURCES
     src/core/JobQueueBuilder.h
     src/core/MapPointFeed.cpp
     src/core/MapPointFeed.h
+    src/core/MapPointIndex.cpp
+    src/core/MapPointIndex.h
     src/core/RecordIntake.cpp
     src/core/RecordIntake.h
     src/core/RequestFailureTally.cpp

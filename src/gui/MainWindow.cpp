@@ -68,6 +68,10 @@ MainWindow::MainWindow(CollectorCore& core, QWidget* parent) : QWidget(parent), 
         else if (pageControl->widget(index) == mapTab)
             mapTab->showing();
     });
+    // The map reads the records the archive has kept, while it is shown: intake gives a grid row
+    // (a new one, or a row made ready before) to every record the archive has committed.
+    connect(&m_core.records(), &QAbstractItemModel::rowsInserted, mapTab, &MapTab::recordsStored);
+    connect(&m_core.records(), &QAbstractItemModel::dataChanged, mapTab, &MapTab::recordsStored);
     connectToCore();
 }
 

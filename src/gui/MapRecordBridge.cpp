@@ -13,3 +13,8 @@ QJsonObject MapRecordBridge::record(double id) {
         return {}; // the page shows no popup; the database fault shows on the next pass
     }
 }
+
+QJsonArray MapRecordBridge::clusters(double south, double west, double north, double east,
+                                     int zoom) {
+    return m_feed.clusters({south, west, north, east}, zoom);
+}

@@ -5,7 +5,9 @@
 #include "store/DbError.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -57,19 +59,26 @@ MapTab::MapTab(const QString& databaseFile, const QString& tileTemplate, QWidget
     keywordBox = filterBox(this);
     countLabel = new QLabel(this);
     countLabel->setTextFormat(Qt::PlainText); // shows the database's error text
+    unplacedLabel = new QLabel(this);
     filters->addWidget(new QLabel(QStringLiteral("来源："), this));
     filters->addWidget(sourceBox);
     filters->addSpacing(12);
     filters->addWidget(new QLabel(QStringLiteral("关键词："), this));
     filters->addWidget(keywordBox);
     filters->addSpacing(12);
-    filters->addWidget(countLabel, 1);
+    filters->addWidget(countLabel);
+    filters->addSpacing(12);
+    filters->addWidget(unplacedLabel, 1);
     layout->addLayout(filters);
     m_mapArea = new QVBoxLayout;
     m_mapArea->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(m_mapArea, 1);
     connect(sourceBox, &QComboBox::currentIndexChanged, this, &MapTab::filterChosen);
     connect(keywordBox, &QComboBox::currentIndexChanged, this, &MapTab::filterChosen);
+    // Records stored during a run are read together, a few times a second at most.
+    m_storedTimer.setSingleShot(true);
+    m_storedTimer.setInterval(kUpdateMs);
+    connect(&m_storedTimer, &QTimer::timeout, this, &MapTab::requestPass);
 }
 
 // The view goes first: its page may still call back, and its bridge reads through the feed.
@@ -86,7 +95,12 @@ void MapTab::showing() {
 }
 
 bool MapTab::idle() const {
-    return !m_passRunning && !m_passWanted;
+    return !m_passRunning && !m_passWanted && !m_storedTimer.isActive();
+}
+
+void MapTab::recordsStored() {
+    if (view && isVisible() && !m_storedTimer.isActive())
+        m_storedTimer.start();
 }
 
 void MapTab::createPage() {
@@ -111,10 +125,10 @@ void MapTab::createPage() {
             return;
         }
         const QJsonObject config{{QStringLiteral("tiles"), m_tileTemplate}};
-        view->page()->runJavaScript(QStringLiteral("mapView.start(") +
-                                    QString::fromUtf8(QJsonDocument(config).toJson(
-                                        QJsonDocument::Compact)) +
-                                    QStringLiteral(")"));
+        view->page()->runJavaScript(
+            QStringLiteral("mapView.start(") +
+            QString::fromUtf8(QJsonDocument(config).toJson(QJsonDocument::Compact)) +
+            QStringLiteral(")"));
         m_pageReady = true;
         if (m_passWanted && !m_passRunning)
             startPass();
@@ -132,71 +146,53 @@ void MapTab::startPass() {
     m_passWanted = false;
     m_passRunning = true;
     try {
-        const MapPointFeed::PassStart start = m_feed->beginPass();
-        if (start.cleared) {
+        if (m_feed->beginPass().cleared) {
             for (QComboBox* box : {sourceBox, keywordBox}) {
                 const QSignalBlocker quiet(box);
                 while (box->count() > 1)
                     box->removeItem(box->count() - 1);
+                box->setCurrentIndex(0);
             }
+            m_refit = true;
         }
-        if (start.restart)
-            view->page()->runJavaScript(QStringLiteral("mapView.clear()"));
     } catch (const DbError& error) {
         showFailure(QString::fromUtf8(error.what()));
         return;
     }
-    sendNextChunk();
+    m_sinceUpdate.start();
+    readSlice();
 }
 
-// One page of points goes to the map; the next is read when the page has taken it, from the
-// event loop.
-void MapTab::sendNextChunk() {
-    if (m_passWanted) { // a filter was chosen meanwhile: start over with it
-        startPass();
-        return;
-    }
-    std::optional<QByteArray> chunk;
-    bool valuesLeft = false;
+// Reads pages into the index for a short slice, then lets the event loop run; the page hears
+// of the new points now and then, and at the end of the pass.
+void MapTab::readSlice() {
+    QElapsedTimer slice;
+    slice.start();
+    bool more = true;
     try {
+        while (more && slice.elapsed() < kSliceMs)
+            more = m_feed->readPage(kPageSize);
         addFilterValues();
-        chunk = m_feed->nextChunk(kPageSize);
-        valuesLeft = !chunk && !m_feed->filterValuesComplete();
     } catch (const DbError& error) {
         showFailure(QString::fromUtf8(error.what()));
         return;
     }
-    if (valuesLeft) { // every point is shown; the filter boxes still get their last values
-        QTimer::singleShot(0, this, &MapTab::sendNextChunk);
-        return;
-    }
-    if (!chunk) {
+    if (!more) {
         finishPass();
         return;
     }
-    const QPointer<MapTab> self(this);
-    view->page()->runJavaScript(
-        QStringLiteral("mapView.addPoints(") + QString::fromUtf8(*chunk) + QStringLiteral(")"),
-        [self](const QVariant& shown) {
-            if (!self)
-                return;
-            if (!shown.isValid()) { // the page's script is not there or failed
-                self->showFailure(QStringLiteral("地图页面脚本出错"));
-                return;
-            }
-            self->countLabel->setText(QStringLiteral("地图上的点：") +
-                                      QString::number(shown.toLongLong()));
-            QTimer::singleShot(0, self.data(), &MapTab::sendNextChunk);
-        });
+    if (m_sinceUpdate.elapsed() >= kUpdateMs) {
+        m_sinceUpdate.restart();
+        updatePage(false);
+    }
+    QTimer::singleShot(0, this, &MapTab::readSlice);
 }
 
 void MapTab::finishPass() {
     const QPointer<MapTab> self(this);
-    view->page()->runJavaScript(QStringLiteral("mapView.finish()"), [self](const QVariant& shown) {
+    updatePage(true, [self] {
         if (!self)
             return;
-        self->countLabel->setText(QStringLiteral("地图上的点：") +
-                                  QString::number(shown.toLongLong()));
         self->m_passRunning = false;
         emit self->passFinished();
         if (self->m_passWanted)
@@ -204,23 +200,63 @@ void MapTab::finishPass() {
     });
 }
 
+// Tells the page the points' count and bounds; it then asks for the clusters of its view.
+void MapTab::updatePage(bool finished, std::function<void()> then) {
+    showCounts();
+    QJsonObject state{{QStringLiteral("count"), double(m_feed->pointCount())},
+                      {QStringLiteral("finished"), finished},
+                      {QStringLiteral("refit"), m_refit}};
+    if (const std::optional<MapPointIndex::Bounds> bounds = m_feed->bounds())
+        state.insert(QStringLiteral("bounds"),
+                     QJsonArray{bounds->south, bounds->west, bounds->north, bounds->east});
+    m_refit = false;
+    const QPointer<MapTab> self(this);
+    view->page()->runJavaScript(
+        QStringLiteral("mapView.update(") +
+            QString::fromUtf8(QJsonDocument(state).toJson(QJsonDocument::Compact)) +
+            QStringLiteral(")"),
+        [self, then](const QVariant& shown) {
+            if (!self)
+                return;
+            if (!shown.isValid()) { // the page's script is not there or failed
+                self->showFailure(QStringLiteral("地图页面脚本出错"));
+                return;
+            }
+            if (then)
+                then();
+        });
+}
+
+void MapTab::showCounts() {
+    countLabel->setText(QStringLiteral("地图上的点：") + QString::number(m_feed->pointCount()));
+    const qint64 unplaced = m_feed->unplacedCount();
+    unplacedLabel->setText(unplaced > 0 ? QString::number(unplaced) +
+                                              QStringLiteral(" 条数据没有坐标，未在地图上显示")
+                                        : QString());
+}
+
 void MapTab::addFilterValues() {
-    const MapPointReader::Values values = m_feed->newFilterValues();
+    const MapPointFeed::Values values = m_feed->newFilterValues();
     for (QComboBox* box : {sourceBox, keywordBox}) {
         const QSignalBlocker quiet(box);
         addChoices(box, box == sourceBox ? values.sources : values.keywords);
     }
 }
 
+// The index holds every record whatever the filter: a filter only chooses which points count,
+// so the page is told at once (and fits the view to them again).
 void MapTab::filterChosen() {
     if (!m_feed)
         return;
     m_feed->setFilter({sourceBox->currentData().toString(), keywordBox->currentData().toString()});
-    requestPass();
+    m_refit = true;
+    if (m_pageReady)
+        updatePage(!m_passRunning);
 }
 
 void MapTab::showFailure(const QString& reason) {
     m_passRunning = false;
     m_passWanted = false;
+    unplacedLabel->clear();
     countLabel->setText(QStringLiteral("读取数据出错：") + reason);
 }

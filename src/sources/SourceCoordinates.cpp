@@ -38,14 +38,18 @@ std::optional<LngLat> gcj02Position(const QString& sourceLabel, const QString& x
     const double yValue = y.trimmed().toDouble(&yOk);
     if (!xOk || !yOk)
         return std::nullopt;
-    const LngLat point = frame->xIsLatitude ? LngLat{yValue, xValue} : LngLat{xValue, yValue};
+    return gcj02Position(*frame, xValue, yValue);
+}
+
+std::optional<LngLat> gcj02Position(const CoordinateFrame& frame, double x, double y) {
+    const LngLat point = frame.xIsLatitude ? LngLat{y, x} : LngLat{x, y};
     if (!std::isfinite(point.lng) || !std::isfinite(point.lat) || std::abs(point.lng) > 180 ||
         std::abs(point.lat) > 90)
         return std::nullopt;
     // Services write 0,0 for a place they cannot place; nothing collected lies there.
     if (point.lng == 0 && point.lat == 0)
         return std::nullopt;
-    return GeoConversion::toGcj02(frame->system, point);
+    return GeoConversion::toGcj02(frame.system, point);
 }
 
 } // namespace SourceCoordinates

@@ -1,7 +1,6 @@
 #include "store/MapPointReader.h"
 
 #include <QScopeGuard>
-#include <QSet>
 
 // The reader lives on the window's thread and is used by nothing else.
 MapPointReader::MapPointReader(const QString& databaseFile)
@@ -11,53 +10,24 @@ MapPointReader::~MapPointReader() {
     m_pageQuery.reset(); // finalised before its connection closes
 }
 
-MapPointReader::Page MapPointReader::page(qint64 afterId, const Filter& filter, int limit) {
+qint64 MapPointReader::page(qint64 afterId, int limit,
+                            const std::function<void(const Row&)>& take) {
     if (!m_pageQuery) {
         m_pageQuery.emplace(m_connection.prepare(QStringLiteral(
-            "SELECT id,datasource,x,y FROM ditudata WHERE id > ?1 AND x <> '' AND y <> '' "
-            "AND (?2 = '' OR datasource = ?2) AND (?3 = '' OR keyword = ?3) "
-            "ORDER BY id LIMIT ?4")));
+            "SELECT id,datasource,keyword,x,y FROM ditudata WHERE id > ?1 ORDER BY id LIMIT ?2")));
     }
     SqliteStatement& query = *m_pageQuery;
     query.bind(1, afterId);
-    query.bind(2, filter.source);
-    query.bind(3, filter.keyword);
-    query.bind(4, qint64(limit));
+    query.bind(2, qint64(limit));
     // Resetting ends the read and its shared lock, also on failure.
     const auto endRead = qScopeGuard([&query] { query.reset(); });
-    Page page;
-    page.lastId = afterId;
-    page.points.reserve(limit);
+    qint64 lastId = afterId;
     while (query.step()) {
-        page.lastId = query.columnInt64(0);
-        page.points.append(
-            {page.lastId, query.columnText(1), query.columnText(2), query.columnText(3)});
+        lastId = query.columnInt64(0);
+        take({lastId, query.columnUtf8(1), query.columnUtf8(2), query.columnUtf8(3),
+              query.columnUtf8(4)});
     }
-    return page;
-}
-
-MapPointReader::Values MapPointReader::distinctValues(qint64 afterId, qint64 upToId) {
-    SqliteStatement query = m_connection.prepare(QStringLiteral(
-        "SELECT DISTINCT datasource,keyword FROM ditudata WHERE id > ? AND id <= ? "
-        "AND x <> '' AND y <> ''"));
-    query.bind(1, afterId);
-    query.bind(2, upToId);
-    Values values;
-    QSet<QString> sources;
-    QSet<QString> keywords;
-    while (query.step()) {
-        const QString source = query.columnText(0);
-        const QString keyword = query.columnText(1);
-        if (!sources.contains(source)) {
-            sources.insert(source);
-            values.sources << source;
-        }
-        if (!keywords.contains(keyword)) {
-            keywords.insert(keyword);
-            values.keywords << keyword;
-        }
-    }
-    return values;
+    return lastId;
 }
 
 qint64 MapPointReader::highestId() {
@@ -74,11 +44,12 @@ bool MapPointReader::contains(qint64 id) {
 }
 
 std::optional<MapPointReader::Details> MapPointReader::details(qint64 id) {
-    SqliteStatement query = m_connection.prepare(
-        QStringLiteral("SELECT title,mobile,phone,address FROM ditudata WHERE id = ?"));
+    SqliteStatement query = m_connection.prepare(QStringLiteral(
+        "SELECT title,mobile,phone,address,datasource,x,y FROM ditudata WHERE id = ?"));
     query.bind(1, id);
     if (!query.step())
         return std::nullopt;
     return Details{query.columnText(0), query.columnText(1), query.columnText(2),
-                   query.columnText(3)};
+                   query.columnText(3), query.columnText(4), query.columnText(5),
+                   query.columnText(6)};
 }

@@ -2,15 +2,16 @@
 
 #include "store/SqliteConnection.h"
 
-#include <QList>
+#include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
-// Reads what the map shows from the ditudata table: the records with both coordinate texts, in
-// pages by row id (keyset: id above the last one read), optionally only those of one source label
-// and one keyword. Every page is its own short read, as with ArchiveReader, so a run storing
-// records meanwhile waits at most one page. Failures raise DbError.
+// Reads what the map shows from the ditudata table: every record's row id, source label,
+// keyword and coordinate texts, in pages by row id (keyset: id above the last one read). Every
+// page is its own short read, as with ArchiveReader, so a run storing records meanwhile waits at
+// most one page. Failures raise DbError.
 class MapPointReader {
 public:
     explicit MapPointReader(const QString& databaseFile);
@@ -18,32 +19,17 @@ public:
     MapPointReader(const MapPointReader&) = delete;
     MapPointReader& operator=(const MapPointReader&) = delete;
 
-    // Empty texts match every record.
-    struct Filter {
-        QString source;
-        QString keyword;
-        bool operator==(const Filter&) const = default;
-    };
-    struct Point {
+    // The texts as SQLite holds them (UTF-8), valid during the call that hands the row over.
+    struct Row {
         qint64 id = 0;
-        QString source;
-        QString x;
-        QString y;
+        QByteArrayView source;
+        QByteArrayView keyword;
+        QByteArrayView x;
+        QByteArrayView y;
     };
-    struct Page {
-        QList<Point> points;
-        qint64 lastId = 0; // pass as afterId next time; equals afterId when nothing was left
-    };
-    // At most limit records with id above afterId that have coordinates and pass the filter.
-    Page page(qint64 afterId, const Filter& filter, int limit);
-
-    // The distinct source labels and keywords of the records with coordinates and an id in
-    // (afterId, upToId], for the filter choices.
-    struct Values {
-        QList<QString> sources;
-        QList<QString> keywords;
-    };
-    Values distinctValues(qint64 afterId, qint64 upToId);
+    // Hands over at most limit rows with id above afterId, in id order; returns the last id
+    // read (afterId when nothing was left).
+    qint64 page(qint64 afterId, int limit, const std::function<void(const Row&)>& take);
 
     // The highest row id stored now (0 for an empty table).
     qint64 highestId();
@@ -55,6 +41,9 @@ public:
         QString mobile;
         QString phone;
         QString address;
+        QString source;
+        QString x;
+        QString y;
     };
     std::optional<Details> details(qint64 id);
 

@@ -4,6 +4,7 @@ dvz_add_test(core_test SOURCES
     core/StorageFailureTest.cpp
     core/KeptRecordsDedupTest.cpp
     core/MapPointFeedTest.cpp
+    core/MapPointIndexTest.cpp
     ${DVZ_CORE_FIXTURE} ${DVZ_SMALL_DISK})
 
 # Job progress of a whole run against the map simulator.
