@@ -187,7 +187,7 @@ TEST_F(MapTabTest, APointCollectedDuringARunShowsUp) {
     openWindow();
     showMapAndWait();
     EXPECT_EQ(drawnCount(), 1);
-    core->setSourceLabel(SourceCatalog::label(SourceId::Amap));
+    core->intake().setSourceLabel(SourceCatalog::label(SourceId::Amap));
     const struct {
         QString title;
         QString x;
