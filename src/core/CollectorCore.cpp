@@ -22,6 +22,7 @@ CollectorCore::CollectorCore(const Paths& paths, AppSettings& settings, QObject*
       m_control(std::make_unique<RunController>(*this)) {
     m_intake = std::make_unique<RecordIntake>(RecordIntake::Parts{
         m_panel, m_inputs, m_settings, *m_source, *m_archive, *m_store, *m_records});
+    connect(m_store.get(), &RunStore::written, this, &CollectorCore::countFinishedJobs);
     connect(m_intake.get(), &RecordIntake::recordAccepted, this,
             [this] { m_source->pageRules().emptyListCount = 0; });
     connect(m_intake.get(), &RecordIntake::storeFailed, this,
@@ -81,10 +82,15 @@ void CollectorCore::jobFinished(SlotRole role) {
         return;
     // The job's records go to the store's writer before its mark, so the mark is committed with
     // them or after them: a finished job never lacks records after a kill. A write that fails
-    // takes the mark with it and ends the run; the job stays open.
+    // takes the mark with it and ends the run; the job stays open. The run's figures count the
+    // job once its mark is committed (countFinishedJobs), as the count of records does.
     m_intake->handOver();
     m_store->markFinished(std::exchange(job.number, -1));
-    m_progress.jobFinished();
+}
+
+void CollectorCore::countFinishedJobs() {
+    for (std::size_t marked = m_store->takeFinishedMarks(); marked > 0; --marked)
+        m_progress.jobFinished();
 }
 
 std::optional<Job> CollectorCore::takeQueuedJob() {

@@ -57,6 +57,9 @@ public:
     // marked finished in the run store when the slot that took it completes it.
     void queueJobs(QList<Job> jobs);
     const std::deque<Job>& queuedJobs() const { return m_queue; }
+    // Advances the run's progress by the finished marks the store has committed since the last
+    // call; the run's end calls it after the last writes.
+    void countFinishedJobs();
 
     const Paths& paths() const { return m_paths; }
     QString cityAreaFile() const;

@@ -374,6 +374,7 @@ void RunController::stop() {
     // ends the run with that reason instead.
     if (!m_core.intake().flush())
         return;
+    m_core.countFinishedJobs(); // the marks written with the last records count too
     const RequestFailureTally& failures = m_core.requestFailures();
     const RunProgress& progress = m_core.progress();
     const int left = progress.jobCount() - progress.finishedCount();
@@ -409,6 +410,7 @@ void RunController::end(const QString& status, const RunOutcome& outcome) {
     form.status = status;
     form.detailStatus.clear();
     form.notify();
+    m_core.countFinishedJobs(); // marks committed before a failure count; no later ones come
     m_core.progress().end();
     blankBrowserWindows();
     emit runEnded(outcome);

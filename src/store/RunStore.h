@@ -33,6 +33,8 @@ public:
     // Records committed since the last take, or the failure of a write; with waitForAll, once
     // everything handed over is written.
     RunWriter::Outcome take(bool waitForAll) { return m_writer->take(waitForAll); }
+    // Finished marks committed since the last call.
+    std::size_t takeFinishedMarks() { return m_writer->takeMarked(); }
 
     // Replaces the stored run by this one, with these jobs none finished.
     void saveRun(const StoredRun& run, const QList<Job>& jobs);

@@ -60,6 +60,11 @@ RunWriter::Outcome RunWriter::take(bool waitForAll) {
     return std::exchange(m_outcome, {});
 }
 
+std::size_t RunWriter::takeMarked() {
+    const std::lock_guard lock(m_mutex);
+    return std::exchange(m_marked, 0);
+}
+
 void RunWriter::run() {
     RecordArchive archive(m_databaseFile); // its connection lives and dies on this thread
     std::vector<CollectedRecord> writing;
@@ -106,6 +111,7 @@ void RunWriter::run() {
         m_writing = false;
         if (!failure) {
             m_outcome.written += writing.size();
+            m_marked += marking.size();
         } else {
             m_outcome.failure = std::move(failure);
             m_waiting.clear(); // handed over after the failed write: never reported as written

@@ -51,6 +51,8 @@ public:
     void perform(const std::function<void(SqliteConnection&)>& task);
     // The outcome so far; with waitForAll, after everything handed over was written or dropped.
     Outcome take(bool waitForAll);
+    // Finished marks committed since the last call (the records' outcome stays for take).
+    std::size_t takeMarked();
 
 private:
     void run();
@@ -67,5 +69,6 @@ private:
     bool m_writing = false;
     bool m_stopping = false;
     Outcome m_outcome;
+    std::size_t m_marked = 0;
     std::thread m_thread; // last: it starts when everything above exists
 };
