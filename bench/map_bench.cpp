@@ -168,17 +168,20 @@ int main(int argc, char** argv) {
     QElapsedTimer sinceTick;
     qint64 longestGapMs = 0;
     qint64 longestGapAfterFirstMs = 0;
+    qint64 fillGapMs = 0;
+    qint64 allMs = -1;
     qint64 firstMs = -1;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const qint64 gap = sinceTick.restart();
         longestGapMs = std::max(longestGapMs, gap);
+        if (allMs < 0)
+            fillGapMs = std::max(fillGapMs, gap);
         if (firstMs >= 0)
             longestGapAfterFirstMs = std::max(longestGapAfterFirstMs, gap);
     });
 
     QElapsedTimer clock;
-    qint64 allMs = -1;
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] {
         if (!tab.view || firstMs >= 0)
@@ -274,6 +277,7 @@ int main(int argc, char** argv) {
         "%.1f ms longest (%zu moves)\n",
         percentile(0.95), percentile(0.5), latencies.empty() ? -1.0 : latencies.back(),
         latencies.size());
+    std::printf("  longest gap while the map filled: %lld ms\n", static_cast<long long>(fillGapMs));
     std::printf("  longest event-loop gap:         %8lld ms (%lld ms after the first points)\n",
                 static_cast<long long>(longestGapMs),
                 static_cast<long long>(longestGapAfterFirstMs));
