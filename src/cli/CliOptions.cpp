@@ -37,14 +37,14 @@ struct Refusal {
 
 // One option of the tool: its names, the placeholder of its value (empty for a switch) and what
 // it does. The parser and the help text both read this table.
-struct OptionSpec {
+struct OptionRow {
     QStringList names;
     QString valueName;
     QString description;
 };
 
-const QList<OptionSpec>& optionSpecs() {
-    static const QList<OptionSpec> specs = {
+const QList<OptionRow>& optionRows() {
+    static const QList<OptionRow> rows = {
         {{u"h"_s, u"help"_s}, {}, u"显示本帮助，然后退出"_s},
         {{u"source"_s},
          u"名称"_s,
@@ -81,12 +81,12 @@ const QList<OptionSpec>& optionSpecs() {
          u"继续工作文件夹里上次没有完成的采集（需同时指定 --workspace）：数据源、城市、关键词和"
          "过滤条件都取自上次，只执行没有完成的任务，已采集的数据保留并继续去重"_s},
     };
-    return specs;
+    return rows;
 }
 
 void addOptions(QCommandLineParser& parser) {
-    for (const OptionSpec& spec : optionSpecs())
-        parser.addOption(QCommandLineOption(spec.names, spec.description, spec.valueName));
+    for (const OptionRow& option : optionRows())
+        parser.addOption(QCommandLineOption(option.names, option.description, option.valueName));
 }
 
 // Written here rather than by QCommandLineParser, whose help is in English and lines its
@@ -94,14 +94,14 @@ void addOptions(QCommandLineParser& parser) {
 QString helpText() {
     HelpTable table(u"用法：dozevevaza-cli [选项]"_s,
                     u"按城市和行业关键词从地图数据源采集商家信息，并导出到文件。"_s);
-    for (const OptionSpec& spec : optionSpecs()) {
+    for (const OptionRow& option : optionRows()) {
         QStringList names;
-        for (const QString& name : spec.names)
+        for (const QString& name : option.names)
             names << (name.size() == 1 ? u"-"_s : u"--"_s) + name;
         QString shown = names.join(u", "_s);
-        if (!spec.valueName.isEmpty())
-            shown += u" <"_s + spec.valueName + u'>';
-        table.addRow(shown, spec.description);
+        if (!option.valueName.isEmpty())
+            shown += u" <"_s + option.valueName + u'>';
+        table.addRow(shown, option.description);
     }
     return table.text();
 }
