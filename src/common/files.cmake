@@ -21,6 +21,7 @@ list(APPEND DVZ_CORE_SOURCES
     src/common/RunClock.h
     src/common/TextHelpers.cpp
     src/common/TextHelpers.h
+    src/common/SearchArea.h
     src/common/TextSplit.cpp
     src/common/TextSplit.h
     src/common/UiLanguage.cpp

@@ -1,18 +1,10 @@
 #pragma once
 
+#include "common/SearchArea.h"
+
 #include <QString>
 
 #include <optional>
-
-// A rectangle of a map in degrees: longitudes west to east, latitudes south to north.
-struct SearchArea {
-    double west = 0;
-    double south = 0;
-    double east = 0;
-    double north = 0;
-
-    bool operator==(const SearchArea&) const = default;
-};
 
 // One job of a run: a city, an optional district and a trade keyword, with its place in the run
 // and room for a part of the city's map searched on its own. The run store keeps each field in

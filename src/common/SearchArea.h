@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+
+// A rectangle of a map in degrees: longitudes west to east, latitudes south to north.
+struct SearchArea {
+    double west = 0;
+    double south = 0;
+    double east = 0;
+    double north = 0;
+
+    bool operator==(const SearchArea&) const = default;
+
+    double width() const { return east - west; }
+    double height() const { return north - south; }
+    // Edges belong to the rectangle, as the services' area searches count them: a point on the
+    // line between two quarters is found in both.
+    bool contains(double lng, double lat) const {
+        return lng >= west && lng <= east && lat >= south && lat <= north;
+    }
+    // South-west, south-east, north-west, north-east: the four halves of each side.
+    std::array<SearchArea, 4> quarters() const {
+        const double midLng = west + width() / 2;
+        const double midLat = south + height() / 2;
+        return {SearchArea{west, south, midLng, midLat}, SearchArea{midLng, south, east, midLat},
+                SearchArea{west, midLat, midLng, north}, SearchArea{midLng, midLat, east, north}};
+    }
+};
