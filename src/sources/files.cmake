@@ -1,6 +1,8 @@
 list(APPEND DVZ_CORE_SOURCES
     src/sources/ActiveSource.cpp
     src/sources/ActiveSource.h
+    src/sources/AreaSplitRule.cpp
+    src/sources/AreaSplitRule.h
     src/sources/BrowserScriptedDriver.cpp
     src/sources/BrowserScriptedDriver.h
     src/sources/CountWatchdog.cpp

@@ -17,6 +17,7 @@ dvz_add_test(source_driver_tests SOURCES
     sources/SourceCatalogTest.cpp
     sources/SourceCoordinatesTest.cpp
     sources/AnswerReadingTest.cpp
+    sources/AreaSplitRuleTest.cpp
     ${DVZ_CORE_FIXTURE})
 
 set(DVZ_SIM_BROWSER_RUN ${DVZ_SIM_RUN} support/SimBrowserRun.h browser/BrowserWindows.cpp browser/BrowserWindows.h browser/EventLoopWait.h)
