@@ -14,15 +14,28 @@ const QString kJobTable = QStringLiteral("runJob");
 // Where an earlier version kept the jobs, as texts; read when no runJob table exists yet.
 const QString kTextJobTable = QStringLiteral("resumeJob");
 
+bool hasColumn(SqliteConnection& db, const QString& table, const QString& column) {
+    SqliteStatement columns =
+        db.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+    columns.bind(1, table);
+    while (columns.step())
+        if (columns.columnText(0) == column)
+            return true;
+    return false;
+}
+
 void createTables(SqliteConnection& db) {
     db.exec(QStringLiteral(
         "CREATE TABLE IF NOT EXISTS resumeRun (id INTEGER PRIMARY KEY, source INTEGER, "
         "cityMemo TEXT, keywordMemo TEXT, excludeTitle TEXT, excludeAddress TEXT, "
         "dropLandlines INTEGER, dropWithoutContact INTEGER, countyLevel INTEGER, "
-        "dedupMode INTEGER, cities TEXT, keywords TEXT);"
+        "dedupMode INTEGER, cities TEXT, keywords TEXT, splitAreas INTEGER DEFAULT 0);"
         "CREATE TABLE IF NOT EXISTS runJob (number INTEGER PRIMARY KEY, city TEXT, "
         "district TEXT, keyword TEXT, west REAL, south REAL, east REAL, north REAL, "
         "depth INTEGER, finished INTEGER);"));
+    // A file of an earlier version has no splitAreas column: its runs searched no areas.
+    if (!hasColumn(db, kRunTable, QStringLiteral("splitAreas")))
+        db.exec(QStringLiteral("ALTER TABLE resumeRun ADD COLUMN splitAreas INTEGER DEFAULT 0"));
 }
 
 QString listText(const QStringList& list) {
@@ -100,8 +113,8 @@ void RunJobTable::saveRun(SqliteConnection& db, const StoredRun& run, const QLis
                            "DROP TABLE IF EXISTS resumeJob;"));
     SqliteStatement insertRun = db.prepare(QStringLiteral(
         "INSERT INTO resumeRun (id, source, cityMemo, keywordMemo, excludeTitle, excludeAddress, "
-        "dropLandlines, dropWithoutContact, countyLevel, dedupMode, cities, keywords) "
-        "VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        "dropLandlines, dropWithoutContact, countyLevel, dedupMode, cities, keywords, splitAreas) "
+        "VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     insertRun.bind(1, qint64(run.sourceNumber));
     insertRun.bind(2, run.cityMemo);
     insertRun.bind(3, run.keywordMemo);
@@ -113,7 +126,15 @@ void RunJobTable::saveRun(SqliteConnection& db, const StoredRun& run, const QLis
     insertRun.bind(9, qint64(run.dedupMode));
     insertRun.bind(10, listText(run.cities));
     insertRun.bind(11, listText(run.keywords));
+    insertRun.bind(12, qint64(run.splitAreas));
     insertRun.step();
+    addJobs(db, std::span<const Job>(jobs.constData(), std::size_t(jobs.size())));
+    transaction.commit();
+}
+
+void RunJobTable::addJobs(SqliteConnection& db, std::span<const Job> jobs) {
+    if (jobs.empty())
+        return;
     SqliteStatement insertJob = db.prepare(QStringLiteral(
         "INSERT INTO runJob (number, city, district, keyword, west, south, east, north, depth, "
         "finished) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"));
@@ -135,7 +156,6 @@ void RunJobTable::saveRun(SqliteConnection& db, const StoredRun& run, const QLis
         insertJob.step();
         insertJob.reset();
     }
-    transaction.commit();
 }
 
 void RunJobTable::markFinished(SqliteConnection& db, std::span<const int> numbers) {
@@ -160,10 +180,15 @@ std::optional<StoredRun> RunJobTable::unfinishedRun(SqliteConnection& db) {
         readTextJobs(db, run);
     if (run.unfinished.isEmpty())
         return std::nullopt;
-    SqliteStatement stored = db.prepare(QStringLiteral(
-        "SELECT source, cityMemo, keywordMemo, excludeTitle, excludeAddress, dropLandlines, "
-        "dropWithoutContact, countyLevel, dedupMode, cities, keywords FROM resumeRun WHERE id = "
-        "1"));
+    // A run kept by an earlier version has no splitAreas column until the next run is kept.
+    const QString splitAreas = hasColumn(db, kRunTable, QStringLiteral("splitAreas"))
+                                   ? QStringLiteral("COALESCE(splitAreas, 0)")
+                                   : QStringLiteral("0");
+    SqliteStatement stored = db.prepare(
+        QStringLiteral("SELECT source, cityMemo, keywordMemo, excludeTitle, excludeAddress, "
+                       "dropLandlines, dropWithoutContact, countyLevel, dedupMode, cities, "
+                       "keywords, ") +
+        splitAreas + QStringLiteral(" FROM resumeRun WHERE id = 1"));
     if (!stored.step())
         return std::nullopt;
     run.sourceNumber = int(stored.columnInt64(0));
@@ -177,6 +202,7 @@ std::optional<StoredRun> RunJobTable::unfinishedRun(SqliteConnection& db) {
     run.dedupMode = int(stored.columnInt64(8));
     run.cities = textList(stored.columnText(9), QStringLiteral("城市列表"));
     run.keywords = textList(stored.columnText(10), QStringLiteral("关键词列表"));
+    run.splitAreas = stored.columnInt64(11) != 0;
     for (const Job& job : run.unfinished)
         checkJob(job);
     return run;

@@ -18,6 +18,8 @@ namespace RunJobTable {
 // Replaces the stored run by this one; jobs are the run's jobs in order, their numbers as
 // given, none finished. run.jobCount, finishedCount and unfinished are not read.
 void saveRun(SqliteConnection& db, const StoredRun& run, const QList<Job>& jobs);
+// Adds jobs to the stored run (the quarters of a split area), none finished.
+void addJobs(SqliteConnection& db, std::span<const Job> jobs);
 // Marks the jobs with these numbers finished.
 void markFinished(SqliteConnection& db, std::span<const int> numbers);
 // The stored run when it has jobs that are not finished. Throws ResumeRecordDamaged when its

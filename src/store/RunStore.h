@@ -30,6 +30,8 @@ public:
 
     void appendRecords(std::vector<CollectedRecord> records) { m_writer->submit(std::move(records)); }
     void markFinished(int jobNumber) { m_writer->markFinished(jobNumber); }
+    // Jobs that join the stored run while it runs; kept before marks handed over after them.
+    void addJobs(std::vector<Job> jobs) { m_writer->addJobs(std::move(jobs)); }
     // Records committed since the last take, or the failure of a write; with waitForAll, once
     // everything handed over is written.
     RunWriter::Outcome take(bool waitForAll) { return m_writer->take(waitForAll); }

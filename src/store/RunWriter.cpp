@@ -43,6 +43,17 @@ void RunWriter::markFinished(int jobNumber) {
     m_changed.notify_all();
 }
 
+void RunWriter::addJobs(std::vector<Job> jobs) {
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_outcome.failure)
+            return;
+        m_addedJobs.insert(m_addedJobs.end(), std::make_move_iterator(jobs.begin()),
+                           std::make_move_iterator(jobs.end()));
+    }
+    m_changed.notify_all();
+}
+
 void RunWriter::perform(const std::function<void(SqliteConnection&)>& task) {
     std::unique_lock lock(m_mutex);
     m_task = &task;
@@ -69,6 +80,7 @@ void RunWriter::run() {
     RecordArchive archive(m_databaseFile); // its connection lives and dies on this thread
     std::vector<CollectedRecord> writing;
     std::vector<int> marking;
+    std::vector<Job> adding;
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_changed.wait(lock, [this] { return hasWork() || m_task || m_stopping; });
@@ -89,6 +101,7 @@ void RunWriter::run() {
             return; // stopping, and everything handed over is written
         writing.swap(m_waiting);
         marking.swap(m_marks);
+        adding.swap(m_addedJobs);
         m_writing = true;
         lock.unlock();
 
@@ -97,6 +110,7 @@ void RunWriter::run() {
             SqliteConnection& db = archive.connection();
             SqliteTransaction transaction(db);
             archive.insert(writing);
+            RunJobTable::addJobs(db, adding);
             RunJobTable::markFinished(db, marking);
             // SQLite ends a transaction on its own after some failed writes; what was in it is
             // gone then and must not be reported as kept.
@@ -116,9 +130,11 @@ void RunWriter::run() {
             m_outcome.failure = std::move(failure);
             m_waiting.clear(); // handed over after the failed write: never reported as written
             m_marks.clear();
+            m_addedJobs.clear();
         }
         writing.clear();
         marking.clear();
+        adding.clear();
         m_changed.notify_all();
         if (m_written) {
             lock.unlock();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/CollectedRecord.h"
+#include "store/Job.h"
 
 #include <QString>
 
@@ -46,6 +47,9 @@ public:
     void submit(std::vector<CollectedRecord> records);
     // The job's finished mark, written with or after the records submitted before it.
     void markFinished(int jobNumber);
+    // Jobs added to the stored run while it runs, written before any finished mark handed over
+    // after them: the quarters of a split area are kept before their area is marked finished.
+    void addJobs(std::vector<Job> jobs);
     // Runs task on the writer's connection after everything handed over before it, and waits
     // for it: nothing else is written meanwhile. What task throws is thrown here.
     void perform(const std::function<void(SqliteConnection&)>& task);
@@ -56,7 +60,9 @@ public:
 
 private:
     void run();
-    bool hasWork() const { return !m_waiting.empty() || !m_marks.empty(); }
+    bool hasWork() const {
+        return !m_waiting.empty() || !m_marks.empty() || !m_addedJobs.empty();
+    }
 
     const QString m_databaseFile;
     const std::function<void()> m_written;
@@ -64,6 +70,7 @@ private:
     std::condition_variable m_changed;
     std::vector<CollectedRecord> m_waiting;
     std::vector<int> m_marks;
+    std::vector<Job> m_addedJobs;
     const std::function<void(SqliteConnection&)>* m_task = nullptr;
     std::exception_ptr m_taskFailure;
     bool m_writing = false;

@@ -18,6 +18,7 @@ struct StoredRun {
     bool dropWithoutContact = true;
     bool countyLevel = true;
     int dedupMode = 0;
+    bool splitAreas = false; // each city searched over its area, split past the service's cap
     QStringList cities;
     QStringList keywords;
 

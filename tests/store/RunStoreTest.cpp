@@ -128,6 +128,44 @@ TEST_F(RunStoreTest, JobsComeBackFieldByFieldWithTheirNumbersUntilFinished) {
     EXPECT_FALSE(store.unfinishedRun()) << "a run whose jobs are all finished is not offered";
 }
 
+// A split area's quarters join the stored run while it runs, before the area's own finished
+// mark: a continuation after a kill runs the quarters, never loses them.
+TEST_F(RunStoreTest, QuartersJoinTheStoredRunBeforeTheirAreaIsMarkedFinished) {
+    DatabaseTables::create(path());
+    RunStore store(path());
+    StoredRun split = inputs();
+    split.splitAreas = true;
+    const SearchArea city{113.0, 22.5, 114.0, 23.5};
+    store.saveRun(split, {Job{u"广州市"_s, QString(), u"餐饮"_s, 0, city}});
+    std::vector<Job> quarters;
+    for (const SearchArea& quarter : city.quarters())
+        quarters.push_back(Job{u"广州市"_s, QString(), u"餐饮"_s, int(quarters.size()) + 1,
+                               quarter, 1});
+    store.addJobs(quarters);
+    store.markFinished(0);
+    store.markFinished(1);
+    store.take(true);
+
+    const std::optional<StoredRun> run = store.unfinishedRun();
+    ASSERT_TRUE(run);
+    EXPECT_TRUE(run->splitAreas);
+    EXPECT_EQ(run->jobCount, 5);
+    EXPECT_EQ(run->finishedCount, 2);
+    ASSERT_EQ(run->unfinished.size(), 3);
+    EXPECT_EQ(run->unfinished[0].number, 2);
+    EXPECT_EQ(run->unfinished[0].area, city.quarters()[1]);
+    EXPECT_EQ(run->unfinished[2].depth, 1);
+
+    // A run kept by an earlier version has no such column: it searched no areas.
+    exec(path(), u"CREATE TABLE old AS SELECT id, source, cityMemo, keywordMemo, excludeTitle, "
+                 "excludeAddress, dropLandlines, dropWithoutContact, countyLevel, dedupMode, "
+                 "cities, keywords FROM resumeRun; DROP TABLE resumeRun; "
+                 "ALTER TABLE old RENAME TO resumeRun"_s);
+    EXPECT_FALSE(store.unfinishedRun()->splitAreas);
+    store.saveRun(split, {Job{u"甲"_s, QString(), u"乙"_s, 0}});
+    EXPECT_TRUE(store.unfinishedRun()->splitAreas) << "the next run adds the column";
+}
+
 // A dwz.db of an earlier version keeps its jobs as texts; its run is offered the same.
 TEST_F(RunStoreTest, ARunKeptAsJobTextsIsReadAndItsDamagedTextRefused) {
     DatabaseTables::create(path());
