@@ -5,6 +5,7 @@
 #include "export/ExportError.h"
 #include "export/RowsPerFile.h"
 #include "sources/SourceCatalog.h"
+#include "sources/SourceRegistry.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -29,7 +30,7 @@ const QStringList kRunInputOptions = {u"source"_s,        u"city"_s,
                                       u"keyword"_s,       u"no-county-level"_s,
                                       u"no-landline"_s,   u"keep-no-contact"_s,
                                       u"exclude-title"_s, u"exclude-address"_s,
-                                      u"dedup"_s};
+                                      u"dedup"_s,         u"split-areas"_s};
 
 struct Refusal {
     QString message;
@@ -52,6 +53,10 @@ const QList<OptionRow>& optionRows() {
         {{u"city"_s}, u"城市"_s, u"城市，可重复；每个是城市框里的一行"_s},
         {{u"keyword"_s}, u"关键词"_s, u"行业关键词，可重复；每个是关键词框里的一行"_s},
         {{u"no-county-level"_s}, {}, u"不采集到县级（只展开市辖区）"_s},
+        {{u"split-areas"_s},
+         {},
+         u"按区域细分，采集完整（请求更多）：每个城市按它的范围搜索，结果超过服务上限的区域分成四块再搜"
+         "（tencent、tianditu）"_s},
         {{u"no-landline"_s}, {}, u"不要座机"_s},
         {{u"keep-no-contact"_s}, {}, u"保留没有联系方式的数据"_s},
         {{u"exclude-title"_s}, u"文字"_s, u"标题排除词"_s},
@@ -144,6 +149,14 @@ SourceId chosenSource(const QCommandLineParser& parser) {
     return *id;
 }
 
+QStringList areaSourceNames() {
+    QStringList names;
+    for (const SourceId id : SourceCatalog::all())
+        if (SourceRegistry::traits(id).searchesAreas)
+            names << SourceCatalog::name(id);
+    return names;
+}
+
 AppSettings::DedupMode dedupMode(const QCommandLineParser& parser) {
     if (!parser.isSet(u"dedup"_s))
         return AppSettings::DedupMode::AllFields;
@@ -213,6 +226,11 @@ CliOptions readOptions(const QCommandLineParser& parser, const QString& currentF
     options.cities = parser.values(u"city"_s);
     options.keywords = parser.values(u"keyword"_s);
     options.countyLevel = !parser.isSet(u"no-county-level"_s);
+    options.splitAreas = parser.isSet(u"split-areas"_s);
+    if (options.splitAreas && !SourceRegistry::traits(options.source).searchesAreas)
+        throw Refusal{u"数据源 "_s + SourceCatalog::name(options.source) +
+                      u" 不能按区域搜索，不支持 --split-areas（支持的数据源："_s +
+                      areaSourceNames().join(u'|') + u"）"_s};
     options.dropLandline = parser.isSet(u"no-landline"_s);
     options.dropNoContact = !parser.isSet(u"keep-no-contact"_s);
     options.excludeTitle = singleValue(parser, u"exclude-title"_s);

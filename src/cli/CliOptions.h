@@ -12,7 +12,8 @@ struct CliOptions {
     SourceId source = SourceId::Amap;
     QStringList cities; // one line of the city box each
     QStringList keywords;
-    bool countyLevel = true;   // "采集到县级"
+    bool countyLevel = true;
+    bool splitAreas = false;   // "按区域细分，采集完整（请求更多）"   // "采集到县级"
     bool dropLandline = false; // "不要座机 "
     bool dropNoContact = true; // "不要没有联系方式的数据"
     QString excludeTitle;

@@ -130,6 +130,7 @@ RunRequest CliRun::runRequest() const {
     request.dropLandlines = m_options.dropLandline;
     request.dropWithoutContact = m_options.dropNoContact;
     request.countyLevel = m_options.countyLevel;
+    request.splitAreas = m_options.splitAreas;
     return request;
 }
 

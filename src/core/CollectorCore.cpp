@@ -101,6 +101,37 @@ std::optional<Job> CollectorCore::takeQueuedJob() {
     return taken;
 }
 
+void CollectorCore::splitJob(SlotRole role, QList<Job> quarters) {
+    const Job& job = slot(role).job;
+    if (job.number < 0 || quarters.isEmpty())
+        return;
+    // Every job of the run has its number; the quarters come after the last one.
+    int number = m_progress.jobCount();
+    for (Job& quarter : quarters)
+        quarter.number = number++;
+    m_store->addJobs(std::vector<Job>(quarters.begin(), quarters.end()));
+    m_progress.addJobs(int(quarters.size()));
+    // Next in the queue, in order: the quarters of one area are searched one after another.
+    m_queue.insert(m_queue.begin(), quarters.begin(), quarters.end());
+}
+
+void CollectorCore::areaSearched(const Job& job, AreaEnd end, qint64 count) {
+    m_areaCoverage.searched();
+    if (end == AreaEnd::Split)
+        m_areaCoverage.split();
+    if (end != AreaEnd::AtCap)
+        return;
+    m_areaCoverage.reachedCap();
+    const SearchArea area = job.area.value_or(SearchArea{});
+    log(QStringLiteral("区域达到上限：%1 %2 %3（%4,%5 - %6,%7），共 %8 个")
+            .arg(job.city, job.district, job.keyword)
+            .arg(area.west, 0, 'f', 5)
+            .arg(area.south, 0, 'f', 5)
+            .arg(area.east, 0, 'f', 5)
+            .arg(area.north, 0, 'f', 5)
+            .arg(count));
+}
+
 void CollectorCore::jobStarted() {
     m_records->clearIfFull();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/RunClock.h"
+#include "core/AreaCoverageTally.h"
 #include "core/ControlPanelState.h"
 #include "core/RequestFailureTally.h"
 #include "core/RunInputs.h"
@@ -51,6 +52,7 @@ public:
     QTimer& runTimer() { return m_runTimer; }
     RequestFailureTally& requestFailures() { return m_requestFailures; }
     RunProgress& progress() { return m_progress; }
+    AreaCoverageTally& areaCoverage() { return m_areaCoverage; }
     RunStore& store() { return *m_store; }
 
     // The run's queued jobs, taken oldest first; each carries its number in the run, and is
@@ -80,6 +82,8 @@ public:
     BrowserSlot* browser(SlotRole role) const override;
     void jobFinished(SlotRole role) override;
     std::optional<Job> takeQueuedJob() override;
+    void splitJob(SlotRole role, QList<Job> quarters) override;
+    void areaSearched(const Job& job, AreaEnd end, qint64 count) override;
     void jobStarted() override;
     void queueExhausted() override;
     void offerRecord(const Job& job, const PointRecord& record) override;
@@ -106,6 +110,7 @@ private:
     RunInputs m_inputs;
     RequestFailureTally m_requestFailures;
     RunProgress m_progress;
+    AreaCoverageTally m_areaCoverage;
     std::deque<Job> m_queue;
     JobSlot m_primarySlot;
     JobSlot m_secondarySlot;

@@ -25,6 +25,7 @@ public:
     bool dropLandlines = false; // "不要座机 ": drop landline numbers
     bool dropWithoutContact = true; // "不要没有联系方式的数据": drop records without phone text
     bool countyLevel = true;        // "采集到县级": expand cities to county level
+    bool splitAreas = false;        // "按区域细分，采集完整（请求更多）"
 
     // Status.
     int recordCount = 0; // records accepted since the last clear

@@ -9,6 +9,7 @@
 #include "core/RequestFailureTally.h"
 #include "records/RecordGridModel.h"
 #include "settings/AppSettings.h"
+#include "settings/DivisionBounds.h"
 #include "settings/DivisionList.h"
 #include "settings/PickedCityMatch.h"
 #include "sources/ActiveSource.h"
@@ -44,6 +45,7 @@ StoredRun storedInputs(const RunRequest& request) {
     run.dropLandlines = request.dropLandlines;
     run.dropWithoutContact = request.dropWithoutContact;
     run.countyLevel = request.countyLevel;
+    run.splitAreas = request.splitAreas && SourceRegistry::traits(request.source).searchesAreas;
     return run;
 }
 
@@ -56,6 +58,7 @@ void takeOptions(ControlPanelState& form, const RunRequest& request) {
     form.dropLandlines = request.dropLandlines;
     form.dropWithoutContact = request.dropWithoutContact;
     form.countyLevel = request.countyLevel;
+    form.splitAreas = request.splitAreas;
 }
 
 void restoreInputs(ControlPanelState& form, const StoredRun& run) {
@@ -66,6 +69,7 @@ void restoreInputs(ControlPanelState& form, const StoredRun& run) {
     form.dropLandlines = run.dropLandlines;
     form.dropWithoutContact = run.dropWithoutContact;
     form.countyLevel = run.countyLevel;
+    form.splitAreas = run.splitAreas;
 }
 } // namespace
 
@@ -245,6 +249,7 @@ void RunController::launch(const RunRequest& request, const StoredRun* resumed) 
     }
     m_runError.clear();
     m_core.requestFailures().clear();
+    m_core.areaCoverage().clear();
     // Records that came in after the last run are written before the new run's record.
     m_core.intake().handOver();
     m_core.runTimer().start();
@@ -322,8 +327,14 @@ void RunController::queueJobs(const RunRequest& request) {
     m_core.slot(SlotRole::Primary).job =
         Job{run.cityList.first(), QString(), run.keywordList.first().trimmed(), 0};
     m_core.queueJobs({});
-    QList<Job> jobs =
-        buildRunJobs(run.cityList, run.keywordList, traits.expandsDistricts, districtsOf);
+    // A run that splits areas searches each known city over its rectangle.
+    AreaLookup areaOf;
+    if (request.splitAreas && traits.searchesAreas)
+        areaOf = [](const QString& cityEntry) {
+            return DivisionBounds::builtIn().area(cityEntry.trimmed(), QString());
+        };
+    QList<Job> jobs = buildRunJobs(run.cityList, run.keywordList, traits.expandsDistricts,
+                                   districtsOf, areaOf);
     StoredRun stored = storedInputs(request);
     stored.sourceNumber = SourceCatalog::number(traits.id);
     stored.dedupMode = int(m_core.settings().dedupMode());
@@ -384,8 +395,11 @@ void RunController::stop() {
                        .arg(progress.finishedCount())
                        .arg(left)
                  : QStringLiteral("已完成");
-    end(failures.count() > 0 ? ending + QStringLiteral("，") + failures.summary() : ending,
-        RunOutcome{left > 0 ? RunOutcome::Kind::Stopped : RunOutcome::Kind::Done, {}});
+    QString status = ending;
+    for (const QString& part : {m_core.areaCoverage().summary(), failures.summary()})
+        if (!part.isEmpty())
+            status += QStringLiteral("，") + part;
+    end(status, RunOutcome{left > 0 ? RunOutcome::Kind::Stopped : RunOutcome::Kind::Done, {}});
 }
 
 void RunController::stopWithError(const QString& reason) {

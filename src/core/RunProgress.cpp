@@ -30,6 +30,13 @@ void RunProgress::jobFinished() {
     emit changed();
 }
 
+void RunProgress::addJobs(int count) {
+    if (!m_active || count <= 0)
+        return;
+    m_jobCount += count;
+    emit changed();
+}
+
 void RunProgress::end() {
     if (!m_active)
         return;

@@ -22,6 +22,8 @@ public:
     // the same run (a resumed run), and they do not count towards the pace.
     void begin(int jobCount, int finishedBefore = 0);
     void jobFinished();
+    // Jobs that joined the run while it runs (a split area's quarters).
+    void addJobs(int count);
     // The run has ended.
     void end();
 

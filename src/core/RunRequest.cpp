@@ -17,6 +17,7 @@ RunRequest RunRequest::fromForm(const ControlPanelState& form) {
     request.dropLandlines = form.dropLandlines;
     request.dropWithoutContact = form.dropWithoutContact;
     request.countyLevel = form.countyLevel;
+    request.splitAreas = form.splitAreas;
     return request;
 }
 

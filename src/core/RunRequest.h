@@ -29,6 +29,9 @@ struct RunRequest {
     bool dropLandlines = false;     // "不要座机 "
     bool dropWithoutContact = true; // "不要没有联系方式的数据"
     bool countyLevel = true;        // "采集到县级"
+    // "按区域细分，采集完整（请求更多）": each city searched over its rectangle, split into
+    // quarters where the service's cap would hide places (sources that search areas only).
+    bool splitAreas = false;
 
     // The request of the window's boxes: their texts as they are.
     static RunRequest fromForm(const ControlPanelState& form);

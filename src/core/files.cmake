@@ -1,4 +1,6 @@
 list(APPEND DVZ_CORE_SOURCES
+    src/core/AreaCoverageTally.cpp
+    src/core/AreaCoverageTally.h
     src/core/CollectorCore.cpp
     src/core/CollectorCore.h
     src/core/ControlPanelState.h

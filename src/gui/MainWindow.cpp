@@ -2,6 +2,7 @@
 #include "gui/widgets/PlainMessageBox.h"
 
 #include "sources/SourceCatalog.h"
+#include "sources/SourceRegistry.h"
 
 #include "common/EditionCaptions.h"
 #include "core/CollectorCore.h"
@@ -156,8 +157,10 @@ QWidget* MainWindow::buildInputPanel() {
     radios->addStretch();
     amapRadio->setChecked(true);
     connect(group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        if (checked)
-            m_core.panel().source = SourceCatalog::fromNumber(id).value_or(SourceId::Amap);
+        if (!checked)
+            return;
+        m_core.panel().source = SourceCatalog::fromNumber(id).value_or(SourceId::Amap);
+        showAreaSearchChoice();
     });
     grid->addLayout(radios, 5, 0, 1, 2);
 
@@ -170,6 +173,10 @@ QWidget* MainWindow::buildInputPanel() {
     checks->addWidget(dropLandlineBox);
     checks->addWidget(dropNoContactBox);
     checks->addWidget(countyLevelBox);
+    splitAreasBox = new QCheckBox(QStringLiteral("按区域细分，采集完整（请求更多）"), panel);
+    splitAreasBox->setToolTip(QStringLiteral(
+        "每个城市按它的范围搜索，结果超过服务上限的区域分成四块再搜；只用于腾讯地图和天地图"));
+    checks->addWidget(splitAreasBox);
     checks->addStretch();
     grid->addLayout(checks, 6, 0, 1, 2);
 
@@ -319,6 +326,8 @@ void MainWindow::connectToCore() {
             [this](bool on) { m_core.panel().dropWithoutContact = on; });
     connect(countyLevelBox, &QCheckBox::toggled, this,
             [this](bool on) { m_core.panel().countyLevel = on; });
+    connect(splitAreasBox, &QCheckBox::toggled, this,
+            [this](bool on) { m_core.panel().splitAreas = on; });
     // The start button asks for a run of what the boxes hold.
     connect(startButton, &QPushButton::clicked, &control,
             [this] { m_core.control().start(RunRequest::fromForm(m_core.panel())); });
@@ -332,6 +341,11 @@ void MainWindow::connectToCore() {
     connect(settingsButton, &QPushButton::clicked, &control, &RunController::openSettings);
     connect(cityPickerLink, &QLabel::linkActivated, &control, &RunController::openCityPicker);
     cityPickerLink->setText(QStringLiteral("<a href=\"pick\">选择城市</a>"));
+}
+
+// Splitting by area is a choice only for the sources that search a rectangle of the map.
+void MainWindow::showAreaSearchChoice() {
+    splitAreasBox->setEnabled(SourceRegistry::traits(m_core.panel().source).searchesAreas);
 }
 
 void MainWindow::refreshFromCore() {
@@ -348,6 +362,8 @@ void MainWindow::refreshFromCore() {
     dropLandlineBox->setChecked(panelState.dropLandlines);
     dropNoContactBox->setChecked(panelState.dropWithoutContact);
     countyLevelBox->setChecked(panelState.countyLevel);
+    splitAreasBox->setChecked(panelState.splitAreas);
+    showAreaSearchChoice();
     sourceRadios()[size_t(SourceCatalog::number(panelState.source) - 1)]->setChecked(true);
     const bool idle = panelState.state() == RunState::Idle;
     startButton->setText(idle ? QStringLiteral("开始采集") : QStringLiteral("正在采集"));

@@ -46,6 +46,7 @@ public:
     QCheckBox* dropLandlineBox = nullptr;
     QCheckBox* dropNoContactBox = nullptr;
     QCheckBox* countyLevelBox = nullptr;
+    QCheckBox* splitAreasBox = nullptr;
     QPushButton* startButton = nullptr;
     QPushButton* stopButton = nullptr;
     QPushButton* exportButton = nullptr;
@@ -74,6 +75,7 @@ private:
     void applyEditionRule();
     void connectToCore();
     void refreshFromCore();
+    void showAreaSearchChoice();
 
     CollectorCore& m_core;
     QHBoxLayout* m_radioLayout = nullptr;

@@ -3,6 +3,7 @@
 #include "browser/SlotRole.h"
 #include "sources/JobSlot.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -39,6 +40,13 @@ public:
     virtual std::optional<Job> takeQueuedJob() = 0;
     // A job has become current: the grid may have to make room.
     virtual void jobStarted() = 0;
+    // The slot's job searches an area holding more places than its service gives: these jobs,
+    // its quarters, take its place. They join the run, numbered after its last job, are kept in
+    // the run store before the job's own finished mark, and run next.
+    virtual void splitJob(SlotRole role, QList<Job> quarters) = 0;
+    // How the search of a job's area ended, for the run's coverage report.
+    enum class AreaEnd { Paged, Split, AtCap };
+    virtual void areaSearched(const Job& job, AreaEnd end, qint64 count) = 0;
     // Job completion found the queue empty and every slot finished: the run ends.
     virtual void queueExhausted() = 0;
 

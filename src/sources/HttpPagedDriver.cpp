@@ -2,6 +2,7 @@
 
 #include "net/HttpClient.h"
 #include "net/HttpTextFetch.h"
+#include "sources/JobSlot.h"
 
 void HttpPagedDriver::prepareClient(HttpClient& client) const {
     client.setReadTimeoutMs(serviceReadTimeoutMs());
@@ -33,4 +34,93 @@ void HttpPagedDriver::logFromWorker(const QString& text) {
     if (m_workers.aborted())
         return;
     m_workers.runOnMainThread([this, text] { m_context.log(text); });
+}
+
+HttpPagedDriver::AreaAnswer HttpPagedDriver::fetchAreaPage(HttpClient& client,
+                                                           const QString& url) const {
+    QString failure;
+    const QString body = fetchPageText(client, url, &failure);
+    if (body.isEmpty() && !failure.isEmpty())
+        return AreaAnswer{failure, std::nullopt, {}};
+    return readAreaAnswer(body);
+}
+
+void HttpPagedDriver::resetAreaSearch() {
+    m_areaPage = 0;
+    m_areaPageOnItsWay = false;
+    m_areaFailed = false;
+    m_areaNext = AreaSplitRule::Next::NextPage;
+    m_areaCount = 0;
+    ++m_areaGeneration;
+}
+
+void HttpPagedDriver::tickAreaJob() {
+    if (m_areaPageOnItsWay)
+        return; // a slow page is not an empty one; a hung one ends at the read time-out
+    const Job job = primarySlot().job;
+    if (!m_areaFailed && m_areaNext == AreaSplitRule::Next::NextPage)
+        return requestAreaPage(job, ++m_areaPage);
+    endAreaJob(job);
+}
+
+void HttpPagedDriver::endAreaJob(const Job& job) {
+    using Next = AreaSplitRule::Next;
+    if (!m_areaFailed) {
+        const auto end = m_areaNext == Next::Split       ? DriverContext::AreaEnd::Split
+                         : m_areaNext == Next::DoneAtCap ? DriverContext::AreaEnd::AtCap
+                                                         : DriverContext::AreaEnd::Paged;
+        m_context.areaSearched(job, end, m_areaCount);
+        if (end == DriverContext::AreaEnd::Split) {
+            QList<Job> quarters;
+            for (const SearchArea& quarter : job.area->quarters())
+                quarters.append(Job{job.city, job.district, job.keyword, -1, quarter, job.depth + 1});
+            m_context.splitJob(SlotRole::Primary, std::move(quarters));
+        }
+    }
+    completeJob();
+}
+
+void HttpPagedDriver::requestAreaPage(const Job& job, int page) {
+    m_areaPageOnItsWay = true;
+    const int generation = ++m_areaGeneration;
+    m_workers.start([this, job, page, generation, url = areaPageUrl(job, page)] {
+        AreaAnswer answer;
+        try {
+            HttpClient client;
+            prepareClient(client);
+            answer = fetchAreaPage(client, url);
+        } catch (const std::exception& e) {
+            answer = AreaAnswer{QString::fromUtf8(e.what()), std::nullopt, {}};
+        }
+        if (m_workers.aborted())
+            return;
+        m_workers.runOnMainThread([&] { takeAreaPage(job, page, generation, answer); });
+    });
+}
+
+void HttpPagedDriver::takeAreaPage(const Job& job, int page, int generation,
+                                   const AreaAnswer& answer) {
+    if (generation != m_areaGeneration.load() || m_workers.aborted())
+        return;
+    m_areaPageOnItsWay = false;
+    if (!m_context.isRunning())
+        return;
+    if (!answer.failure.isEmpty()) {
+        // The rest of the area is lost with this page; the run's end counts the failure.
+        m_areaFailed = true;
+        m_context.requestFailed(answer.failure);
+        return;
+    }
+    const AreaSplitRule rule = areaRule();
+    m_areaNext = rule.afterPage(*job.area, page, int(answer.points.size()), answer.count);
+    m_areaCount = answer.count.value_or(qint64(page - 1) * rule.limits().pageSize +
+                                        answer.points.size());
+    // A split area's first page is searched again in its quarters.
+    if (m_areaNext == AreaSplitRule::Next::Split && page == 1)
+        return;
+    for (const PointRecord& point : answer.points) {
+        if (!m_context.isRunning())
+            return; // the run stopped on one of this page's records
+        offerPoint(job, point);
+    }
 }

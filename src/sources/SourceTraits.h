@@ -9,6 +9,9 @@ struct SourceTraits {
     int tickIntervalMs = 1800;
     // Cities are queued once per district (county level on request).
     bool expandsDistricts = false;
+    // The source can search a rectangle of the map, so a run can split a city's search into
+    // areas past the service's cap.
+    bool searchesAreas = false;
     // Job slots worked at once: 2 when the secondary window works the queue too.
     int slotCount = 1;
 

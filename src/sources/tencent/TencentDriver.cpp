@@ -15,6 +15,7 @@ const SourceTraits& TencentDriver::sourceTraits() {
     static constexpr SourceTraits traits{.id = SourceId::Tencent,
                                          .tickIntervalMs = 500,
                                          .expandsDistricts = true,
+                                         .searchesAreas = true,
                                          .cityInput = SourceTraits::CityInput::BlanksRemoved,
                                          .needsServiceKey = true,
                                          .usesBrowser = false,
@@ -34,7 +35,38 @@ QString TencentDriver::buildSearchUrl(const QString& baseUrl, const QString& key
            QStringLiteral("&orderby=_distance");
 }
 
+QString TencentDriver::buildAreaSearchUrl(const QString& baseUrl, const QString& keyword,
+                                          const SearchArea& area, const QString& key, int page) {
+    const auto degrees = [](double value) { return QString::number(value, 'f', 6); };
+    const QString rectangle = QStringLiteral("rectangle(") + degrees(area.south) + u',' +
+                              degrees(area.west) + u',' + degrees(area.north) + u',' +
+                              degrees(area.east) + u')';
+    return baseUrl + QStringLiteral("/ws/place/v1/search?keyword=") + queryValue(keyword) +
+           QStringLiteral("&boundary=") + queryValue(rectangle) + QStringLiteral("&key=") +
+           queryValue(key) + QStringLiteral("&page_size=20&page_index=") + QString::number(page);
+}
+
+const AreaSplitRule::Limits& TencentDriver::areaLimits() {
+    // 10 pages of 20 at most; split a little below the cap, where the service's count wavers.
+    static constexpr AreaSplitRule::Limits limits{
+        .pageSize = kPageSize, .maxPoints = kPageSize * kMaxPages, .splitAt = 180,
+        .smallestSideMetres = 200};
+    return limits;
+}
+
+QString TencentDriver::areaPageUrl(const Job& job, int page) const {
+    return buildAreaSearchUrl(m_context.hosts().base(QStringLiteral("tencent")), job.keyword,
+                              *job.area, m_context.serviceKey(), page);
+}
+
+HttpPagedDriver::AreaAnswer TencentDriver::readAreaAnswer(const QString& body) const {
+    TencentAnswer answer = TencentAnswer::read(body);
+    return AreaAnswer{answer.failure, answer.count, std::move(answer.points)};
+}
+
 void TencentDriver::tick() {
+    if (primarySlot().job.area)
+        return tickAreaJob();
     const QString key = m_context.serviceKey();
     // The watchdog may end the job and install the next one, so the job is read after it. While
     // a page is on its way it waits: a slow service is not one that found nothing, and a hung

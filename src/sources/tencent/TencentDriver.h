@@ -22,16 +22,29 @@ public:
     static const SourceTraits& sourceTraits();
     const SourceTraits& traits() const override { return sourceTraits(); }
 
-    void resetForRun() override { m_total = 0; }
+    void resetForRun() override {
+        HttpPagedDriver::resetForRun();
+        m_total = 0;
+    }
     void tick() override;
 
     static QString buildSearchUrl(const QString& baseUrl, const QString& keyword,
                                   const QString& region, const QString& key, int page);
+    // The search of a rectangle: `boundary=rectangle(lat_sw,lng_sw,lat_ne,lng_ne)`, latitude
+    // first as the service takes it.
+    static QString buildAreaSearchUrl(const QString& baseUrl, const QString& keyword,
+                                      const SearchArea& area, const QString& key, int page);
+    static const AreaSplitRule::Limits& areaLimits();
 
     int pageIndex() const { return m_pageIndex; }
     // Points the service reported for the current job: 0 until its first page has answered,
     // -1 once the job has ended.
     int total() const { return m_total.load(); }
+
+protected:
+    QString areaPageUrl(const Job& job, int page) const override;
+    AreaAnswer readAreaAnswer(const QString& body) const override;
+    AreaSplitRule areaRule() const override { return AreaSplitRule(areaLimits()); }
 
 private:
     void requestNextPage(const Job& job, const QString& key);

@@ -8,6 +8,9 @@
 #include "sources/SourceCatalog.h"
 #include "sources/tianditu/TiandituAnswer.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 constexpr int kPageSize = 300;
 // The service's highest `start`: a query has at most two pages of 300, whatever its count says.
@@ -17,6 +20,7 @@ constexpr int kLastStart = 300;
 const SourceTraits& TiandituDriver::sourceTraits() {
     static constexpr SourceTraits traits{.id = SourceId::Tianditu,
                                          .tickIntervalMs = 1000,
+                                         .searchesAreas = true,
                                          .usesBrowser = false,
                                          .injectsLibraryOnLoad = true};
     return traits;
@@ -39,6 +43,51 @@ QString TiandituDriver::buildRequestUrl(const QString& baseUrl, const QString& c
            QStringLiteral("&type=query");
 }
 
+QString TiandituDriver::buildAreaRequestUrl(const QString& baseUrl, const QString& keyword,
+                                            const SearchArea& area, int start) {
+    const auto degrees = [](double value) { return QString::number(value, 'f', 6); };
+    const QString bound = degrees(area.west) + u',' + degrees(area.south) + u',' +
+                          degrees(area.east) + u',' + degrees(area.north);
+    const QString postStr = QStringLiteral("{\"keyWord\":\"") + jsonStringContent(keyword) +
+                            QStringLiteral("\",\"level\":") + QString::number(levelFitting(area)) +
+                            QStringLiteral(",\"mapBound\":\"") + bound +
+                            QStringLiteral("\",\"queryType\":2,\"start\":") +
+                            QString::number(start) +
+                            QStringLiteral(",\"count\":300,\"queryTerminal\":10000}");
+    return baseUrl + QStringLiteral("/data/qpoi?postStr=") + queryValue(postStr) +
+           QStringLiteral("&type=query");
+}
+
+// A map window about 1000 pixels wide: at level z the world's 360 degrees take 256 * 2^z pixels.
+int TiandituDriver::levelFitting(const SearchArea& area) {
+    const double width = std::max(area.width(), area.height());
+    if (width <= 0)
+        return 18;
+    const int level = int(std::floor(std::log2(360.0 * 1000 / 256 / width)));
+    return std::clamp(level, 1, 18);
+}
+
+const AreaSplitRule::Limits& TiandituDriver::areaLimits() {
+    // Two pages of 300 at most (the last start is 300); split a little below the cap.
+    static constexpr AreaSplitRule::Limits limits{.pageSize = kPageSize,
+                                                  .maxPoints = kLastStart + kPageSize,
+                                                  .splitAt = 540,
+                                                  .smallestSideMetres = 200};
+    return limits;
+}
+
+QString TiandituDriver::areaPageUrl(const Job& job, int page) const {
+    return buildAreaRequestUrl(m_context.hosts().base(QStringLiteral("tianditu")), job.keyword,
+                               *job.area, (page - 1) * kPageSize);
+}
+
+HttpPagedDriver::AreaAnswer TiandituDriver::readAreaAnswer(const QString& body) const {
+    TiandituAnswer answer = TiandituAnswer::read(body);
+    return AreaAnswer{answer.failure,
+                      answer.total >= 0 ? std::optional<qint64>(answer.total) : std::nullopt,
+                      std::move(answer.points)};
+}
+
 bool TiandituDriver::isLastPage(int start, qint64 total) {
     return start >= kLastStart || (total >= 0 && qint64(start) + kPageSize >= total);
 }
@@ -48,12 +97,15 @@ TiandituDriver::~TiandituDriver() {
 }
 
 void TiandituDriver::resetForRun() {
+    HttpPagedDriver::resetForRun();
     m_pageIndex = 0;
     m_lastPageIn = false;
     ++m_run;
 }
 
 void TiandituDriver::tick() {
+    if (primarySlot().job.area)
+        return tickAreaJob();
     // While a page is on its way the job waits for it; the page's ticks do not count towards
     // the job's end, so a slow answer is not taken for an empty one.
     if (m_workers.running() > 0)

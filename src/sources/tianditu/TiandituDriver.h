@@ -25,6 +25,7 @@ public:
 
     void resetForRun() override;
     void beginJob() override {
+        HttpPagedDriver::beginJob();
         m_pageIndex = 0;
         m_lastPageIn = false;
     }
@@ -40,6 +41,17 @@ public:
     // True when the page at `start` is the query's last: the service's count (-1 unknown) says
     // no later page has anything, or the service gives no page after it.
     static bool isLastPage(int start, qint64 total);
+    // The search of a rectangle ("search in view", queryType 2): mapBound "minx,miny,maxx,maxy"
+    // and the zoom level at which the rectangle fills a map window.
+    static QString buildAreaRequestUrl(const QString& baseUrl, const QString& keyword,
+                                       const SearchArea& area, int start);
+    static int levelFitting(const SearchArea& area);
+    static const AreaSplitRule::Limits& areaLimits();
+
+protected:
+    QString areaPageUrl(const Job& job, int page) const override;
+    AreaAnswer readAreaAnswer(const QString& body) const override;
+    AreaSplitRule areaRule() const override { return AreaSplitRule(areaLimits()); }
 
 private:
     // Worker side: fetches one page of the job and hands its points over on the main thread.
