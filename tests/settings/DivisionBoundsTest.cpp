@@ -25,10 +25,11 @@ TEST(DivisionBounds, EveryDivisionOfTheListHasASensibleRectangleInsideItsProvinc
         const QString code = divisionCode(line);
         const std::optional<SearchArea> area = bounds.byCode(code);
         ASSERT_TRUE(area) << qPrintable(line);
-        // Within the country, and no division spans more than Xinjiang's width.
+        // Within the country; no province spans more than Inner Mongolia's 29 degrees, no
+        // prefecture or county more than a few degrees (呼伦贝尔市, the widest, about 11).
         EXPECT_TRUE(area->west >= 73 && area->east <= 136 && area->south >= 3 && area->north <= 54)
             << qPrintable(line);
-        EXPECT_LT(area->width(), 25) << qPrintable(line);
+        EXPECT_LT(area->width(), code.endsWith(u"0000"_s) ? 30 : 15) << qPrintable(line);
         EXPECT_GT(area->width(), 0) << qPrintable(line);
         EXPECT_GT(area->height(), 0) << qPrintable(line);
         const std::optional<SearchArea> province = bounds.byCode(code.left(2) + u"0000"_s);

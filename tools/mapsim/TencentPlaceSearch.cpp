@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -49,6 +51,26 @@ QJsonObject pointJson(const Poi& p, const CityInfo* city) {
     };
 }
 
+// "rectangle(lat_sw,lng_sw,lat_ne,lng_ne)": the south-west corner, then the north-east one,
+// latitude first. Nothing when the text is not of that form or the corners are swapped.
+std::optional<SearchArea> rectangleOf(const QString& boundary) {
+    static const QRegularExpression pattern(u"^rectangle\\(([^,]+),([^,]+),([^,]+),([^,]+)\\)$"_s);
+    const QRegularExpressionMatch match = pattern.match(boundary);
+    if (!match.hasMatch())
+        return std::nullopt;
+    double values[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        values[i] = match.captured(i + 1).trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(values[i]))
+            return std::nullopt;
+    }
+    const SearchArea area{values[1], values[0], values[3], values[2]};
+    if (area.west > area.east || area.south > area.north)
+        return std::nullopt;
+    return area;
+}
+
 QString requestId(const ServiceRequest& request) {
     const QString seed = request.param(u"keyword"_s) + request.param(u"boundary"_s) +
                          request.param(u"page_index"_s) + request.param(u"page_size"_s);
@@ -65,15 +87,23 @@ SimReply TencentPlaceSearch::answer(const ServiceRequest& request) {
         return failure(190, u"无效的key"_s);
 
     static const QRegularExpression regionPattern(u"^region\\((.+),[01]\\)$"_s);
-    const QRegularExpressionMatch region = regionPattern.match(request.param(u"boundary"_s));
+    const QString boundary = request.param(u"boundary"_s);
+    const QRegularExpressionMatch region = regionPattern.match(boundary);
+    const std::optional<SearchArea> rectangle = rectangleOf(boundary);
     const QString keyword = request.param(u"keyword"_s).trimmed();
-    if (!region.hasMatch() || keyword.isEmpty())
+    if ((!region.hasMatch() && !rectangle) || keyword.isEmpty())
         return failure(310, u"请求参数信息有误"_s);
 
     const PoiCatalog& catalog = PoiCatalog::instance();
-    const auto [cityName, districtName] = catalog.cities().splitRegion(region.captured(1));
-    const QList<const Poi*> points = catalog.find(cityName, districtName, keyword);
-    const CityInfo* city = catalog.cities().city(cityName);
+    QString cityName;
+    QList<const Poi*> points;
+    if (rectangle) {
+        points = catalog.findInArea(keyword, *rectangle);
+    } else {
+        const auto [regionCity, districtName] = catalog.cities().splitRegion(region.captured(1));
+        cityName = regionCity;
+        points = catalog.find(cityName, districtName, keyword);
+    }
 
     const int pageSize =
         std::clamp(request.intParam(u"page_size"_s, kDefaultPageSize), 1, kMaxPageSize);
@@ -83,7 +113,7 @@ SimReply TencentPlaceSearch::answer(const ServiceRequest& request) {
     for (const Poi* p : pageOf(points.mid(0, kMaxPointsPerQuery), pageIndex, pageSize)) {
         if (p->junkBefore)
             data.append(QJsonValue::Null);
-        data.append(pointJson(*p, city));
+        data.append(pointJson(*p, catalog.cities().city(p->city)));
     }
 
     // Written by hand to keep the service's member order: status and message come first.
@@ -91,6 +121,9 @@ SimReply TencentPlaceSearch::answer(const ServiceRequest& request) {
     body += QByteArray::number(points.size());
     body += ",\"request_id\":\"" + requestId(request).toLatin1() + "\",\"data\":";
     body += compact(data);
-    body += ",\"region\":" + compact(QJsonObject{{u"title"_s, cityName}}) + "}";
+    // An area search names no region.
+    if (!rectangle)
+        body += ",\"region\":" + compact(QJsonObject{{u"title"_s, cityName}});
+    body += "}";
     return SimReply::json(body);
 }
