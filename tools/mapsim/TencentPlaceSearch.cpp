@@ -1,6 +1,7 @@
 #include "TencentPlaceSearch.h"
 
 #include "Paging.h"
+#include "PoiIds.h"
 #include "PoiCatalog.h"
 
 #include <QCryptographicHash>
@@ -36,7 +37,7 @@ SimReply failure(int status, const QString& message) {
 QJsonObject pointJson(const Poi& p, const CityInfo* city) {
     const DistrictInfo* district = city ? city->district(p.district) : nullptr;
     return QJsonObject{
-        {u"id"_s, QString::number(Q_UINT64_C(7987947683463100000) + quint64(p.serial))},
+        {u"id"_s, PoiIds::tencent(p)},
         {u"title"_s, p.name},
         {u"address"_s, p.fullAddress()},
         // The service writes a single blank when a place has no telephone.
