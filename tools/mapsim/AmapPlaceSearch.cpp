@@ -1,6 +1,7 @@
 #include "AmapPlaceSearch.h"
 
 #include "AmapAnswer.h"
+#include "AreaParam.h"
 #include "Paging.h"
 #include "PoiCatalog.h"
 #include "PoiIds.h"
@@ -60,21 +61,12 @@ SimReply AmapPlaceSearch::polygonSearch(const ServiceRequest& request) {
     if (request.fault == FaultMode::InvalidKey)
         return AmapAnswer::invalidKey();
     // "lng,lat|lng,lat": the rectangle's south-west and north-east corners.
-    const QStringList corners = request.param(u"polygon"_s).split(u'|');
-    double values[4] = {};
-    bool valid = corners.size() == 2;
-    for (int i = 0; valid && i < 4; ++i) {
-        const QStringList pair = corners[i / 2].split(u',');
-        valid = pair.size() == 2;
-        if (valid)
-            values[i] = pair[i % 2].trimmed().toDouble(&valid);
-        valid = valid && std::isfinite(values[i]);
-    }
-    const SearchArea area{values[0], values[1], values[2], values[3]};
-    if (!valid || area.west > area.east || area.south > area.north)
+    const std::optional<SearchArea> area =
+        parseArea(request.param(u"polygon"_s), CornerOrder::LngLat);
+    if (!area || !request.param(u"polygon"_s).contains(u'|'))
         return AmapAnswer::error(u"INVALID_PARAMS"_s, u"20000"_s);
     return pageAnswer(request, PoiCatalog::instance().findInArea(
-                                   request.param(u"keywords"_s).trimmed(), area));
+                                   request.param(u"keywords"_s).trimmed(), *area));
 }
 
 SimReply AmapPlaceSearch::aroundSearch(const ServiceRequest& request) {

@@ -1,5 +1,6 @@
 #include "PlaceCensus.h"
 
+#include "AreaParam.h"
 #include "PoiCatalog.h"
 #include "PoiIds.h"
 
@@ -7,30 +8,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cmath>
 #include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// "west,south,east,north"; nothing when malformed or inside out.
-std::optional<SearchArea> boundsOf(const QString& text) {
-    const QStringList sides = text.split(u',');
-    if (sides.size() != 4)
-        return std::nullopt;
-    double values[4] = {};
-    for (int i = 0; i < 4; ++i) {
-        bool ok = false;
-        values[i] = sides[i].trimmed().toDouble(&ok);
-        if (!ok || !std::isfinite(values[i]))
-            return std::nullopt;
-    }
-    const SearchArea area{values[0], values[1], values[2], values[3]};
-    if (area.west > area.east || area.south > area.north)
-        return std::nullopt;
-    return area;
-}
 
 SimReply badRequest(const QByteArray& message) {
     SimReply reply = SimReply::json(QJsonDocument(QJsonObject{{u"error"_s, QString::fromUtf8(message)}})
@@ -49,7 +31,7 @@ SimReply PlaceCensus::answer(const ServiceRequest& request) {
         return badRequest("keyword is required");
     std::optional<SearchArea> bounds;
     if (request.params.contains(u"bounds"_s)) {
-        bounds = boundsOf(request.param(u"bounds"_s));
+        bounds = parseArea(request.param(u"bounds"_s), CornerOrder::LngLat);
         if (!bounds)
             return badRequest("bounds must be west,south,east,north in degrees");
     }

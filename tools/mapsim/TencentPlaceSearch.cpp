@@ -1,5 +1,6 @@
 #include "TencentPlaceSearch.h"
 
+#include "AreaParam.h"
 #include "Paging.h"
 #include "PoiIds.h"
 #include "PoiCatalog.h"
@@ -11,7 +12,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -53,23 +53,13 @@ QJsonObject pointJson(const Poi& p, const CityInfo* city) {
 }
 
 // "rectangle(lat_sw,lng_sw,lat_ne,lng_ne)": the south-west corner, then the north-east one,
-// latitude first. Nothing when the text is not of that form or the corners are swapped.
+// latitude first.
 std::optional<SearchArea> rectangleOf(const QString& boundary) {
-    static const QRegularExpression pattern(u"^rectangle\\(([^,]+),([^,]+),([^,]+),([^,]+)\\)$"_s);
+    static const QRegularExpression pattern(u"^rectangle\\((.*)\\)$"_s);
     const QRegularExpressionMatch match = pattern.match(boundary);
     if (!match.hasMatch())
         return std::nullopt;
-    double values[4] = {};
-    for (int i = 0; i < 4; ++i) {
-        bool ok = false;
-        values[i] = match.captured(i + 1).trimmed().toDouble(&ok);
-        if (!ok || !std::isfinite(values[i]))
-            return std::nullopt;
-    }
-    const SearchArea area{values[1], values[0], values[3], values[2]};
-    if (area.west > area.east || area.south > area.north)
-        return std::nullopt;
-    return area;
+    return parseArea(match.captured(1), CornerOrder::LatLng);
 }
 
 QString requestId(const ServiceRequest& request) {

@@ -1,5 +1,6 @@
 #include "TiandituPoiQuery.h"
 
+#include "AreaParam.h"
 #include "PoiCatalog.h"
 #include "PoiIds.h"
 
@@ -8,7 +9,6 @@
 #include <QJsonObject>
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -23,20 +23,9 @@ constexpr int kMaxViewStart = 300;
 // mapBound, with a map level of 1 to 18. Nothing when either is missing or malformed.
 std::optional<SearchArea> viewOf(const QJsonObject& query) {
     const int level = query.value(u"level"_s).toVariant().toInt();
-    const QStringList sides = query.value(u"mapBound"_s).toString().split(u',');
-    if (level < 1 || level > 18 || sides.size() != 4)
+    if (level < 1 || level > 18)
         return std::nullopt;
-    double values[4] = {};
-    for (int i = 0; i < 4; ++i) {
-        bool ok = false;
-        values[i] = sides[i].trimmed().toDouble(&ok);
-        if (!ok || !std::isfinite(values[i]))
-            return std::nullopt;
-    }
-    const SearchArea area{values[0], values[1], values[2], values[3]};
-    if (area.west > area.east || area.south > area.north)
-        return std::nullopt;
-    return area;
+    return parseArea(query.value(u"mapBound"_s).toString(), CornerOrder::LngLat);
 }
 
 QString lonLatText(const Poi& p) {
