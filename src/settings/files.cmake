@@ -3,6 +3,8 @@ list(APPEND DVZ_CORE_SOURCES
     src/settings/AppSettings.h
     src/settings/CityTree.cpp
     src/settings/CityTree.h
+    src/settings/DivisionBounds.cpp
+    src/settings/DivisionBounds.h
     src/settings/DivisionList.cpp
     src/settings/DivisionList.h
     src/settings/PickedCityMatch.cpp

@@ -194,3 +194,39 @@ INSTANTIATE_TEST_SUITE_P(Faults, AmapFailures,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// The search within bounds of the API imitation: the page sends the rectangle south-west corner
+// first, pages as the city search does, and hands back only places inside the rectangle.
+TEST_F(AmapJsApiTest, SearchInBoundsPagesThePlacesInsideTheRectangle) {
+    m_sim.clearRequests();
+    m_page.run(uR"(AMap.plugin("AMap.PlaceSearch", function () {
+        var search = new AMap.PlaceSearch({pageSize: 50, pageIndex: 2});
+        var bounds = new AMap.Bounds(new AMap.LngLat(121.40, 31.15), [121.55, 31.30]);
+        search.searchInBounds("餐饮", bounds, function (status, result) {
+            var pois = result.poiList.pois;
+            window.boundsAnswer = {
+                status: status, count: result.poiList.count, page: result.poiList.pageIndex,
+                size: pois.length,
+                inside: pois.every(function (p) { return bounds.contains(p.location); })
+            };
+        });
+    });)"_s);
+    ASSERT_TRUE(m_page.waitFor(u"window.boundsAnswer !== undefined"_s));
+    const QVariantMap answer = m_page.evaluate(u"window.boundsAnswer"_s).toMap();
+    EXPECT_EQ(answer[u"status"_s].toString(), u"complete"_s);
+    // 上海市's 860 places of 餐饮 lie around six spots; four of them are in this rectangle.
+    EXPECT_GT(answer[u"count"_s].toInt(), 100);
+    EXPECT_LT(answer[u"count"_s].toInt(), 860);
+    EXPECT_EQ(answer[u"page"_s].toInt(), 2);
+    EXPECT_EQ(answer[u"size"_s].toInt(), std::min(50, answer[u"count"_s].toInt() - 50));
+    EXPECT_TRUE(answer[u"inside"_s].toBool());
+    const QStringList requests = m_sim.requests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_TRUE(requests[0].startsWith(u"/v3/place/polygon?"_s)) << qPrintable(requests[0]);
+    EXPECT_TRUE(requests[0].contains(u"polygon=121.4,31.15|121.55,31.3"_s)) << qPrintable(requests[0]);
+    EXPECT_TRUE(requests[0].contains(u"offset=50&page=2"_s)) << qPrintable(requests[0]);
+}
+
+} // namespace

@@ -5,6 +5,7 @@ dvz_add_test(mapsim_test LABEL simulator
     SOURCES mapsim/TencentPlaceSearchTest.cpp mapsim/TiandituPoiQueryTest.cpp
             mapsim/FaultModeTest.cpp mapsim/AmapMapbarDataTest.cpp mapsim/SimulatorLifetimeTest.cpp
             mapsim/BaiduSearchAnswerTest.cpp mapsim/UpdateSiteTest.cpp update/RecordingUpdateUi.h
+            mapsim/AreaSearchTest.cpp
             mapsim/SimHttp.cpp mapsim/SimHttp.h
             ${DVZ_MAPSIM_SUPPORT}
     LIBS PkgConfig::MAPSIM_HTTPLIB)

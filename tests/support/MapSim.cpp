@@ -46,14 +46,15 @@ std::optional<QByteArray> controlGet(const QString& url) {
 
 } // namespace
 
-MapSim::MapSim(const QString& faultMode) {
+MapSim::MapSim(const QString& faultMode, const QString& world) {
     const QString program = QStringLiteral(DVZ_BUILD_DIR "/mapsim");
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // A test that aborts skips the destructor; the simulator must not outlive it and keep
     // ctest waiting on the output pipe it inherited.
     m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_process.start(program, {QStringLiteral("--port"), QStringLiteral("0"),
-                              QStringLiteral("--fault"), faultMode});
+                              QStringLiteral("--fault"), faultMode, QStringLiteral("--world"),
+                              world});
     if (!m_process.waitForStarted(kStartTimeoutMs)) {
         m_error = QStringLiteral("cannot start ") + program + QStringLiteral(": ") +
                   m_process.errorString();
@@ -112,6 +113,20 @@ QStringList MapSim::requests() const {
 
 void MapSim::clearRequests() const {
     controlGet(baseUrl() + QStringLiteral("/_control/clear"));
+}
+
+std::optional<QList<int>> MapSim::truePlaces(const QString& city, const QString& keyword) const {
+    const std::optional<QByteArray> body =
+        controlGet(baseUrl() + QStringLiteral("/_control/places?city=") +
+                   QString::fromLatin1(QUrl::toPercentEncoding(city)) +
+                   QStringLiteral("&keyword=") +
+                   QString::fromLatin1(QUrl::toPercentEncoding(keyword)));
+    if (!body)
+        return std::nullopt;
+    QList<int> serials;
+    for (const QJsonValue& place : QJsonDocument::fromJson(*body)[u"places"].toArray())
+        serials.append(place[u"serial"].toInt());
+    return serials;
 }
 
 bool MapSim::writeHostsIni(const QString& programFolder) const {

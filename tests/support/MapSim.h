@@ -4,12 +4,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // Runs the map simulator (build/mapsim) for one test: started on a free loopback port when
 // constructed, ended when destroyed.
 class MapSim {
 public:
-    // faultMode: the fault in force from the start ("none", "slow", "http500", ...).
-    explicit MapSim(const QString& faultMode = QStringLiteral("none"));
+    // faultMode: the fault in force from the start ("none", "slow", "http500", ...); world:
+    // "sample" (the small data set every test knows) or "coverage" (the sample and the dense
+    // cities 成都市 and 厦门市).
+    explicit MapSim(const QString& faultMode = QStringLiteral("none"),
+                    const QString& world = QStringLiteral("sample"));
     ~MapSim();
     MapSim(const MapSim&) = delete;
     MapSim& operator=(const MapSim&) = delete;
@@ -31,6 +36,10 @@ public:
     // Paths with their queries, percent-decoded, of every service request received so far.
     QStringList requests() const;
     void clearRequests() const;
+    // The serials of the places the simulator holds for the keyword in the city (every city
+    // when empty), in catalog order; the services' ids derive from them. Nothing when the
+    // simulator did not answer.
+    std::optional<QList<int>> truePlaces(const QString& city, const QString& keyword) const;
 
     // Writes <programFolder>/app/hosts.ini with every service key pointing at the simulator
     // (baidu at <base>/baidu, sogou at <base>/sogou).

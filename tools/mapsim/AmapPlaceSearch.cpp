@@ -1,8 +1,10 @@
 #include "AmapPlaceSearch.h"
 
 #include "AmapAnswer.h"
+#include "AreaParam.h"
 #include "Paging.h"
 #include "PoiCatalog.h"
+#include "PoiIds.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -23,7 +25,7 @@ QJsonObject poiJson(const Poi& p) {
     const CityInfo* city = cities.city(p.city);
     const DistrictInfo* district = city ? city->district(p.district) : nullptr;
     return QJsonObject{
-        {u"id"_s, u"B0FF%1"_s.arg(p.serial, 6, 10, QChar(u'0'))},
+        {u"id"_s, PoiIds::amap(p)},
         {u"name"_s, p.name},
         {u"type"_s, p.keyword},
         {u"tel"_s, p.tel},
@@ -53,6 +55,18 @@ SimReply AmapPlaceSearch::textSearch(const ServiceRequest& request) {
     const QList<const Poi*> points = PoiCatalog::instance().find(
         request.param(u"city"_s).trimmed(), QString(), request.param(u"keywords"_s).trimmed());
     return pageAnswer(request, points);
+}
+
+SimReply AmapPlaceSearch::polygonSearch(const ServiceRequest& request) {
+    if (request.fault == FaultMode::InvalidKey)
+        return AmapAnswer::invalidKey();
+    // "lng,lat|lng,lat": the rectangle's south-west and north-east corners.
+    const std::optional<SearchArea> area =
+        parseArea(request.param(u"polygon"_s), CornerOrder::LngLat);
+    if (!area || !request.param(u"polygon"_s).contains(u'|'))
+        return AmapAnswer::error(u"INVALID_PARAMS"_s, u"20000"_s);
+    return pageAnswer(request, PoiCatalog::instance().findInArea(
+                                   request.param(u"keywords"_s).trimmed(), *area));
 }
 
 SimReply AmapPlaceSearch::aroundSearch(const ServiceRequest& request) {

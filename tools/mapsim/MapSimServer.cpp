@@ -7,6 +7,7 @@
 #include "ConnectionDropper.h"
 #include "Map360Search.h"
 #include "MapbarSearch.h"
+#include "PlaceCensus.h"
 #include "SimAssets.h"
 #include "SogouSearch.h"
 #include "TencentPlaceSearch.h"
@@ -52,6 +53,7 @@ MapSimServer::MapSimServer(FaultMode initialFault) : m_state(initialFault) {
     addService("/maps", &AmapLoader::answer);
     addService("/v3/place/text", &AmapPlaceSearch::textSearch);
     addService("/v3/place/around", &AmapPlaceSearch::aroundSearch);
+    addService("/v3/place/polygon", &AmapPlaceSearch::polygonSearch);
     addService("/v3/config/district", &AmapDistrictSearch::answer);
     addService("/search/", &MapbarSearch::page);
     addService("/search/api", &MapbarSearch::list);
@@ -199,6 +201,11 @@ void MapSimServer::addControlEndpoints() {
         const QJsonArray list = QJsonArray::fromStringList(m_state.requests());
         sendText(res, 200, QJsonDocument(list).toJson(QJsonDocument::Compact),
                  "application/json; charset=utf-8");
+    });
+    // The places a query holds in truth, to compare a run's export with.
+    m_server.Get("/_control/places", [](const httplib::Request& req, httplib::Response& res) {
+        const SimReply reply = PlaceCensus::answer(toServiceRequest(req, FaultMode::None));
+        sendText(res, reply.status, reply.body, reply.contentType.constData());
     });
     m_server.Get("/_control/clear", [this](const httplib::Request&, httplib::Response& res) {
         m_state.clearRequests();

@@ -1,5 +1,6 @@
 #include "PoiCatalog.h"
 
+#include "CoverageWorld.h"
 #include "SampleData.h"
 
 #include <algorithm>
@@ -23,8 +24,27 @@ double distanceMetres(double lng1, double lat1, double lng2, double lat2) {
 PoiCatalog::PoiCatalog(CityTable cities, QList<Poi> pois)
     : m_cities(std::move(cities)), m_pois(std::move(pois)) {}
 
+namespace {
+
+PoiCatalog::World chosenWorld = PoiCatalog::World::Sample;
+
+} // namespace
+
+void PoiCatalog::chooseWorld(World world) {
+    chosenWorld = world;
+}
+
 const PoiCatalog& PoiCatalog::instance() {
-    static const PoiCatalog catalog(CityTable(sampleCities()), samplePois());
+    static const PoiCatalog catalog = [] {
+        QList<CityInfo> cities = sampleCities();
+        QList<Poi> pois = samplePois();
+        if (chosenWorld == World::Coverage) {
+            CoverageWorld dense = coverageWorld();
+            cities += dense.cities;
+            pois += dense.pois;
+        }
+        return PoiCatalog(CityTable(std::move(cities)), std::move(pois));
+    }();
     return catalog;
 }
 
@@ -43,6 +63,15 @@ QList<const Poi*> PoiCatalog::findInCity(const SearchTerms& terms) const {
     if (terms.city.isEmpty())
         return {};
     return find(terms.city, terms.district, terms.keyword);
+}
+
+QList<const Poi*> PoiCatalog::findInArea(const QString& keyword, const SearchArea& area) const {
+    QList<const Poi*> found;
+    for (const Poi& p : m_pois) {
+        if (p.keyword == keyword && area.contains(p.lng, p.lat))
+            found.append(&p);
+    }
+    return found;
 }
 
 QList<const Poi*> PoiCatalog::findNear(const QString& keyword, double lng, double lat,

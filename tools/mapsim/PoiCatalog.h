@@ -3,6 +3,8 @@
 #include "CityTable.h"
 #include "Poi.h"
 
+#include "common/SearchArea.h"
+
 #include <QList>
 
 // The simulator's world: the city table and every point of interest, with the queries
@@ -11,6 +13,10 @@ class PoiCatalog {
 public:
     PoiCatalog(CityTable cities, QList<Poi> pois);
 
+    // The world the simulator serves: the small sample, and with the coverage world also the
+    // dense cities (CoverageWorld.h). Chosen once, before the first instance() call.
+    enum class World { Sample, Coverage };
+    static void chooseWorld(World world);
     static const PoiCatalog& instance();
 
     const CityTable& cities() const { return m_cities; }
@@ -22,6 +28,9 @@ public:
 
     // Points of split search words; nothing when the words name no known city.
     QList<const Poi*> findInCity(const SearchTerms& terms) const;
+
+    // Points with this keyword inside the area (edges included), of any city, in catalog order.
+    QList<const Poi*> findInArea(const QString& keyword, const SearchArea& area) const;
 
     // Points with this keyword within the radius of a centre, nearest first, of any city.
     QList<const Poi*> findNear(const QString& keyword, double lng, double lat,

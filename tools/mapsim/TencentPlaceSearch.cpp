@@ -1,6 +1,8 @@
 #include "TencentPlaceSearch.h"
 
+#include "AreaParam.h"
 #include "Paging.h"
+#include "PoiIds.h"
 #include "PoiCatalog.h"
 
 #include <QCryptographicHash>
@@ -10,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -34,7 +37,7 @@ SimReply failure(int status, const QString& message) {
 QJsonObject pointJson(const Poi& p, const CityInfo* city) {
     const DistrictInfo* district = city ? city->district(p.district) : nullptr;
     return QJsonObject{
-        {u"id"_s, QString::number(Q_UINT64_C(7987947683463100000) + quint64(p.serial))},
+        {u"id"_s, PoiIds::tencent(p)},
         {u"title"_s, p.name},
         {u"address"_s, p.fullAddress()},
         // The service writes a single blank when a place has no telephone.
@@ -47,6 +50,16 @@ QJsonObject pointJson(const Poi& p, const CityInfo* city) {
                                    {u"city"_s, p.city},
                                    {u"district"_s, p.district}}},
     };
+}
+
+// "rectangle(lat_sw,lng_sw,lat_ne,lng_ne)": the south-west corner, then the north-east one,
+// latitude first.
+std::optional<SearchArea> rectangleOf(const QString& boundary) {
+    static const QRegularExpression pattern(u"^rectangle\\((.*)\\)$"_s);
+    const QRegularExpressionMatch match = pattern.match(boundary);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return parseArea(match.captured(1), CornerOrder::LatLng);
 }
 
 QString requestId(const ServiceRequest& request) {
@@ -65,15 +78,23 @@ SimReply TencentPlaceSearch::answer(const ServiceRequest& request) {
         return failure(190, u"无效的key"_s);
 
     static const QRegularExpression regionPattern(u"^region\\((.+),[01]\\)$"_s);
-    const QRegularExpressionMatch region = regionPattern.match(request.param(u"boundary"_s));
+    const QString boundary = request.param(u"boundary"_s);
+    const QRegularExpressionMatch region = regionPattern.match(boundary);
+    const std::optional<SearchArea> rectangle = rectangleOf(boundary);
     const QString keyword = request.param(u"keyword"_s).trimmed();
-    if (!region.hasMatch() || keyword.isEmpty())
+    if ((!region.hasMatch() && !rectangle) || keyword.isEmpty())
         return failure(310, u"请求参数信息有误"_s);
 
     const PoiCatalog& catalog = PoiCatalog::instance();
-    const auto [cityName, districtName] = catalog.cities().splitRegion(region.captured(1));
-    const QList<const Poi*> points = catalog.find(cityName, districtName, keyword);
-    const CityInfo* city = catalog.cities().city(cityName);
+    QString cityName;
+    QList<const Poi*> points;
+    if (rectangle) {
+        points = catalog.findInArea(keyword, *rectangle);
+    } else {
+        const auto [regionCity, districtName] = catalog.cities().splitRegion(region.captured(1));
+        cityName = regionCity;
+        points = catalog.find(cityName, districtName, keyword);
+    }
 
     const int pageSize =
         std::clamp(request.intParam(u"page_size"_s, kDefaultPageSize), 1, kMaxPageSize);
@@ -83,7 +104,7 @@ SimReply TencentPlaceSearch::answer(const ServiceRequest& request) {
     for (const Poi* p : pageOf(points.mid(0, kMaxPointsPerQuery), pageIndex, pageSize)) {
         if (p->junkBefore)
             data.append(QJsonValue::Null);
-        data.append(pointJson(*p, city));
+        data.append(pointJson(*p, catalog.cities().city(p->city)));
     }
 
     // Written by hand to keep the service's member order: status and message come first.
@@ -91,6 +112,9 @@ SimReply TencentPlaceSearch::answer(const ServiceRequest& request) {
     body += QByteArray::number(points.size());
     body += ",\"request_id\":\"" + requestId(request).toLatin1() + "\",\"data\":";
     body += compact(data);
-    body += ",\"region\":" + compact(QJsonObject{{u"title"_s, cityName}}) + "}";
+    // An area search names no region.
+    if (!rectangle)
+        body += ",\"region\":" + compact(QJsonObject{{u"title"_s, cityName}});
+    body += "}";
     return SimReply::json(body);
 }

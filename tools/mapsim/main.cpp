@@ -1,6 +1,7 @@
 // mapsim: imitations of the public map services on one loopback port, for tests and the
-// offline demo. Usage: mapsim [--port N] [--fault MODE]
+// offline demo. Usage: mapsim [--port N] [--fault MODE] [--world sample|coverage]
 #include "MapSimServer.h"
+#include "PoiCatalog.h"
 
 #include <QString>
 
@@ -11,7 +12,8 @@ namespace {
 
 int usage() {
     std::cerr
-        << "usage: mapsim [--port N] [--fault none|slow|http500|brokenjson|drop|invalidkey]\n";
+        << "usage: mapsim [--port N] [--fault none|slow|http500|brokenjson|drop|invalidkey]"
+           " [--world sample|coverage]\n";
     return 2;
 }
 
@@ -33,6 +35,10 @@ int main(int argc, char** argv) {
             const std::optional<FaultMode> parsed = parseFaultMode(value);
             ok = parsed.has_value();
             fault = parsed.value_or(FaultMode::None);
+        } else if (arg == QStringLiteral("--world")) {
+            ok = value == QStringLiteral("sample") || value == QStringLiteral("coverage");
+            if (value == QStringLiteral("coverage"))
+                PoiCatalog::chooseWorld(PoiCatalog::World::Coverage);
         } else {
             ok = false;
         }
@@ -42,6 +48,13 @@ int main(int argc, char** argv) {
 
     // A client that hangs up mid-answer must not end the simulator.
     std::signal(SIGPIPE, SIG_IGN);
+    // The world is built before the port is announced, so the first request finds it ready.
+    try {
+        PoiCatalog::instance();
+    } catch (const std::exception& error) {
+        std::cerr << "mapsim: " << error.what() << '\n';
+        return 1;
+    }
     MapSimServer server(fault);
     const int boundPort = server.bind(port);
     if (boundPort < 0) {

@@ -1,5 +1,5 @@
 /* Imitation of the map JavaScript API loader: defines window.AMap with LngLat, service, plugin
-   and, once loaded through service or plugin, PlaceSearch and DistrictSearch. The searches ask
+   and Bounds and, once loaded through service or plugin, PlaceSearch and DistrictSearch. The searches ask
    the simulator's web service endpoints and answer their callbacks asynchronously. */
 (function () {
   "use strict";
@@ -41,6 +41,19 @@
   LngLat.prototype.getLng = function () { return this.lng; };
   LngLat.prototype.getLat = function () { return this.lat; };
   LngLat.prototype.toString = function () { return this.lng + "," + this.lat; };
+
+  /* A rectangle by its south-west and north-east corners (AMap.LngLat, or [lng, lat]). */
+  function Bounds(southWest, northEast) {
+    this.southWest = toLngLat(southWest);
+    this.northEast = toLngLat(northEast);
+  }
+  Bounds.prototype.getSouthWest = function () { return this.southWest; };
+  Bounds.prototype.getNorthEast = function () { return this.northEast; };
+  Bounds.prototype.contains = function (point) {
+    var p = toLngLat(point);
+    return p.lng >= this.southWest.lng && p.lng <= this.northEast.lng &&
+      p.lat >= this.southWest.lat && p.lat <= this.northEast.lat;
+  };
 
   function parseLngLat(text) {
     var parts = String(text || "").split(",");
@@ -114,6 +127,16 @@
     params.radius = radius;
     fetchJson("/v3/place/around", params, this.answer(callback));
   };
+  /* The places inside a rectangle, paged as search pages; bounds is an AMap.Bounds. */
+  PlaceSearch.prototype.searchInBounds = function (keyword, bounds, callback) {
+    var southWest = bounds && bounds.getSouthWest ? bounds.getSouthWest() : null;
+    var northEast = bounds && bounds.getNorthEast ? bounds.getNorthEast() : null;
+    var params = this.paging();
+    params.keywords = keyword;
+    params.polygon = southWest && northEast
+      ? southWest.lng + "," + southWest.lat + "|" + northEast.lng + "," + northEast.lat : "";
+    fetchJson("/v3/place/polygon", params, this.answer(callback));
+  };
 
   function toDistrict(d) {
     var district = { name: d.name, level: d.level, adcode: d.adcode, center: parseLngLat(d.center) };
@@ -151,5 +174,5 @@
     setTimeout(function () { if (typeof callback === "function") { callback(); } }, 0);
   }
 
-  window.AMap = { v: "1.4.9", LngLat: LngLat, service: load, plugin: load };
+  window.AMap = { v: "1.4.9", LngLat: LngLat, Bounds: Bounds, service: load, plugin: load };
 })();
