@@ -7,6 +7,7 @@
 #include "cli/InterruptWatcher.h"
 #include "cli/ProgressPrinter.h"
 #include "common/RunClock.h"
+#include "core/AreaCoverageTally.h"
 #include "gui/HiddenBrowsers.h"
 #include "core/CollectorCore.h"
 #include "core/JobQueueBuilder.h"
@@ -216,6 +217,9 @@ int CliRun::collect(CollectorCore& core, InterruptWatcher& interrupts, CliWorksp
     });
     loop.exec();
     progress.finish();
+    // The areas that may lack places are named, so the user can search them another way.
+    for (const AreaCoverageTally::CappedArea& capped : core.areaCoverage().cappedAreas())
+        printErr(AreaCoverageTally::describe(capped));
     int code = runOutcome(core, recordsBefore);
 
     if (m_options.outFile.isEmpty()) {

@@ -121,15 +121,11 @@ void CollectorCore::areaSearched(const Job& job, AreaEnd end, qint64 count) {
         m_areaCoverage.split();
     if (end != AreaEnd::AtCap)
         return;
-    m_areaCoverage.reachedCap();
-    const SearchArea area = job.area.value_or(SearchArea{});
-    log(QStringLiteral("区域达到上限：%1 %2 %3（%4,%5 - %6,%7），共 %8 个")
-            .arg(job.city, job.district, job.keyword)
-            .arg(area.west, 0, 'f', 5)
-            .arg(area.south, 0, 'f', 5)
-            .arg(area.east, 0, 'f', 5)
-            .arg(area.north, 0, 'f', 5)
-            .arg(count));
+    const AreaCoverageTally::CappedArea capped{
+        QStringList{job.city, job.district, job.keyword}.join(u' ').simplified(),
+        job.area.value_or(SearchArea{}), count};
+    m_areaCoverage.reachedCap(capped);
+    log(AreaCoverageTally::describe(capped));
 }
 
 void CollectorCore::jobStarted() {

@@ -19,7 +19,7 @@ CliParseResult parse(const QStringList& arguments) {
 QString describe(const CliOptions& o) {
     return u"source=%1 cities=[%2] keywords=[%3] county=%4 noLandline=%5 noContactDropped=%6 "
            "exTitle=«%7» exAddr=«%8» dedup=%9 key=«%10» hosts=«%11» out=«%12» format=%13 "
-           "rows=%14 prefix=«%15» dry=%16 workspace=«%17» resume=%18"_s.arg(int(o.source))
+           "rows=%14 prefix=«%15» dry=%16 workspace=«%17» resume=%18 split=%19"_s.arg(int(o.source))
                .arg(o.cities.join(u'|'), o.keywords.join(u'|'))
                .arg(o.countyLevel)
                .arg(o.dropLandline)
@@ -32,7 +32,8 @@ QString describe(const CliOptions& o) {
                .arg(o.exportOptions.titlePrefix)
                .arg(o.dryRun)
                .arg(o.workspace)
-               .arg(o.resume);
+               .arg(o.resume)
+               .arg(o.splitAreas);
 }
 
 } // namespace
@@ -59,6 +60,12 @@ TEST(CliOptions, AcceptedCommandLines) {
              o.countyLevel = false;
              o.dropLandline = true;
              o.dropNoContact = false;
+         }},
+        {"areas split for a source that searches areas",
+         {u"--source"_s, u"tencent"_s, u"--split-areas"_s},
+         [](CliOptions& o) {
+             o.source = SourceId::Tencent;
+             o.splitAreas = true;
          }},
         {"filters, key and phone de-duplication",
          {u"--source"_s, u"tianditu"_s, u"--exclude-title"_s, u"分店 \"a b\",c"_s,
@@ -173,6 +180,9 @@ TEST(CliOptions, RefusedCommandLinesSayWhyInChinese) {
          {u"--source"_s, u"tianditu"_s, u"--rows-per-file"_s, u"1e3"_s},
          rowsRefusal},
         {"empty rows per file", {u"--source"_s, u"tianditu"_s, u"--rows-per-file="_s}, rowsRefusal},
+        {"areas split for a source that cannot search them",
+         {u"--source"_s, u"baidu"_s, u"--split-areas"_s},
+         u"数据源 baidu 不能按区域搜索，不支持 --split-areas（支持的数据源：tencent|tianditu）"_s},
         {"unknown export format",
          {u"--source"_s, u"tianditu"_s, u"--out"_s, u"a.pdf"_s},
          u"导出文件的扩展名必须是 .xlsx、.csv、.vcf 或 .txt：/home/user/work/a.pdf"_s},

@@ -27,6 +27,8 @@ namespace {
 
 // A core in a fresh program folder whose services all point at the simulator.
 struct SimProgramFolder {
+    explicit SimProgramFolder(const QString& world = u"sample"_s) : sim(u"none"_s, world) {}
+
     QTemporaryDir folder;
     MapSim sim;
     AppSettings settings;
@@ -115,4 +117,45 @@ TEST(MainWindowRun, JobProgressShowsBesideTheStatusLineWhileARunGoes) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.stopButton->isEnabled(); }, 120000));
     EXPECT_FALSE(progress.isVisible());
     EXPECT_EQ(window.statusLabel->text(), u"已完成"_s);
+}
+
+// A Tencent run that splits areas, through the window: the check box is a choice only for the
+// sources that search areas; the quarters make the job figures grow while the run goes; the end
+// says how the areas went. The window in the middle of the run is saved as
+// build/screenshots/main_window_split_areas.png.
+TEST(MainWindowRun, ASplitRunGrowsItsJobsAndReportsItsAreas) {
+    SimProgramFolder program(u"coverage"_s);
+    ASSERT_TRUE(program.prepare());
+    CollectorCore& core = *program.core;
+    core.setClock(RunClock(0.02));
+    MainWindow window(core);
+    ASSERT_TRUE(window.prepare());
+    window.resize(1100, 700);
+    window.show();
+
+    EXPECT_FALSE(window.splitAreasBox->isChecked()) << "the usual search stays the default";
+    window.baiduRadio->setChecked(true);
+    EXPECT_FALSE(window.splitAreasBox->isEnabled());
+    window.tencentRadio->setChecked(true);
+    EXPECT_TRUE(window.splitAreasBox->isEnabled());
+    window.splitAreasBox->setChecked(true);
+    window.cityMemo->setPlainText(u"厦门市"_s);
+    window.keywordMemo->setPlainText(u"餐饮"_s);
+    QTest::mouseClick(window.startButton, Qt::LeftButton);
+    const RunProgressView& progress = *window.runProgressView;
+    EXPECT_EQ(progress.bar->text(), u"任务 0/1"_s) << "one job: the city over its rectangle";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return progress.bar->value() >= 8 && window.recordCountLabel->text().toInt() >= 300;
+        },
+        60000));
+    EXPECT_GT(progress.bar->maximum(), 9);
+    QDir().mkpath(QStringLiteral(DVZ_BUILD_DIR "/screenshots"));
+    EXPECT_TRUE(window.grab().save(
+        QStringLiteral(DVZ_BUILD_DIR "/screenshots/main_window_split_areas.png")));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.stopButton->isEnabled(); }, 120000));
+    EXPECT_TRUE(window.statusLabel->text().startsWith(u"已完成，搜索了 "_s))
+        << window.statusLabel->text().toStdString();
+    EXPECT_GE(window.recordCountLabel->text().toInt(), 1800);
 }

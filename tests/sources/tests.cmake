@@ -3,6 +3,7 @@ dvz_add_test(source_run_tests LABEL simulator SOURCES
     sources/TiandituRunTest.cpp
     sources/TencentRunTest.cpp
     sources/FaultRunTest.cpp
+    sources/AreaSplitRunTest.cpp
     ${DVZ_SIM_RUN})
 add_dependencies(source_run_tests mapsim)
 

@@ -115,7 +115,7 @@ void MapSim::clearRequests() const {
     controlGet(baseUrl() + QStringLiteral("/_control/clear"));
 }
 
-std::optional<QList<int>> MapSim::truePlaces(const QString& city, const QString& keyword) const {
+std::optional<QJsonArray> MapSim::places(const QString& city, const QString& keyword) const {
     const std::optional<QByteArray> body =
         controlGet(baseUrl() + QStringLiteral("/_control/places?city=") +
                    QString::fromLatin1(QUrl::toPercentEncoding(city)) +
@@ -123,8 +123,15 @@ std::optional<QList<int>> MapSim::truePlaces(const QString& city, const QString&
                    QString::fromLatin1(QUrl::toPercentEncoding(keyword)));
     if (!body)
         return std::nullopt;
+    return QJsonDocument::fromJson(*body)[u"places"].toArray();
+}
+
+std::optional<QList<int>> MapSim::truePlaces(const QString& city, const QString& keyword) const {
+    const std::optional<QJsonArray> found = places(city, keyword);
+    if (!found)
+        return std::nullopt;
     QList<int> serials;
-    for (const QJsonValue& place : QJsonDocument::fromJson(*body)[u"places"].toArray())
+    for (const QJsonValue& place : *found)
         serials.append(place[u"serial"].toInt());
     return serials;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,9 @@ public:
     // when empty), in catalog order; the services' ids derive from them. Nothing when the
     // simulator did not answer.
     std::optional<QList<int>> truePlaces(const QString& city, const QString& keyword) const;
+    // The same places as the simulator lists them: serial, name, tel, address, district, lng,
+    // lat and the services' ids.
+    std::optional<QJsonArray> places(const QString& city, const QString& keyword) const;
 
     // Writes <programFolder>/app/hosts.ini with every service key pointing at the simulator
     // (baidu at <base>/baidu, sogou at <base>/sogou).

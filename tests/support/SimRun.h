@@ -18,7 +18,9 @@ inline std::string lines(const QStringList& rows) {
 
 // A core whose services all point at a running map simulator, with a fast pace.
 struct SimRun : CoreFixture {
-    explicit SimRun(const QString& fault = QStringLiteral("none")) : sim(fault) {
+    explicit SimRun(const QString& fault = QStringLiteral("none"),
+                    const QString& world = QStringLiteral("sample"))
+        : sim(fault, world) {
         sim.writeHostsIni(folder());
         core().setHosts(ServiceHosts::forWorkingFolder(folder()));
         setPace(0.05);
