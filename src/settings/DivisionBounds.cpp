@@ -74,35 +74,47 @@ int DivisionBounds::findCity(const QString& cityEntry) const {
     const QString typed = withoutBlanks(cityEntry);
     if (typed.isEmpty())
         return -1;
-    // A province in front of the city limits the search to it; a municipality is its own city.
+    // The entry as it is, then, when it starts with a province, the rest within that province
+    // ("吉林市" is a city of its own, "广东广州" 广州 in 广东). A municipality is its own city.
     QString province;
-    QString rest = typed;
+    QString rest;
+    qsizetype matched = 0; // the longest province form in front wins: 广西壮族自治区 over 广西
     for (const Unit& unit : m_units) {
         if (!isProvinceCode(unit.code))
             continue;
         for (const QString& form : provinceForms(unit.name)) {
-            if (typed == form || typed == unit.name) {
+            if (typed == form) {
                 if (unit.name.endsWith(u'市'))
                     return int(&unit - m_units.data());
-            } else if (typed.startsWith(form) && form.size() > province.size()) {
+            } else if (typed.startsWith(form) && form.size() > matched) {
+                matched = form.size();
                 province = unit.code.left(2);
                 rest = typed.mid(form.size());
             }
         }
     }
-    // The city's full name, then a unique city whose name starts with the entry (广州 for
-    // 广州市), then a county-level city found once (仙桃市, 昆山市).
+    const QList<std::pair<QString, QString>> readings =
+        province.isEmpty() ? QList<std::pair<QString, QString>>{{QString(), typed}}
+                           : QList<std::pair<QString, QString>>{{QString(), typed}, {province, rest}};
+    for (const auto& [scope, name] : readings) {
+        const int found = findCityIn(scope, name);
+        if (found != -1)
+            return std::max(found, -1);
+    }
+    return -1;
+}
+
+int DivisionBounds::findCityIn(const QString& provinceCode, const QString& name) const {
+    // A unique unit that fits, -1 when none does, -2 when several do.
     const auto unique = [&](auto&& fits) {
         int found = -1;
         for (size_t i = 0; i < m_units.size(); ++i) {
             const Unit& unit = m_units[i];
-            if (isGroupName(unit.name) || (!province.isEmpty() && !unit.code.startsWith(province)))
+            if (isGroupName(unit.name) || !unit.code.startsWith(provinceCode) || !fits(unit))
                 continue;
-            if (fits(unit)) {
-                if (found >= 0)
-                    return -2;
-                found = int(i);
-            }
+            if (found >= 0)
+                return -2;
+            found = int(i);
         }
         return found;
     };
@@ -112,16 +124,16 @@ int DivisionBounds::findCity(const QString& cityEntry) const {
     const auto county = [](const Unit& unit) {
         return !isPrefectureCode(unit.code) && !isProvinceCode(unit.code);
     };
-    const int exact = unique([&](const Unit& unit) { return prefecture(unit) && unit.name == rest; });
-    if (exact != -1)
-        return std::max(exact, -1);
-    if (rest.size() >= 2) {
-        const int start =
-            unique([&](const Unit& unit) { return prefecture(unit) && unit.name.startsWith(rest); });
-        if (start != -1)
-            return std::max(start, -1);
-    }
-    return std::max(unique([&](const Unit& unit) { return county(unit) && unit.name == rest; }), -1);
+    // The city's full name, then a city whose name starts with the entry (广州 for 广州市), then
+    // a county-level city (仙桃市, 昆山市).
+    const int exact = unique([&](const Unit& unit) { return prefecture(unit) && unit.name == name; });
+    if (exact != -1 || name.size() < 2)
+        return exact;
+    const int start =
+        unique([&](const Unit& unit) { return prefecture(unit) && unit.name.startsWith(name); });
+    if (start != -1)
+        return start;
+    return unique([&](const Unit& unit) { return county(unit) && unit.name == name; });
 }
 
 std::optional<SearchArea> DivisionBounds::city(const QString& cityEntry) const {

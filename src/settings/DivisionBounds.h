@@ -45,6 +45,9 @@ private:
     };
     // The index of the city entry's division, -1 when none or more than one fits.
     int findCity(const QString& cityEntry) const;
+    // The same for a name without province, within the province of that two-digit code (all
+    // provinces when empty); -2 when more than one division fits.
+    int findCityIn(const QString& provinceCode, const QString& name) const;
 
     std::vector<Unit> m_units;
     QHash<QString, int> m_byCode;

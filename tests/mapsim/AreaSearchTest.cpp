@@ -101,8 +101,9 @@ TEST_P(AreaAnswers, CountIsTheTruthAndPagesStopAtTheCap) {
     const QStringList tencentTruth = idsOf(places, u"tencentId"_s);
     const int truth = c.truth >= 0 ? c.truth : int(tencentTruth.size());
     ASSERT_EQ(tencentTruth.size(), truth);
-    if (c.truth < 0)
+    if (c.truth < 0) {
         ASSERT_GT(truth, 5000);
+    }
 
     QStringList tencent;
     for (int page = 1; page <= 11; ++page) {
@@ -117,8 +118,9 @@ TEST_P(AreaAnswers, CountIsTheTruthAndPagesStopAtTheCap) {
     for (const int start : {0, 300, 301, 600}) {
         const QJsonObject answer = get(tiandituView(c.rect, start));
         EXPECT_EQ(answer[u"count"].toInt(), truth) << start;
-        if (start > 300)
+        if (start > 300) {
             EXPECT_FALSE(answer.contains(u"pois")) << "past the last start " << start;
+        }
         tianditu += idsOf(answer[u"pois"].toArray(), u"hotPointID"_s);
     }
     EXPECT_EQ(tianditu, tiandituTruth.mid(0, 600));
@@ -141,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AreaSearchTest, MalformedAreasAreRefusedAsTheServicesRefuseThem) {
     // Corners swapped, a word for a number.
-    for (const std::string& boundary : {"rectangle(30.7,104.1,30.6,104.0)", "rectangle(30.6,x,30.7,104.1)"}) {
+    for (const std::string boundary :
+         {"rectangle(30.7,104.1,30.6,104.0)", "rectangle(30.6,x,30.7,104.1)"}) {
         const QJsonObject answer =
             get("/ws/place/v1/search?keyword=餐饮&boundary=" + boundary + "&key=K");
         EXPECT_EQ(answer[u"status"].toInt(), 310) << boundary;
@@ -202,8 +205,9 @@ TEST_F(AreaSearchTest, DenseWorldIsPlacedInItsDivisionsAndRepeatsItself) {
             ++atOneCoordinate[QString::number(lng, 'f', 6) + u',' + QString::number(lat, 'f', 6)];
         }
         EXPECT_EQ(serials.size(), total) << "serials are unique";
-        if (city == u"成都市"_s)
+        if (city == u"成都市"_s) {
             EXPECT_EQ(std::ranges::max(atOneCoordinate.values()), 400);
+        }
     }
 }
 

@@ -37,8 +37,9 @@ TEST(DivisionBounds, EveryDivisionOfTheListHasASensibleRectangleInsideItsProvinc
         EXPECT_TRUE(inside(*area, *province)) << qPrintable(line);
         if (!code.endsWith(u"00"_s)) {
             const std::optional<SearchArea> prefecture = bounds.byCode(code.left(4) + u"00"_s);
-            if (prefecture)
+            if (prefecture) {
                 EXPECT_TRUE(inside(*area, *prefecture)) << qPrintable(line);
+            }
         }
     }
 }
@@ -78,6 +79,10 @@ TEST(DivisionBounds, NamesAsJobsCarryThemFindTheSameCity) {
     EXPECT_EQ(bounds.city(u"北京"_s), bounds.byCode(u"110000"_s));
     EXPECT_EQ(bounds.city(u"广西 南宁市"_s), bounds.byCode(u"450100"_s));
     EXPECT_EQ(bounds.city(u"延边"_s), bounds.byCode(u"222400"_s));
+    // A city whose name starts with its province's, with and without the province.
+    EXPECT_EQ(bounds.city(u"吉林市"_s), bounds.byCode(u"220200"_s));
+    EXPECT_EQ(bounds.city(u"吉林 吉林市"_s), bounds.byCode(u"220200"_s));
+    EXPECT_EQ(bounds.city(u"辽宁朝阳"_s), bounds.byCode(u"211300"_s));
     // The same district name in two cities: each city finds its own.
     EXPECT_EQ(bounds.district(u"北京市"_s, u"朝阳区"_s), bounds.byCode(u"110105"_s));
     EXPECT_EQ(bounds.district(u"长春市"_s, u"朝阳区"_s), bounds.byCode(u"220104"_s));

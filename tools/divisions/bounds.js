@@ -12,8 +12,8 @@
 //   4. otherwise (a new county, or one renamed beyond recognition) it takes its prefecture's
 //      rectangle.
 // An outline that no county of the list took (a county since merged into its neighbours) is
-// added to every county of its province whose rectangle touches it, since the county that
-// absorbed it is among them. A prefecture, a province and the group lines ("市辖区", "县",
+// added to every county of its prefecture (of its province when the prefecture is gone too)
+// whose rectangle touches it, since the county that absorbed it is among them. A prefecture, a province and the group lines ("市辖区", "县",
 // "省直辖县级行政区划") take the union of the units under them, and a prefecture also the
 // outlines of its own file, so every county lies inside its prefecture.
 //
@@ -194,11 +194,15 @@ function boundsLines(units) {
     }
   }
   // Outlines no county took were merged into a neighbour: the counties they touch take them in.
+  // They stay within their prefecture, or, when the prefecture itself is gone (莱芜市 went to
+  // 济南市), within their province.
   for (const outline of outlines) {
     if (taken.has(outline)) continue;
+    const prefecture = prefectureOfFile.get(outline.file);
     const province = provinceOf(outline);
     for (const [code, box] of boxes) {
-      if (code.slice(0, 2) === province && touches(box, outline.box)) boxes.set(code, extend(box, outline.box));
+      const near = prefecture ? prefectureOf(code) === prefecture : code.slice(0, 2) === province;
+      if (near && touches(box, outline.box)) boxes.set(code, extend(box, outline.box));
     }
   }
   const unionOf = (prefix, own = emptyBox()) => {
