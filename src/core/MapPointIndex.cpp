@@ -12,7 +12,7 @@ namespace {
 constexpr double kMaxLatitude = 85.0511287798066;           // where Web Mercator's square ends
 constexpr double kWorld = 4294967296.0;                     // 2^32 units a side
 constexpr std::size_t kBlock = 64;                          // points per kept sum
-constexpr std::size_t kMaxMergedRun = std::size_t(1) << 20; // points
+constexpr std::size_t kMaxMergedRun = std::size_t(1) << 18; // points
 
 quint32 toUnits(double fraction) {
     const double units = std::floor(fraction * kWorld);
@@ -227,8 +227,9 @@ void MapPointIndex::add(std::vector<Entry> batch) {
 
 // Merges the last run into the one before while the one before is at most twice its size:
 // run sizes then fall geometrically, so there are O(log n) runs and every point is merged
-// O(log n) times. Runs stop growing at kMaxMergedRun points, so that no single batch holds up
-// the window with a merge of millions (a view then searches one run more per million points).
+// O(log n) times. Runs stop growing at kMaxMergedRun points, so that no batch holds up the
+// window with a long merge (a view then searches one run more per quarter million points, on
+// the cluster thread).
 void MapPointIndex::mergeTail() {
     while (m_runs.size() >= 2 &&
            m_runs[m_runs.size() - 2].points->keys.size() <=

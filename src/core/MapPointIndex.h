@@ -13,10 +13,10 @@
 // their counts, and single points once there are few enough. Positions are kept as Web Mercator
 // coordinates of 32 bits per axis, interleaved into one 64-bit Z-order key; the points of every
 // square cell of the quadtree over the world are then one run of consecutive keys, so a cell's
-// count is two binary searches and its centre of mass comes from sums kept per block of keys.
+// count comes from binary searches and its centre of mass from sums kept per block of keys.
 // A view at zoom z is answered with the cells of level z + 2 (64 pixels wide) that it covers:
-// a few hundred cells, whatever the number of points; clusters of neighbouring cells that would
-// overlap are joined.
+// a few hundred cells, whatever the number of points, found by descending the quadtree through
+// the nodes that hold points; clusters of neighbouring cells that would overlap are joined.
 //
 // Points come in batches. Each batch becomes a sorted run; runs of a similar size are merged,
 // so adding n points costs O(n log n) in all and no batch rebuilds everything.

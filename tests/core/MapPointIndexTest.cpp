@@ -165,9 +165,10 @@ TEST(MapPointIndex, NeighboursTooCloseToTellApartShowAsOne) {
         counts.push_back(cluster.count);
     std::sort(counts.begin(), counts.end());
     EXPECT_EQ(counts, (std::vector<qint64>{10, 20}));
-    for (const MapPointIndex::Cluster& cluster : clusters)
+    for (const MapPointIndex::Cluster& cluster : clusters) {
         if (cluster.count == 20)
             EXPECT_NEAR(cluster.position.lng, 113.81835, 1e-4);
+    }
 }
 
 // A snapshot answers from the points and filter it was taken with, whatever the index does
