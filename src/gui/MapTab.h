@@ -45,7 +45,7 @@ public:
     static constexpr int kPageSize = 2000;
     // A slice of reading ends after this long, and the page hears of new points at most this
     // often while a pass reads.
-    static constexpr int kSliceMs = 10;
+    static constexpr int kSliceMs = 20;
     static constexpr int kUpdateMs = 250;
 
 signals:
