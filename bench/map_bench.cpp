@@ -187,6 +187,7 @@ int main(int argc, char** argv) {
     qint64 fillGapMs = 0;
     double fillGapCpuMs = 0;
     double mostCpuMs = 0; // the most the main thread worked between two turns
+    qint64 mostCpuAtMs = 0;
     qint64 allMs = -1;
     qint64 firstMs = -1;
     QTimer ticker;
@@ -195,7 +196,10 @@ int main(int argc, char** argv) {
         const double cpu = threadCpuMs();
         const double gapCpu = cpu - cpuAtTick;
         cpuAtTick = cpu;
-        mostCpuMs = std::max(mostCpuMs, gapCpu);
+        if (gapCpu > mostCpuMs) {
+            mostCpuMs = gapCpu;
+            mostCpuAtMs = clock.elapsed();
+        }
         if (gap > longestGapMs) {
             longestGapMs = gap;
             longestGapCpuMs = gapCpu;
@@ -320,8 +324,9 @@ int main(int argc, char** argv) {
                 "thread on a processor %.0f ms of it)\n",
                 static_cast<long long>(longestGapMs),
                 static_cast<long long>(longestGapAfterFirstMs), longestGapCpuMs);
-    std::printf("  most processor time of the main thread between two turns: %.0f ms\n",
-                mostCpuMs);
+    std::printf("  most processor time of the main thread between two turns: %.0f ms (the turn "
+                "at %.2f s)\n",
+                mostCpuMs, mostCpuAtMs / 1000.0);
     std::printf("  this process peak RSS:          %8.1f MB\n", usage.ru_maxrss / 1024.0);
     printDescendantMemory();
     return shown == count ? 0 : 1;
