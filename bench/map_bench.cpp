@@ -3,9 +3,10 @@
 // tab over it without a display and prints the time until the page shows its first points, the
 // time until the whole map is ready (every point read and counted in the clusters the page has
 // drawn), how long the page waits for the clusters of 200 random pans and zooms, the longest the
-// window's event loop was held up meanwhile, and the peak memory of this process and of the
-// browser's processes (the page runs in a renderer process of its own, a descendant of this
-// one).
+// window's event loop was held up meanwhile (with the main thread's own processor time in that
+// gap, which tells work from waiting on a loaded machine), and the peak memory of this process
+// and of the browser's processes (the page runs in a renderer process of its own, a descendant
+// of this one).
 //
 //     build/map_bench [N [picture.png]]
 //
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -32,6 +34,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -78,6 +81,13 @@ void fill(const QString& db, qint64 count) {
             chunk.clear();
         }
     }
+}
+
+// Processor time the calling thread has used.
+double threadCpuMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
 }
 
 qint64 storedCount(const QString& db) {
@@ -165,23 +175,43 @@ int main(int argc, char** argv) {
 
     // The longest time between two turns of the event loop while the map fills.
     // The page's creation counts apart: the browser's start-up blocks once, on any page.
+    // A gap is either work on the main thread or the main thread waiting for a processor
+    // (other processes, or the page's renderer, on a loaded machine): the main thread's own
+    // processor time over the longest gaps tells which.
+    QElapsedTimer clock;
     QElapsedTimer sinceTick;
+    double cpuAtTick = threadCpuMs();
     qint64 longestGapMs = 0;
+    double longestGapCpuMs = 0;
     qint64 longestGapAfterFirstMs = 0;
     qint64 fillGapMs = 0;
+    double fillGapCpuMs = 0;
+    double mostCpuMs = 0; // the most the main thread worked between two turns
+    qint64 mostCpuAtMs = 0;
     qint64 allMs = -1;
     qint64 firstMs = -1;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const qint64 gap = sinceTick.restart();
-        longestGapMs = std::max(longestGapMs, gap);
-        if (allMs < 0)
-            fillGapMs = std::max(fillGapMs, gap);
+        const double cpu = threadCpuMs();
+        const double gapCpu = cpu - cpuAtTick;
+        cpuAtTick = cpu;
+        if (gapCpu > mostCpuMs) {
+            mostCpuMs = gapCpu;
+            mostCpuAtMs = clock.elapsed();
+        }
+        if (gap > longestGapMs) {
+            longestGapMs = gap;
+            longestGapCpuMs = gapCpu;
+        }
+        if (allMs < 0 && gap > fillGapMs) {
+            fillGapMs = gap;
+            fillGapCpuMs = gapCpu;
+        }
         if (firstMs >= 0)
             longestGapAfterFirstMs = std::max(longestGapAfterFirstMs, gap);
     });
 
-    QElapsedTimer clock;
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] {
         if (!tab.view || firstMs >= 0)
@@ -224,16 +254,26 @@ int main(int argc, char** argv) {
     if (firstMs < 0) // everything came in the first update
         firstMs = allMs;
 
+    // The waits below block in the event loop instead of spinning in it: a spinning main
+    // thread would take a processor from the page's renderer and the cluster thread, which a
+    // window waiting for its user never does.
     const auto ask = [&](const QString& script) {
         QVariant result;
         bool answered = false;
+        QEventLoop wait;
         tab.view->page()->runJavaScript(script, [&](const QVariant& v) {
             result = v;
             answered = true;
+            wait.quit();
         });
-        while (!answered)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!answered)
+            wait.exec();
         return result;
+    };
+    const auto pause = [](int ms) {
+        QEventLoop wait;
+        QTimer::singleShot(ms, &wait, &QEventLoop::quit);
+        wait.exec();
     };
     const qint64 shown = ask(QStringLiteral("mapView.drawnCount()")).toLongLong();
     // 200 random moves over the cities, from the whole country down to single streets; each is
@@ -251,7 +291,7 @@ int main(int argc, char** argv) {
                 .arg(lng, 0, 'f', 6)
                 .arg(zoom));
         while (!ask(QStringLiteral("mapView.ready()")).toBool())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            pause(5);
     }
     ticker.stop();
     std::vector<double> latencies;
@@ -277,10 +317,16 @@ int main(int argc, char** argv) {
         "%.1f ms longest (%zu moves)\n",
         percentile(0.95), percentile(0.5), latencies.empty() ? -1.0 : latencies.back(),
         latencies.size());
-    std::printf("  longest gap while the map filled: %lld ms\n", static_cast<long long>(fillGapMs));
-    std::printf("  longest event-loop gap:         %8lld ms (%lld ms after the first points)\n",
+    std::printf("  longest gap while the map filled: %lld ms (main thread on a processor %.0f ms "
+                "of it)\n",
+                static_cast<long long>(fillGapMs), fillGapCpuMs);
+    std::printf("  longest event-loop gap:         %8lld ms (%lld ms after the first points; main "
+                "thread on a processor %.0f ms of it)\n",
                 static_cast<long long>(longestGapMs),
-                static_cast<long long>(longestGapAfterFirstMs));
+                static_cast<long long>(longestGapAfterFirstMs), longestGapCpuMs);
+    std::printf("  most processor time of the main thread between two turns: %.0f ms (the turn "
+                "at %.2f s)\n",
+                mostCpuMs, mostCpuAtMs / 1000.0);
     std::printf("  this process peak RSS:          %8.1f MB\n", usage.ru_maxrss / 1024.0);
     printDescendantMemory();
     return shown == count ? 0 : 1;

@@ -137,8 +137,13 @@ qint64 MapPointFeed::unplacedCount() const {
 }
 
 QJsonArray MapPointFeed::clusters(const MapPointIndex::Bounds& view, int zoom) const {
+    return clusterNumbers(m_index.snapshot(), view, zoom);
+}
+
+QJsonArray MapPointFeed::clusterNumbers(const MapPointIndex::Snapshot& points,
+                                        const MapPointIndex::Bounds& view, int zoom) {
     QJsonArray numbers;
-    for (const MapPointIndex::Cluster& cluster : m_index.clusters(view, zoom, kPointZoom)) {
+    for (const MapPointIndex::Cluster& cluster : points.clusters(view, zoom, kPointZoom)) {
         numbers.append(cluster.position.lat);
         numbers.append(cluster.position.lng);
         numbers.append(double(cluster.count));

@@ -56,6 +56,11 @@ public:
     // What the view needs at the zoom, as numbers: latitude, longitude, count, record id (0 for
     // a cluster), repeated.
     QJsonArray clusters(const MapPointIndex::Bounds& view, int zoom) const;
+    // The same from a snapshot of the points, on any thread.
+    static QJsonArray clusterNumbers(const MapPointIndex::Snapshot& points,
+                                     const MapPointIndex::Bounds& view, int zoom);
+    // The points and filter of now, for answering views on another thread.
+    MapPointIndex::Snapshot snapshot() const { return m_index.snapshot(); }
     static constexpr int kPointZoom = 18; // the map's closest zoom
 
     // Title, mobile, phone and address of a record, with its position (lat, lng) when it has

@@ -1,6 +1,7 @@
 #include "core/MapPointIndex.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <numeric>
@@ -11,7 +12,7 @@ namespace {
 constexpr double kMaxLatitude = 85.0511287798066;           // where Web Mercator's square ends
 constexpr double kWorld = 4294967296.0;                     // 2^32 units a side
 constexpr std::size_t kBlock = 64;                          // points per kept sum
-constexpr std::size_t kMaxMergedRun = std::size_t(1) << 20; // points
+constexpr std::size_t kMaxMergedRun = std::size_t(1) << 18; // points
 
 quint32 toUnits(double fraction) {
     const double units = std::floor(fraction * kWorld);
@@ -78,24 +79,36 @@ LngLat positionOf(double x, double y) {
 
 struct MapPointIndex::Run {
     // Every point of the run, sorted by key.
-    std::vector<quint64> keys;
-    std::vector<qint64> ids;
-    std::vector<quint32> tags;
-    // The points that pass the filter; with every point passing, the vectors above serve.
-    bool everyPoint = true;
-    std::vector<quint64> passingKeys;
-    std::vector<qint64> passingIds;
-    // Sums of x and of y over the first kBlock * b passing points, for b = 0, 1, ...
-    std::vector<quint64> sumX;
-    std::vector<quint64> sumY;
-    quint32 minX = 0, maxX = 0, minY = 0, maxY = 0; // of the passing points, when there are any
+    struct Points {
+        std::vector<quint64> keys;
+        std::vector<qint64> ids;
+        std::vector<quint32> tags;
+    };
+    // What the filter lets count of them.
+    struct Counted {
+        // The points that pass the filter; with every point passing, the Points serve.
+        bool everyPoint = true;
+        std::vector<quint64> passingKeys;
+        std::vector<qint64> passingIds;
+        // Sums of x and of y over the first kBlock * b passing points, for b = 0, 1, ...
+        std::vector<quint64> sumX;
+        std::vector<quint64> sumY;
+        quint32 minX = 0, maxX = 0, minY = 0, maxY = 0; // of the passing points, when any
+    };
+    // Neither is changed once made, so a snapshot can share them with another thread.
+    std::shared_ptr<const Points> points;
+    std::shared_ptr<const Counted> counted;
 
-    const std::vector<quint64>& counted() const { return everyPoint ? keys : passingKeys; }
-    const std::vector<qint64>& countedIds() const { return everyPoint ? ids : passingIds; }
+    const std::vector<quint64>& countedKeys() const {
+        return counted->everyPoint ? points->keys : counted->passingKeys;
+    }
+    const std::vector<qint64>& countedIds() const {
+        return counted->everyPoint ? points->ids : counted->passingIds;
+    }
 
     // Sums of x and y over the passing points [from, to).
     std::pair<quint64, quint64> sums(std::size_t from, std::size_t to) const {
-        const std::vector<quint64>& k = counted();
+        const std::vector<quint64>& k = countedKeys();
         quint64 x = 0;
         quint64 y = 0;
         const std::size_t firstBlock = (from + kBlock - 1) / kBlock;
@@ -111,8 +124,8 @@ struct MapPointIndex::Run {
             x += keyX(k[i]);
             y += keyY(k[i]);
         }
-        x += sumX[lastBlock] - sumX[firstBlock];
-        y += sumY[lastBlock] - sumY[firstBlock];
+        x += counted->sumX[lastBlock] - counted->sumX[firstBlock];
+        y += counted->sumY[lastBlock] - counted->sumY[firstBlock];
         for (std::size_t i = lastBlock * kBlock; i < to; ++i) {
             x += keyX(k[i]);
             y += keyY(k[i]);
@@ -124,55 +137,62 @@ struct MapPointIndex::Run {
 MapPointIndex::MapPointIndex() = default;
 MapPointIndex::~MapPointIndex() = default;
 
+MapPointIndex::Snapshot::Snapshot() = default;
+MapPointIndex::Snapshot::~Snapshot() = default;
+MapPointIndex::Snapshot::Snapshot(const Snapshot&) = default;
+MapPointIndex::Snapshot::Snapshot(Snapshot&&) noexcept = default;
+MapPointIndex::Snapshot& MapPointIndex::Snapshot::operator=(const Snapshot&) = default;
+MapPointIndex::Snapshot& MapPointIndex::Snapshot::operator=(Snapshot&&) noexcept = default;
+
 bool MapPointIndex::counts(quint32 tag) const {
     return !m_allowed || (tag < m_allowed->size() && (*m_allowed)[tag]);
 }
 
 void MapPointIndex::refilter(Run& run) const {
-    run.everyPoint = true;
-    for (quint32 tag : run.tags) {
+    const Run::Points& points = *run.points;
+    auto counted = std::make_shared<Run::Counted>();
+    for (quint32 tag : points.tags) {
         if (!counts(tag)) {
-            run.everyPoint = false;
+            counted->everyPoint = false;
             break;
         }
     }
-    run.passingKeys.clear();
-    run.passingIds.clear();
-    if (!run.everyPoint) {
-        for (std::size_t i = 0; i < run.keys.size(); ++i) {
-            if (counts(run.tags[i])) {
-                run.passingKeys.push_back(run.keys[i]);
-                run.passingIds.push_back(run.ids[i]);
+    if (!counted->everyPoint) {
+        for (std::size_t i = 0; i < points.keys.size(); ++i) {
+            if (counts(points.tags[i])) {
+                counted->passingKeys.push_back(points.keys[i]);
+                counted->passingIds.push_back(points.ids[i]);
             }
         }
-        run.passingKeys.shrink_to_fit();
-        run.passingIds.shrink_to_fit();
+        counted->passingKeys.shrink_to_fit();
+        counted->passingIds.shrink_to_fit();
     }
-    const std::vector<quint64>& keys = run.counted();
-    run.sumX.assign(keys.size() / kBlock + 1, 0);
-    run.sumY.assign(keys.size() / kBlock + 1, 0);
-    run.minX = run.minY = ~quint32(0);
-    run.maxX = run.maxY = 0;
+    const std::vector<quint64>& keys = counted->everyPoint ? points.keys : counted->passingKeys;
+    counted->sumX.assign(keys.size() / kBlock + 1, 0);
+    counted->sumY.assign(keys.size() / kBlock + 1, 0);
+    counted->minX = counted->minY = ~quint32(0);
+    counted->maxX = counted->maxY = 0;
     quint64 x = 0;
     quint64 y = 0;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         if (i % kBlock == 0) {
-            run.sumX[i / kBlock] = x;
-            run.sumY[i / kBlock] = y;
+            counted->sumX[i / kBlock] = x;
+            counted->sumY[i / kBlock] = y;
         }
         const quint32 px = keyX(keys[i]);
         const quint32 py = keyY(keys[i]);
         x += px;
         y += py;
-        run.minX = std::min(run.minX, px);
-        run.maxX = std::max(run.maxX, px);
-        run.minY = std::min(run.minY, py);
-        run.maxY = std::max(run.maxY, py);
+        counted->minX = std::min(counted->minX, px);
+        counted->maxX = std::max(counted->maxX, px);
+        counted->minY = std::min(counted->minY, py);
+        counted->maxY = std::max(counted->maxY, py);
     }
     if (keys.size() % kBlock == 0) {
-        run.sumX.back() = x;
-        run.sumY.back() = y;
+        counted->sumX.back() = x;
+        counted->sumY.back() = y;
     }
+    run.counted = std::move(counted);
 }
 
 void MapPointIndex::add(std::vector<Entry> batch) {
@@ -191,48 +211,51 @@ void MapPointIndex::add(std::vector<Entry> batch) {
     batch = {};
     std::sort(keyed.begin(), keyed.end(),
               [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
-    Run run;
-    run.keys.reserve(keyed.size());
-    run.ids.reserve(keyed.size());
-    run.tags.reserve(keyed.size());
+    auto points = std::make_shared<Run::Points>();
+    points->keys.reserve(keyed.size());
+    points->ids.reserve(keyed.size());
+    points->tags.reserve(keyed.size());
     for (const Keyed& point : keyed) {
-        run.keys.push_back(point.key);
-        run.ids.push_back(point.id);
-        run.tags.push_back(point.tag);
+        points->keys.push_back(point.key);
+        points->ids.push_back(point.id);
+        points->tags.push_back(point.tag);
     }
-    m_runs.push_back(std::move(run));
+    m_runs.push_back({std::move(points), nullptr});
     mergeTail();
     refilter(m_runs.back());
 }
 
 // Merges the last run into the one before while the one before is at most twice its size:
 // run sizes then fall geometrically, so there are O(log n) runs and every point is merged
-// O(log n) times. Runs stop growing at kMaxMergedRun points, so that no single batch holds up
-// the window with a merge of millions (a view then searches one run more per million points).
+// O(log n) times. Runs stop growing at kMaxMergedRun points, so that no batch holds up the
+// window with a long merge (a view then searches one run more per quarter million points, on
+// the cluster thread).
 void MapPointIndex::mergeTail() {
     while (m_runs.size() >= 2 &&
-           m_runs[m_runs.size() - 2].keys.size() <= 2 * m_runs.back().keys.size() &&
-           m_runs[m_runs.size() - 2].keys.size() + m_runs.back().keys.size() <= kMaxMergedRun) {
-        Run& a = m_runs[m_runs.size() - 2];
-        Run& b = m_runs.back();
-        Run merged;
+           m_runs[m_runs.size() - 2].points->keys.size() <=
+               2 * m_runs.back().points->keys.size() &&
+           m_runs[m_runs.size() - 2].points->keys.size() + m_runs.back().points->keys.size() <=
+               kMaxMergedRun) {
+        const Run::Points& a = *m_runs[m_runs.size() - 2].points;
+        const Run::Points& b = *m_runs.back().points;
+        auto merged = std::make_shared<Run::Points>();
         const std::size_t total = a.keys.size() + b.keys.size();
-        merged.keys.reserve(total);
-        merged.ids.reserve(total);
-        merged.tags.reserve(total);
+        merged->keys.reserve(total);
+        merged->ids.reserve(total);
+        merged->tags.reserve(total);
         std::size_t i = 0;
         std::size_t j = 0;
         while (i < a.keys.size() || j < b.keys.size()) {
             const bool fromA = j == b.keys.size() || (i < a.keys.size() && a.keys[i] <= b.keys[j]);
-            const Run& from = fromA ? a : b;
+            const Run::Points& from = fromA ? a : b;
             std::size_t& at = fromA ? i : j;
-            merged.keys.push_back(from.keys[at]);
-            merged.ids.push_back(from.ids[at]);
-            merged.tags.push_back(from.tags[at]);
+            merged->keys.push_back(from.keys[at]);
+            merged->ids.push_back(from.ids[at]);
+            merged->tags.push_back(from.tags[at]);
             ++at;
         }
         m_runs.pop_back();
-        m_runs.back() = std::move(merged);
+        m_runs.back() = {std::move(merged), nullptr};
     }
 }
 
@@ -247,7 +270,7 @@ void MapPointIndex::setFilter(std::optional<std::vector<bool>> allowed) {
     m_allowed = std::move(allowed);
     if (!changed && m_allowed) {
         for (const Run& run : m_runs) {
-            for (quint32 tag : run.tags) {
+            for (quint32 tag : run.points->tags) {
                 const bool was = tag < before->size() && (*before)[tag];
                 if (was != counts(tag)) {
                     changed = true;
@@ -267,14 +290,21 @@ void MapPointIndex::setFilter(std::optional<std::vector<bool>> allowed) {
 qint64 MapPointIndex::size() const {
     qint64 total = 0;
     for (const Run& run : m_runs)
-        total += qint64(run.counted().size());
+        total += qint64(run.countedKeys().size());
+    return total;
+}
+
+qint64 MapPointIndex::Snapshot::size() const {
+    qint64 total = 0;
+    for (const Run& run : m_runs)
+        total += qint64(run.countedKeys().size());
     return total;
 }
 
 qint64 MapPointIndex::totalSize() const {
     qint64 total = 0;
     for (const Run& run : m_runs)
-        total += qint64(run.keys.size());
+        total += qint64(run.points->keys.size());
     return total;
 }
 
@@ -282,13 +312,13 @@ std::optional<MapPointIndex::Bounds> MapPointIndex::bounds() const {
     bool any = false;
     quint32 minX = ~quint32(0), maxX = 0, minY = ~quint32(0), maxY = 0;
     for (const Run& run : m_runs) {
-        if (run.counted().empty())
+        if (run.countedKeys().empty())
             continue;
         any = true;
-        minX = std::min(minX, run.minX);
-        maxX = std::max(maxX, run.maxX);
-        minY = std::min(minY, run.minY);
-        maxY = std::max(maxY, run.maxY);
+        minX = std::min(minX, run.counted->minX);
+        maxX = std::max(maxX, run.counted->maxX);
+        minY = std::min(minY, run.counted->minY);
+        maxY = std::max(maxY, run.counted->maxY);
     }
     if (!any)
         return std::nullopt;
@@ -298,8 +328,19 @@ std::optional<MapPointIndex::Bounds> MapPointIndex::bounds() const {
                   longitudeOf(maxX + 0.5)};
 }
 
+MapPointIndex::Snapshot MapPointIndex::snapshot() const {
+    Snapshot snapshot;
+    snapshot.m_runs = m_runs;
+    return snapshot;
+}
+
 std::vector<MapPointIndex::Cluster> MapPointIndex::clusters(const Bounds& view, int zoom,
                                                             int pointZoom) const {
+    return snapshot().clusters(view, zoom, pointZoom);
+}
+
+std::vector<MapPointIndex::Cluster> MapPointIndex::Snapshot::clusters(const Bounds& view, int zoom,
+                                                                      int pointZoom) const {
     std::vector<Cluster> found;
     if (!std::isfinite(view.south) || !std::isfinite(view.west) || !std::isfinite(view.north) ||
         !std::isfinite(view.east))
@@ -326,7 +367,6 @@ std::vector<MapPointIndex::Cluster> MapPointIndex::clusters(const Bounds& view, 
     const quint64 last = (1ull << level) - 1;
     const quint64 x0 = cellsOf(level, west), x1 = std::min(cellsOf(level, east), last);
     const quint64 y0 = cellsOf(level, north), y1 = std::min(cellsOf(level, south), last);
-    const int shift = 2 * (32 - level); // the key bits below a cell's own
     const bool spreadSingles = zoom >= pointZoom;
     // The cells' clusters, before neighbours too close to tell apart are joined.
     struct Candidate {
@@ -338,48 +378,91 @@ std::vector<MapPointIndex::Cluster> MapPointIndex::clusters(const Bounds& view, 
     };
     std::vector<Candidate> candidates;
     std::unordered_map<quint64, std::size_t> candidateOfCell; // by the cell's key
-    for (quint64 cy = y0; cy <= y1; ++cy) {
-        for (quint64 cx = x0; cx <= x1; ++cx) {
-            const quint64 cell = keyOf(quint32(cx), quint32(cy));
-            const quint64 first = cell << shift;
-            const quint64 end = (cell + 1) << shift; // 0 past the world's last cell
-            qint64 count = 0;
-            quint64 sumX = 0;
-            quint64 sumY = 0;
-            qint64 lastId = 0;
-            for (const Run& run : m_runs) {
-                const std::vector<quint64>& keys = run.counted();
-                const auto from = std::lower_bound(keys.begin(), keys.end(), first);
-                const auto to = end == 0 ? keys.end() : std::lower_bound(from, keys.end(), end);
-                if (from == to)
-                    continue;
-                const std::size_t i = std::size_t(from - keys.begin());
-                const std::size_t j = std::size_t(to - keys.begin());
-                count += qint64(j - i);
-                const auto [x, y] = run.sums(i, j);
-                sumX += x;
-                sumY += y;
-                lastId = run.countedIds()[i];
-            }
-            if (count == 0)
+    // A cell's points are one stretch of every run. The cells are found by descending the
+    // quadtree from the whole world: a node's stretch is split in four by three binary searches
+    // within it, and only the nodes that hold points and meet the view are visited. Empty parts
+    // of the view cost nothing, and every search looks within a stretch the levels above have
+    // already narrowed.
+    using Span = std::pair<std::size_t, std::size_t>; // [from, to) in a run's counted keys
+    const std::size_t runCount = m_runs.size();
+    // spans[d * runCount + r]: run r's stretch in the node being visited at depth d.
+    std::vector<Span> spans(std::size_t(level + 1) * runCount);
+    // splits[d * runCount + r]: where the four children of that node start in run r, and its end.
+    std::vector<std::array<std::size_t, 5>> splits(std::size_t(level) * runCount);
+    for (std::size_t r = 0; r < runCount; ++r)
+        spans[r] = {0, m_runs[r].countedKeys().size()};
+
+    const auto visitCell = [&](quint64 cell, const Span* cellSpans) {
+        qint64 count = 0;
+        quint64 sumX = 0;
+        quint64 sumY = 0;
+        qint64 lastId = 0;
+        for (std::size_t r = 0; r < runCount; ++r) {
+            const auto [i, j] = cellSpans[r];
+            if (i == j)
                 continue;
-            if (count > 1 && spreadSingles && count <= kMaxSpread) {
-                for (const Run& run : m_runs) {
-                    const std::vector<quint64>& keys = run.counted();
-                    auto at = std::lower_bound(keys.begin(), keys.end(), first);
-                    for (; at != keys.end() && (end == 0 || *at < end); ++at) {
-                        const qint64 id = run.countedIds()[std::size_t(at - keys.begin())];
-                        found.push_back({positionOf(keyX(*at) + 0.5, keyY(*at) + 0.5), 1, id});
-                    }
-                }
-                continue;
-            }
-            candidateOfCell.emplace(cell, candidates.size());
-            candidates.push_back({double(sumX) / double(count) + 0.5,
-                                  double(sumY) / double(count) + 0.5, count,
-                                  count == 1 ? lastId : 0});
+            count += qint64(j - i);
+            const auto [x, y] = m_runs[r].sums(i, j);
+            sumX += x;
+            sumY += y;
+            lastId = m_runs[r].countedIds()[i];
         }
-    }
+        if (count > 1 && spreadSingles && count <= kMaxSpread) {
+            for (std::size_t r = 0; r < runCount; ++r) {
+                const std::vector<quint64>& keys = m_runs[r].countedKeys();
+                for (std::size_t i = cellSpans[r].first; i < cellSpans[r].second; ++i)
+                    found.push_back({positionOf(keyX(keys[i]) + 0.5, keyY(keys[i]) + 0.5), 1,
+                                     m_runs[r].countedIds()[i]});
+            }
+            return;
+        }
+        candidateOfCell.emplace(cell, candidates.size());
+        candidates.push_back({double(sumX) / double(count) + 0.5,
+                              double(sumY) / double(count) + 0.5, count,
+                              count == 1 ? lastId : 0});
+    };
+
+    const auto descend = [&](const auto& self, int depth, quint64 node) -> void {
+        const Span* nodeSpans = &spans[std::size_t(depth) * runCount];
+        if (depth == level) {
+            visitCell(node, nodeSpans);
+            return;
+        }
+        const int childShift = 2 * (32 - (depth + 1)); // the key bits below a child's own
+        std::array<std::size_t, 5>* nodeSplits = &splits[std::size_t(depth) * runCount];
+        for (std::size_t r = 0; r < runCount; ++r) {
+            const std::vector<quint64>& keys = m_runs[r].countedKeys();
+            std::array<std::size_t, 5>& split = nodeSplits[r];
+            split[0] = nodeSpans[r].first;
+            split[4] = nodeSpans[r].second;
+            for (quint64 k = 1; k < 4; ++k) {
+                const quint64 start = ((node << 2) | k) << childShift;
+                split[k] = std::size_t(std::lower_bound(keys.begin() + std::ptrdiff_t(split[k - 1]),
+                                                        keys.begin() + std::ptrdiff_t(split[4]),
+                                                        start) -
+                                       keys.begin());
+            }
+        }
+        // The view's cells at the children's level.
+        const int below = level - (depth + 1);
+        const quint64 nodeX = keyX(node), nodeY = keyY(node);
+        Span* childSpans = &spans[std::size_t(depth + 1) * runCount];
+        for (quint64 k = 0; k < 4; ++k) {
+            const quint64 cx = 2 * nodeX + (k & 1), cy = 2 * nodeY + (k >> 1);
+            if (cx < (x0 >> below) || cx > (x1 >> below) || cy < (y0 >> below) ||
+                cy > (y1 >> below))
+                continue;
+            bool any = false;
+            for (std::size_t r = 0; r < runCount; ++r) {
+                childSpans[r] = {nodeSplits[r][k], nodeSplits[r][k + 1]};
+                any = any || childSpans[r].first < childSpans[r].second;
+            }
+            if (any)
+                self(self, depth + 1, (node << 2) | k);
+        }
+    };
+    descend(descend, 0, 0);
+
     // A place that straddles a cell's edge would show as two overlapping clusters: a cluster
     // takes in the smaller ones of the eight cells around it whose centre lies within
     // kJoinDistance of its own, biggest clusters first.

@@ -6,6 +6,8 @@ list(APPEND DVZ_CORE_SOURCES
     src/core/ControlPanelState.h
     src/core/JobQueueBuilder.cpp
     src/core/JobQueueBuilder.h
+    src/core/MapClusterWorker.cpp
+    src/core/MapClusterWorker.h
     src/core/MapPointFeed.cpp
     src/core/MapPointFeed.h
     src/core/MapPointIndex.cpp

@@ -1,10 +1,13 @@
 #include "gui/MapRecordBridge.h"
 
+#include "core/MapClusterWorker.h"
 #include "core/MapPointFeed.h"
 #include "store/DbError.h"
 
 MapRecordBridge::MapRecordBridge(MapPointFeed& feed, QObject* parent)
-    : QObject(parent), m_feed(feed) {}
+    : QObject(parent), m_feed(feed), m_worker(new MapClusterWorker(this)) {
+    connect(m_worker, &MapClusterWorker::answered, this, &MapRecordBridge::clustersAnswered);
+}
 
 QJsonObject MapRecordBridge::record(double id) {
     try {
@@ -14,7 +17,7 @@ QJsonObject MapRecordBridge::record(double id) {
     }
 }
 
-QJsonArray MapRecordBridge::clusters(double south, double west, double north, double east,
-                                     int zoom) {
-    return m_feed.clusters({south, west, north, east}, zoom);
+void MapRecordBridge::askClusters(double request, double south, double west, double north,
+                                  double east, int zoom) {
+    m_worker->ask({request, m_feed.snapshot(), {south, west, north, east}, zoom});
 }

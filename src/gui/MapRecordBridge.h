@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QObject>
 
+class MapClusterWorker;
 class MapPointFeed;
 
 // The object the map page reaches through the web channel (as "records"): it answers a view
@@ -16,10 +17,18 @@ public:
 
     // Title, mobile, phone, address and position; an empty object for a record that is gone.
     Q_INVOKABLE QJsonObject record(double id);
-    // The clusters and points of the view at the zoom: latitude, longitude, count and record id
-    // (0 for a cluster), repeated.
-    Q_INVOKABLE QJsonArray clusters(double south, double west, double north, double east, int zoom);
+    // Asks for the clusters and points of the view at the zoom as the points are now. They are
+    // computed on a thread of their own and come with clustersAnswered, unless the page asked
+    // again before they were ready.
+    Q_INVOKABLE void askClusters(double request, double south, double west, double north,
+                                 double east, int zoom);
+
+signals:
+    // The answer to the page's request: latitude, longitude, count and record id (0 for a
+    // cluster), repeated.
+    void clustersAnswered(double request, const QJsonArray& numbers);
 
 private:
     MapPointFeed& m_feed;
+    MapClusterWorker* m_worker;
 };

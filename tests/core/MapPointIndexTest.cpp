@@ -165,7 +165,44 @@ TEST(MapPointIndex, NeighboursTooCloseToTellApartShowAsOne) {
         counts.push_back(cluster.count);
     std::sort(counts.begin(), counts.end());
     EXPECT_EQ(counts, (std::vector<qint64>{10, 20}));
-    for (const MapPointIndex::Cluster& cluster : clusters)
+    for (const MapPointIndex::Cluster& cluster : clusters) {
         if (cluster.count == 20)
             EXPECT_NEAR(cluster.position.lng, 113.81835, 1e-4);
+    }
+}
+
+// A snapshot answers from the points and filter it was taken with, whatever the index does
+// afterwards: more batches (and the merges they cause), another filter, a clear.
+TEST(MapPointIndex, ASnapshotKeepsThePointsAndFilterOfItsMoment) {
+    const std::vector<MapPointIndex::Entry> points = samplePoints(3000);
+    MapPointIndex index;
+    index.add({points.begin(), points.begin() + 1000});
+    index.setFilter(std::vector<bool>{true, true, false, true});
+    const MapPointIndex::Snapshot before = index.snapshot();
+    const qint64 counted = index.size();
+    std::vector<std::vector<MapPointIndex::Cluster>> answers;
+    for (int zoom : {3, 9, 18})
+        answers.push_back(before.clusters(kWorld, zoom, 18));
+
+    for (std::size_t from = 1000; from < points.size(); from += 250) // merges into the first run
+        index.add({points.begin() + std::ptrdiff_t(from),
+                   points.begin() + std::ptrdiff_t(std::min(points.size(), from + 250))});
+    index.setFilter(std::nullopt);
+    EXPECT_EQ(index.snapshot().size(), qint64(points.size()));
+    index.clear();
+    EXPECT_EQ(index.snapshot().size(), 0);
+
+    EXPECT_EQ(before.size(), counted);
+    int i = 0;
+    for (int zoom : {3, 9, 18}) {
+        SCOPED_TRACE(zoom);
+        const std::vector<MapPointIndex::Cluster> again = before.clusters(kWorld, zoom, 18);
+        EXPECT_EQ(total(again), counted);
+        ASSERT_EQ(again.size(), answers[std::size_t(i)].size());
+        for (std::size_t c = 0; c < again.size(); ++c) {
+            EXPECT_EQ(again[c].count, answers[std::size_t(i)][c].count);
+            EXPECT_EQ(again[c].id, answers[std::size_t(i)][c].id);
+        }
+        ++i;
+    }
 }

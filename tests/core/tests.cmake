@@ -3,6 +3,7 @@ dvz_add_test(core_test SOURCES
     core/RecordIntakeTest.cpp
     core/StorageFailureTest.cpp
     core/KeptRecordsDedupTest.cpp
+    core/MapClusterWorkerTest.cpp
     core/MapPointFeedTest.cpp
     core/MapPointIndexTest.cpp
     ${DVZ_CORE_FIXTURE} ${DVZ_SMALL_DISK})

@@ -1,8 +1,8 @@
 // The map of collected records. The program keeps the points in a spatial index; the page asks
 // it through the web channel for what the current view needs (clusters with their counts, and
 // single points once zoomed in) whenever the view moves or the program says the points changed
-// (mapView.update). A click on a point asks for the record's texts; every text goes into the page
-// as text, never as markup.
+// (mapView.update), and draws the answer to its latest question when it comes. A click on a
+// point asks for the record's texts; every text goes into the page as text, never as markup.
 var mapView = (function () {
     'use strict';
 
@@ -72,6 +72,7 @@ var mapView = (function () {
 
     new QWebChannel(qt.webChannelTransport, function (channel) {
         records = channel.objects.records;
+        records.clustersAnswered.connect(answered);
         refresh();
     });
 
@@ -95,23 +96,25 @@ var mapView = (function () {
         fitting = false;
     }
 
-    // Asks for the clusters of the current view; an answer to an earlier question is dropped.
+    // Asks for the clusters of the current view. The program computes them on a thread of its
+    // own and answers with the request's number; an answer to an earlier request is dropped.
+    var question = null; // the latest request: its number, the update it follows, when it left
     function refresh() {
         if (!records)
             return;
-        var request = ++asked;
-        var forRevision = revision;
-        var started = performance.now();
+        question = { request: ++asked, revision: revision, started: performance.now() };
         var bounds = map.getBounds();
-        records.clusters(bounds.getSouth(), bounds.getWest(), bounds.getNorth(), bounds.getEast(),
-            map.getZoom(), function (numbers) {
-                if (request !== asked)
-                    return;
-                draw(numbers || []);
-                drawn.request = request;
-                drawn.revision = forRevision;
-                latencies.push(performance.now() - started);
-            });
+        records.askClusters(question.request, bounds.getSouth(), bounds.getWest(), bounds.getNorth(),
+            bounds.getEast(), map.getZoom());
+    }
+
+    function answered(request, numbers) {
+        if (!question || request !== question.request)
+            return;
+        draw(numbers || []);
+        drawn.request = request;
+        drawn.revision = question.revision;
+        latencies.push(performance.now() - question.started);
     }
 
     function clusterIcon(count) {
