@@ -1,0 +1,147 @@
+// Collects the simulator's dense cities with and without splitting areas, per source that can
+// search areas, and prints how much of each city a run found and how many requests it took,
+// beside the ideal (the pages a service without a cap would need: places / page size).
+//
+//   build/coverage_bench [pace]      (default pace 0.005: the drivers' ticks 200 times faster)
+#include "core/AreaCoverageTally.h"
+#include "core/CollectorCore.h"
+#include "core/RunController.h"
+#include "core/RunRequest.h"
+#include "net/ServiceHosts.h"
+#include "settings/AppSettings.h"
+#include "sources/SourceCatalog.h"
+#include "sources/tencent/TencentDriver.h"
+#include "sources/tianditu/TiandituDriver.h"
+#include "store/DatabaseTables.h"
+#include "store/RecordArchive.h"
+#include "support/MapSim.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonObject>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Source {
+    SourceId id;
+    const char* name;
+    QString requestPath; // the service requests that count
+    int pageSize;
+};
+
+struct Outcome {
+    qsizetype places = 0;
+    qsizetype found = 0;     // places of the query in the archive
+    qsizetype requests = 0;  // service requests of the run
+    int areas = 0;
+    int split = 0;
+    QList<AreaCoverageTally::CappedArea> capped;
+    qsizetype missingOutsideCapped = 0;
+    double seconds = 0;
+};
+
+QString digits(const QString& text) {
+    QString only;
+    for (const QChar c : text)
+        if (c.isDigit())
+            only += c;
+    return only;
+}
+
+Outcome collect(const MapSim& sim, const Source& source, const QString& city, bool splitAreas,
+                double pace) {
+    QTemporaryDir folder;
+    sim.writeHostsIni(folder.path());
+    const QString db = folder.filePath(u"dwz.db"_s);
+    DatabaseTables::create(db);
+    AppSettings settings;
+    CollectorCore core({folder.path(), db, folder.path()}, settings);
+    core.setHosts(ServiceHosts::forWorkingFolder(folder.path()));
+    core.setClock(RunClock(pace));
+    sim.clearRequests();
+
+    RunRequest request = RunRequest::fromEntries(source.id, {city}, {u"餐饮"_s});
+    request.splitAreas = splitAreas;
+    QEventLoop loop;
+    QObject::connect(&core.control(), &RunController::runEnded, &loop, [&loop] { loop.exit(); });
+    QElapsedTimer clock;
+    clock.start();
+    core.control().start(request);
+    if (core.panel().running())
+        loop.exec();
+    Outcome outcome;
+    outcome.seconds = clock.elapsed() / 1000.0;
+
+    QSet<QString> archived;
+    for (const CollectedRecord& r : core.archive().readAll())
+        archived.insert(digits(r.mobile + r.phone));
+    const QJsonArray places = sim.places(city, u"餐饮"_s).value_or(QJsonArray());
+    outcome.places = places.size();
+    outcome.capped = core.areaCoverage().cappedAreas();
+    for (const QJsonValue& place : places) {
+        if (archived.contains(digits(place[u"tel"].toString()))) {
+            ++outcome.found;
+            continue;
+        }
+        const double lng = place[u"lng"].toDouble(), lat = place[u"lat"].toDouble();
+        if (!std::ranges::any_of(outcome.capped, [&](const auto& c) { return c.area.contains(lng, lat); }))
+            ++outcome.missingOutsideCapped;
+    }
+    for (const QString& path : sim.requests())
+        outcome.requests += path.startsWith(source.requestPath);
+    outcome.areas = core.areaCoverage().searchedCount();
+    outcome.split = core.areaCoverage().splitCount();
+    return outcome;
+}
+
+void print(const char* label, const Outcome& o, qsizetype ideal) {
+    std::printf("  %-22s found %6lld of %6lld (%5.1f %%)  requests %5lld  (%.2f x ideal %lld)"
+                "  %6.1f s\n",
+                label, static_cast<long long>(o.found), static_cast<long long>(o.places),
+                o.places ? 100.0 * double(o.found) / double(o.places) : 0.0,
+                static_cast<long long>(o.requests), ideal ? double(o.requests) / double(ideal) : 0.0,
+                static_cast<long long>(ideal), o.seconds);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const double pace = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 0.005;
+    MapSim sim(u"none"_s, u"coverage"_s);
+    if (!sim.isRunning()) {
+        std::fprintf(stderr, "mapsim: %s\n", qPrintable(sim.errorString()));
+        return 1;
+    }
+    const Source sources[] = {
+        {SourceId::Tencent, "Tencent", u"/ws/place/v1/search"_s,
+         TencentDriver::areaLimits().pageSize},
+        {SourceId::Tianditu, "Tianditu", u"/data/qpoi"_s, TiandituDriver::areaLimits().pageSize},
+    };
+    const QString cities[] = {u"成都市"_s, u"厦门市"_s};
+    for (const Source& source : sources) {
+        for (const QString& city : cities) {
+            std::printf("%s, %s 餐饮:\n", source.name, qPrintable(city));
+            const Outcome before = collect(sim, source, city, false, pace);
+            const Outcome after = collect(sim, source, city, true, pace);
+            const qsizetype ideal = (after.places + source.pageSize - 1) / source.pageSize;
+            print("without splitting", before, ideal);
+            print("split by area", after, ideal);
+            std::printf("  areas searched %d, split %d, at the cap at the smallest size %lld; "
+                        "places missed outside them %lld\n",
+                        after.areas, after.split, static_cast<long long>(after.capped.size()),
+                        static_cast<long long>(after.missingOutsideCapped));
+            for (const AreaCoverageTally::CappedArea& capped : after.capped)
+                std::printf("    %s\n", qPrintable(AreaCoverageTally::describe(capped)));
+        }
+    }
+    return 0;
+}
