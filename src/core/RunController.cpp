@@ -376,16 +376,34 @@ void RunController::stop() {
         return;
     m_core.countFinishedJobs(); // the marks written with the last records count too
     const RequestFailureTally& failures = m_core.requestFailures();
-    const RunProgress& progress = m_core.progress();
-    const int left = progress.jobCount() - progress.finishedCount();
-    // A run stopped with jobs left says so, and how far it got; they wait for a resume.
-    const QString ending =
-        left > 0 ? QStringLiteral("已停止：完成 %1 个任务，还有 %2 个没有完成")
-                       .arg(progress.finishedCount())
-                       .arg(left)
-                 : QStringLiteral("已完成");
+    const int left = jobsLeft();
+    const QString ending = left > 0 ? stoppedStatus() : QStringLiteral("已完成");
     end(failures.count() > 0 ? ending + QStringLiteral("，") + failures.summary() : ending,
         RunOutcome{left > 0 ? RunOutcome::Kind::Stopped : RunOutcome::Kind::Done, {}});
+}
+
+int RunController::jobsLeft() const {
+    const RunProgress& progress = m_core.progress();
+    return progress.jobCount() - progress.finishedCount();
+}
+
+// A run stopped with jobs left says so, and how far it got; they wait for a resume.
+QString RunController::stoppedStatus() const {
+    return QStringLiteral("已停止：完成 %1 个任务，还有 %2 个没有完成")
+        .arg(m_core.progress().finishedCount())
+        .arg(jobsLeft());
+}
+
+void RunController::stopWithoutKeys(const QString& reason) {
+    if (!m_core.panel().running())
+        return;
+    // The job in hand has no finished mark: it stays for the continuation with every later one.
+    if (!m_core.intake().flush())
+        return;
+    m_core.countFinishedJobs();
+    const QString status = reason + QStringLiteral("，") + stoppedStatus();
+    end(status, RunOutcome{RunOutcome::Kind::OutOfKeys, reason});
+    m_core.showMessage(status);
 }
 
 void RunController::stopWithError(const QString& reason) {

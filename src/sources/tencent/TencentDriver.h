@@ -2,10 +2,14 @@
 
 #include "sources/HttpPagedDriver.h"
 #include "sources/JobSlot.h"
+#include "sources/tencent/TencentKeyRing.h"
 
 #include <QString>
 
+struct TencentAnswer;
+
 #include <atomic>
+#include <functional>
 
 // Tencent place-search driver: one page request of 20 points per tick, each fetched by a worker
 // thread that hands its points to record intake on the main thread.
@@ -22,7 +26,7 @@ public:
     static const SourceTraits& sourceTraits();
     const SourceTraits& traits() const override { return sourceTraits(); }
 
-    void resetForRun() override { m_total = 0; }
+    void resetForRun() override;
     void tick() override;
 
     static QString buildSearchUrl(const QString& baseUrl, const QString& keyword,
@@ -33,14 +37,27 @@ public:
     // -1 once the job has ended.
     int total() const { return m_total.load(); }
 
+    // Tries of a page the service answers with "too many requests" before it counts as failed.
+    static constexpr int BusyTries = 4;
+
 private:
-    void requestNextPage(const Job& job, const QString& key);
-    void startPage(const Job& job, const QString& key, int page);
+    using UrlForKey = std::function<QString(const QString& key)>;
+
+    void requestNextPage(const Job& job);
+    void startPage(const Job& job, int page);
     void finishJob();
-    // Worker side: fetch one page and hand every point over on the main thread.
-    void fetchPage(const QString& url, const Job& job, int generation);
+    // Worker side: fetch one page, asking again with the next key or after a wait while the
+    // service refuses the key, and hand every point over on the main thread.
+    void fetchPage(const UrlForKey& urlFor, const Job& job, int generation);
+    // Worker side: what the page's answer means for its key; true when the same page is to be
+    // asked again.
+    bool askAgain(const TencentAnswer& answer, const QString& key, int* busyAnswers);
+    // Worker side: waits until the moment, or less when the run or the workers end; false then.
+    bool waitUntil(TencentKeyRing::Clock::time_point moment) const;
+    void stopWithoutKeys();
     void addRowOnMainThread(const Job& job, const PointRecord& record);
 
+    TencentKeyRing m_keys;
     int m_pageIndex = 0;
     std::atomic<int> m_total{0};
     // Changes whenever a job's first page is requested, so a late answer of an earlier job
