@@ -745,10 +745,10 @@ QStringList keysAsked(const MapSim& sim) {
     return keys;
 }
 
-// A Tencent run of 许昌市 超市 with the given keys, on the given Beijing day.
+// The tool with the given keys on the given Beijing day.
 CliOutcome runWithKeys(const SimulatorRun& run, const QStringList& keys, const QStringList& more,
                        const QString& day = u"2026-12-14"_s) {
-    QStringList arguments = args({"--source", "tencent"});
+    QStringList arguments;
     for (const QString& key : keys)
         arguments << u"--key"_s << key;
     CliProcess process(run.folder.path());
@@ -767,7 +767,8 @@ TEST(CliCollect, SeveralKeysShareTheRunAndASpentOneIsLeftOut) {
     ASSERT_TRUE(run.sim.setKeyLimits(QString::fromLatin1(kKeyB), u"quota=1"_s));
     const CliOutcome outcome =
         runWithKeys(run, args({kKeyA, kKeyB, kKeyC}),
-                    args({"--city", "许昌市", "--keyword", "超市", "--out", "x.csv"}));
+                    args({"--source", "tencent", "--city", "许昌市", "--keyword", "超市", "--out",
+                          "x.csv"}));
     ASSERT_TRUE(outcome.finished);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
 
@@ -795,7 +796,8 @@ TEST(CliResume, RunStoppedBySpentKeysIsFinishedTheNextDay) {
     SimulatorRun run;
     ASSERT_TRUE(run.ready()) << run.sim.errorString().toStdString();
     const QStringList keys = args({kKeyA, kKeyB});
-    const QStringList jobs = args({"--city", "许昌市", "--keyword", "超市", "--no-county-level"});
+    const QStringList jobs = args(
+        {"--source", "tencent", "--city", "许昌市", "--keyword", "超市", "--no-county-level"});
     // The run without a cut, with a key of its own, so the simulator's counts of the others
     // start with the cut run.
     const CliOutcome whole =
