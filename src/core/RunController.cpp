@@ -136,11 +136,17 @@ void RunController::resetRunItems() {
 
 bool RunController::ensureServiceKey() {
     AppSettings& settings = m_core.settings();
-    if (!SourceRegistry::traits(m_core.panel().source).needsServiceKey ||
-        settings.trimmedKey().size() >= 10)
+    // A key shorter than ten characters cannot be real. The default key stands in only when no
+    // key could be, so that a short line never costs the user the other keys of the list.
+    const auto anyPlausibleKey = [&settings] {
+        const QStringList keys = settings.keys();
+        return std::any_of(keys.begin(), keys.end(),
+                           [](const QString& key) { return key.size() >= 10; });
+    };
+    if (!SourceRegistry::traits(m_core.panel().source).needsServiceKey || anyPlausibleKey())
         return true;
     settings.setKey(AppSettings::defaultKey());
-    if (settings.trimmedKey().size() >= 10)
+    if (anyPlausibleKey())
         return true;
     emit settingsDialogRequested();
     return false;

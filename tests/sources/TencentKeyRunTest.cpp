@@ -28,9 +28,18 @@ QStringList keysAsked(const QStringList& requests) {
     return keys;
 }
 
+// The keys of a case (one a line), the simulator's limits by key, and app.ini before the run.
+struct KeySetup {
+    const char* name;
+    QString keys;
+    QList<std::pair<QString, QString>> limits;
+    QByteArray ini;
+};
+
 // One Tencent run of three jobs (许昌市 and two of its districts, 23 shops in all) with the keys
 // and the simulator's limits of a case; what the run showed is kept.
 struct KeyRun {
+    explicit KeyRun(const KeySetup& setup) : KeyRun(setup.keys, setup.limits, setup.ini) {}
     KeyRun(const QString& keys, const QList<std::pair<QString, QString>>& limits,
            const QByteArray& ini = {}) {
         if (!ini.isEmpty()) {
@@ -74,22 +83,20 @@ protected:
 TEST_F(TencentKeyRun, AnswersAboutTheKeyAskThePageAgain) {
     const QString yesterdaysMark = u"[B]\nqqKeySpent=%1@2026-12-13\n"_s.arg(kKey1);
     const struct {
-        const char* name;
-        QString keys;
-        QList<std::pair<QString, QString>> limits;
-        QByteArray ini;
-        QStringList keysUsed; // keys whose requests were answered, in first-use order
+        KeySetup setup;
+        QStringList keysUsed; // keys asked, in first-use order
     } cases[] = {
-        {"120 then 0", kKey1, {{kKey1, u"busy=1"_s}}, {}, {kKey1}},
-        {"121 on key 1 then 0 on key 2", kKey1 + u'\n' + kKey2, {{kKey1, u"quota=0"_s}}, {},
+        {{"120 then 0", kKey1, {{kKey1, u"busy=1"_s}}, {}}, {kKey1}},
+        {{"121 on key 1 then 0 on key 2", kKey1 + u'\n' + kKey2, {{kKey1, u"quota=0"_s}}, {}},
          {kKey1, kKey2}},
-        {"190 on key 1 and 0 on key 2", kKey1 + u'\n' + kKey2, {{kKey1, u"invalid=1"_s}}, {},
+        {{"190 on key 1 and 0 on key 2", kKey1 + u'\n' + kKey2, {{kKey1, u"invalid=1"_s}}, {}},
          {kKey1, kKey2}},
-        {"a key spent yesterday is used again today", kKey1, {}, yesterdaysMark.toUtf8(), {kKey1}},
+        {{"a key spent yesterday is used again today", kKey1, {}, yesterdaysMark.toUtf8()},
+         {kKey1}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        KeyRun run(c.keys, c.limits, c.ini);
+        SCOPED_TRACE(c.setup.name);
+        KeyRun run(c.setup);
         ASSERT_TRUE(run.ended);
         EXPECT_EQ(run.f.core().panel().status.toStdString(), "已完成");
         EXPECT_EQ(run.f.gridRows().size(), 23)
@@ -140,25 +147,22 @@ TEST_F(TencentKeyRun, TooManyRequestsUntilTheTriesRunOutFailsThePage) {
 TEST_F(TencentKeyRun, NoUsableKeyStopsTheRunWithItsJobsLeft) {
     const QString spentToday = u"[B]\nqqKeySpent=%1@2026-12-14\n"_s.arg(kKey1);
     const struct {
-        const char* name;
-        QString keys;
-        QList<std::pair<QString, QString>> limits;
-        QByteArray ini;
+        KeySetup setup;
         QString status;
         int requests;
     } cases[] = {
-        {"121 on every key", kKey1 + u'\n' + kKey2,
-         {{kKey1, u"quota=0"_s}, {kKey2, u"quota=0"_s}}, {},
+        {{"121 on every key", kKey1 + u'\n' + kKey2,
+          {{kKey1, u"quota=0"_s}, {kKey2, u"quota=0"_s}}, {}},
          u"所有密钥今日额度已用完，已停止：完成 0 个任务，还有 3 个没有完成"_s, 2},
-        {"one key refused, the other spent", kKey1 + u'\n' + kKey2,
-         {{kKey1, u"invalid=1"_s}, {kKey2, u"quota=0"_s}}, {},
+        {{"one key refused, the other spent", kKey1 + u'\n' + kKey2,
+          {{kKey1, u"invalid=1"_s}, {kKey2, u"quota=0"_s}}, {}},
          u"没有可用的密钥，已停止：完成 0 个任务，还有 3 个没有完成"_s, 2},
-        {"the only key was spent earlier today", kKey1, {}, spentToday.toUtf8(),
+        {{"the only key was spent earlier today", kKey1, {}, spentToday.toUtf8()},
          u"所有密钥今日额度已用完，已停止：完成 0 个任务，还有 3 个没有完成"_s, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        KeyRun run(c.keys, c.limits, c.ini);
+        SCOPED_TRACE(c.setup.name);
+        KeyRun run(c.setup);
         ASSERT_TRUE(run.ended);
         EXPECT_EQ(run.f.core().panel().status.toStdString(), c.status.toStdString());
         ASSERT_TRUE(run.ending.has_value());
