@@ -777,7 +777,7 @@ TEST(CliCollect, SeveralKeysShareTheRunAndASpentOneIsLeftOut) {
     EXPECT_EQ(asked.count(QString::fromLatin1(kKeyB)), 2) << "one answer, then the quota";
     EXPECT_GT(asked.lastIndexOf(QString::fromLatin1(kKeyA)),
               asked.lastIndexOf(QString::fromLatin1(kKeyB)));
-    EXPECT_TRUE(outcome.err.contains(u"密钥 KB…B2 今日额度已用完，改用其他密钥"_s))
+    EXPECT_TRUE(outcome.err.contains(u"密钥 KB…B2 今日额度已用完"_s))
         << outcome.err.toStdString();
     for (const char* key : {kKeyA, kKeyB, kKeyC})
         EXPECT_FALSE(outcome.err.contains(QString::fromLatin1(key)) ||

@@ -119,7 +119,7 @@ TEST_F(TencentKeyRun, ASpentKeyIsMarkedForTodayAndAnInvalidOneNamedOnce) {
         KeyRun spent(kKey1 + u'\n' + kKey2, {{kKey1, u"quota=0"_s}});
         EXPECT_EQ(spent.f.settings().keysSpentOn(kToday), QStringList{kKey1});
         EXPECT_EQ(spent.asked.count(kKey1), 1) << "a spent key is not asked again";
-        EXPECT_EQ(spent.log.count(u"密钥 K1…C1 今日额度已用完，改用其他密钥"_s), 1)
+        EXPECT_EQ(spent.log.count(u"密钥 K1…C1 今日额度已用完"_s), 1)
             << spent.log.join(u'\n').toStdString();
     }
     {

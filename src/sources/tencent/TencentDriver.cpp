@@ -163,7 +163,7 @@ bool TencentDriver::askAgain(const TencentAnswer& answer, const QString& key, in
     }
     case TencentAnswer::KeyVerdict::Spent:
         if (m_keys.markSpent(key)) {
-            const QString text = named + QStringLiteral(" 今日额度已用完，改用其他密钥");
+            const QString text = named + QStringLiteral(" 今日额度已用完");
             m_workers.runOnMainThread([this, key, text] {
                 m_context.serviceKeySpent(key);
                 if (m_context.isRunning())
