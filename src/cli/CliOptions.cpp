@@ -20,7 +20,7 @@ namespace {
 // Options that take a value and may be given only once.
 const QStringList kSingleValueOptions = {
     u"source"_s,       u"exclude-title"_s, u"exclude-address"_s,
-    u"dedup"_s,        u"key"_s,           u"hosts"_s,
+    u"dedup"_s,        u"hosts"_s,
     u"out"_s,          u"rows-per-file"_s, u"title-prefix"_s,
     u"check-update"_s, u"update"_s,        u"program-folder"_s,
     u"export-from"_s,  u"workspace"_s};
@@ -62,7 +62,7 @@ const QList<OptionRow>& optionRows() {
         {{u"exclude-title"_s}, u"文字"_s, u"标题排除词"_s},
         {{u"exclude-address"_s}, u"文字"_s, u"地址排除词"_s},
         {{u"dedup"_s}, u"方式"_s, u"去重方式：title 或 phone（默认 title）"_s},
-        {{u"key"_s}, u"KEY"_s, u"腾讯地图 key"_s},
+        {{u"key"_s}, u"KEY"_s, u"腾讯地图 key，可重复；轮流使用，额度用完的换下一个"_s},
         {{u"hosts"_s}, u"文件"_s, u"服务地址文件（格式同 app/hosts.ini）"_s},
         {{u"out"_s}, u"文件"_s, u"导出文件，格式按扩展名：.xlsx .csv .vcf .txt"_s},
         {{u"rows-per-file"_s}, u"N"_s, u"每个文件的数据条数（默认 20000）"_s},
@@ -112,7 +112,8 @@ QString helpText() {
 }
 
 bool isValueOption(const QString& name) {
-    return kSingleValueOptions.contains(name) || name == u"city" || name == u"keyword";
+    return kSingleValueOptions.contains(name) || name == u"city" || name == u"keyword" ||
+           name == u"key";
 }
 
 // QCommandLineParser words its own errors in English; tell the user in the window's language.
@@ -236,7 +237,7 @@ CliOptions readOptions(const QCommandLineParser& parser, const QString& currentF
     options.excludeTitle = singleValue(parser, u"exclude-title"_s);
     options.excludeAddress = singleValue(parser, u"exclude-address"_s);
     options.dedupMode = dedupMode(parser);
-    options.key = singleValue(parser, u"key"_s);
+    options.keys = parser.values(u"key"_s);
     options.hostsFile = absolutePath(singleValue(parser, u"hosts"_s), currentFolder);
     if (parser.isSet(u"hosts"_s) && options.hostsFile.isEmpty())
         throw Refusal{u"选项 --hosts 缺少文件名"_s};

@@ -19,7 +19,7 @@ struct CliOptions {
     QString excludeTitle;
     QString excludeAddress;
     AppSettings::DedupMode dedupMode = AppSettings::DedupMode::AllFields;
-    QString key;
+    QStringList keys; // every --key, in order
     QString hostsFile; // absolute; empty for the public services
     QString outFile;   // absolute; empty for no export
     ExportOptions exportOptions;

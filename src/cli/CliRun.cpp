@@ -45,8 +45,10 @@ int CliRun::exec() {
     try {
         AppSettings settings;
         settings.setDedupMode(m_options.dedupMode);
-        settings.setKey(m_options.key);
+        settings.setKey(m_options.keys.join(u'\n'));
         CollectorCore core(workspace.paths(), settings);
+        // Keys whose quota a run of this workspace used up today are not tried again.
+        settings.loadSpentKeys(core.paths().workingFolder);
         core.setClock(RunClock::fromEnvironment());
         DatabaseTables::create(core.paths().databaseFile);
         ServiceHosts hosts = ServiceHosts::defaults();
@@ -208,7 +210,12 @@ int CliRun::collect(CollectorCore& core, InterruptWatcher& interrupts, CliWorksp
                              printErr(text);
                      });
     QEventLoop loop;
-    QObject::connect(&control, &RunController::runEnded, &loop, [&loop] { loop.exit(); });
+    RunOutcome ending;
+    QObject::connect(&control, &RunController::runEnded, &loop,
+                     [&loop, &ending](const RunOutcome& outcome) {
+                         ending = outcome;
+                         loop.exit();
+                     });
     // Ctrl-C, SIGTERM and SIGHUP are the stop button: the run ends as usual and what came is
     // exported.
     QObject::connect(&interrupts, &InterruptWatcher::interrupted, &loop, [&core, &control] {
@@ -220,7 +227,7 @@ int CliRun::collect(CollectorCore& core, InterruptWatcher& interrupts, CliWorksp
     // The areas that may lack places are named, so the user can search them another way.
     for (const AreaCoverageTally::CappedArea& capped : core.areaCoverage().cappedAreas())
         printErr(AreaCoverageTally::describe(capped));
-    int code = runOutcome(core, recordsBefore);
+    int code = runOutcome(core, recordsBefore, ending);
 
     if (m_options.outFile.isEmpty()) {
         // A workspace keeps its records for a later call; a temporary folder goes with them.
@@ -242,11 +249,13 @@ int CliRun::collect(CollectorCore& core, InterruptWatcher& interrupts, CliWorksp
     return code;
 }
 
-int CliRun::runOutcome(CollectorCore& core, int recordsBefore) const {
+int CliRun::runOutcome(CollectorCore& core, int recordsBefore, const RunOutcome& ending) const {
     if (m_signal != 0)
         return CliExit::forSignal(m_signal);
     if (!core.control().runError().isEmpty())
         return CliExit::Failed;
+    if (ending.kind == RunOutcome::Kind::OutOfKeys)
+        return CliExit::OutOfKeys;
     if (core.panel().recordCount == recordsBefore && core.requestFailures().count() > 0)
         return CliExit::RequestsFailed;
     return CliExit::Done;

@@ -2,6 +2,7 @@
 
 #include "cli/CliOptions.h"
 #include "core/RunRequest.h"
+#include "core/RunState.h"
 
 // Exit codes of the command-line tool.
 namespace CliExit {
@@ -9,6 +10,9 @@ inline constexpr int Done = 0;
 inline constexpr int Failed = 1;         // the export, the run's database or its own folder failed
 inline constexpr int Refused = 2;        // bad options, or the start was refused
 inline constexpr int RequestsFailed = 3; // nothing collected, and service requests failed
+// No service key was usable any more (every one spent for today, or refused): the run stopped
+// with jobs left, which --resume takes later; what was collected is exported.
+inline constexpr int OutOfKeys = 4;
 inline constexpr int Interrupted = 130;  // Ctrl-C: the run was stopped and exported
 // SIGINT, SIGTERM, SIGHUP: the run was stopped and exported; 128 + the signal's number.
 inline constexpr int forSignal(int signalNumber) {
@@ -42,8 +46,8 @@ private:
     int dryRun(CollectorCore& core) const;
     int collect(CollectorCore& core, InterruptWatcher& interrupts, CliWorkspace& workspace);
     // The exit code of a run that has ended, before its export; recordsBefore: the count when
-    // it started.
-    int runOutcome(CollectorCore& core, int recordsBefore) const;
+    // it started; ending: how the run ended.
+    int runOutcome(CollectorCore& core, int recordsBefore, const RunOutcome& ending) const;
     int exportAgain() const;
 
     CliOptions m_options;

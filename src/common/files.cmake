@@ -1,4 +1,6 @@
 list(APPEND DVZ_CORE_SOURCES
+    src/common/BeijingDate.cpp
+    src/common/BeijingDate.h
     src/common/BrowserUserAgent.cpp
     src/common/BrowserUserAgent.h
     src/common/EditionCaptions.cpp

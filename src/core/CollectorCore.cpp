@@ -1,6 +1,7 @@
 #include "core/CollectorCore.h"
 
 #include "browser/BrowserSlot.h"
+#include "common/BeijingDate.h"
 #include "core/RecordIntake.h"
 #include "core/RunController.h"
 #include "records/RecordGridModel.h"
@@ -155,6 +156,24 @@ void CollectorCore::requestFailed(const QString& reason) {
 
 QString CollectorCore::serviceKey() const {
     return m_settings.trimmedKey();
+}
+
+QStringList CollectorCore::serviceKeys() const {
+    return m_settings.keys();
+}
+
+QStringList CollectorCore::spentServiceKeys() const {
+    return m_settings.keysSpentOn(BeijingDate::today());
+}
+
+void CollectorCore::serviceKeySpent(const QString& key) {
+    // The run goes on with the other keys; only a restart today would try this one in vain.
+    if (!m_settings.markKeySpent(key, BeijingDate::today()))
+        log(QStringLiteral("spent key mark not saved"));
+}
+
+void CollectorCore::serviceKeysExhausted(const QString& reason) {
+    m_control->stopWithoutKeys(reason);
 }
 
 void CollectorCore::showStatus(const QString& text) {

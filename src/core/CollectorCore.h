@@ -92,6 +92,10 @@ public:
     const RunClock& clock() const override { return m_clock; }
     const ServiceHosts& hosts() const override { return m_hosts; }
     QString serviceKey() const override;
+    QStringList serviceKeys() const override;
+    QStringList spentServiceKeys() const override;
+    void serviceKeySpent(const QString& key) override;
+    void serviceKeysExhausted(const QString& reason) override;
     QString scriptFolder() const override;
     void showStatus(const QString& text) override;
     void showMessage(const QString& text) override;

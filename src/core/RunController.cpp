@@ -140,11 +140,17 @@ void RunController::resetRunItems() {
 
 bool RunController::ensureServiceKey() {
     AppSettings& settings = m_core.settings();
-    if (!SourceRegistry::traits(m_core.panel().source).needsServiceKey ||
-        settings.trimmedKey().size() >= 10)
+    // A key shorter than ten characters cannot be real. The default key stands in only when no
+    // key could be, so that a short line never costs the user the other keys of the list.
+    const auto anyPlausibleKey = [&settings] {
+        const QStringList keys = settings.keys();
+        return std::any_of(keys.begin(), keys.end(),
+                           [](const QString& key) { return key.size() >= 10; });
+    };
+    if (!SourceRegistry::traits(m_core.panel().source).needsServiceKey || anyPlausibleKey())
         return true;
     settings.setKey(AppSettings::defaultKey());
-    if (settings.trimmedKey().size() >= 10)
+    if (anyPlausibleKey())
         return true;
     emit settingsDialogRequested();
     return false;
@@ -387,19 +393,37 @@ void RunController::stop() {
         return;
     m_core.countFinishedJobs(); // the marks written with the last records count too
     const RequestFailureTally& failures = m_core.requestFailures();
-    const RunProgress& progress = m_core.progress();
-    const int left = progress.jobCount() - progress.finishedCount();
-    // A run stopped with jobs left says so, and how far it got; they wait for a resume.
-    const QString ending =
-        left > 0 ? QStringLiteral("已停止：完成 %1 个任务，还有 %2 个没有完成")
-                       .arg(progress.finishedCount())
-                       .arg(left)
-                 : QStringLiteral("已完成");
+    const int left = jobsLeft();
+    const QString ending = left > 0 ? stoppedStatus() : QStringLiteral("已完成");
     QString status = ending;
     for (const QString& part : {m_core.areaCoverage().summary(), failures.summary()})
         if (!part.isEmpty())
             status += QStringLiteral("，") + part;
     end(status, RunOutcome{left > 0 ? RunOutcome::Kind::Stopped : RunOutcome::Kind::Done, {}});
+}
+
+int RunController::jobsLeft() const {
+    const RunProgress& progress = m_core.progress();
+    return progress.jobCount() - progress.finishedCount();
+}
+
+// A run stopped with jobs left says so, and how far it got; they wait for a resume.
+QString RunController::stoppedStatus() const {
+    return QStringLiteral("已停止：完成 %1 个任务，还有 %2 个没有完成")
+        .arg(m_core.progress().finishedCount())
+        .arg(jobsLeft());
+}
+
+void RunController::stopWithoutKeys(const QString& reason) {
+    if (!m_core.panel().running())
+        return;
+    // The job in hand has no finished mark: it stays for the continuation with every later one.
+    if (!m_core.intake().flush())
+        return;
+    m_core.countFinishedJobs();
+    const QString status = reason + QStringLiteral("，") + stoppedStatus();
+    end(status, RunOutcome{RunOutcome::Kind::OutOfKeys, reason});
+    m_core.showMessage(status);
 }
 
 void RunController::stopWithError(const QString& reason) {

@@ -46,6 +46,9 @@ public:
     // the status says why, the user is told, and runError() keeps the reason until the next start.
     void stopWithError(const QString& reason);
     QString runError() const { return m_runError; }
+    // Ends the run because no service key can be used any more (reason says which way): the
+    // status says so and how far the run got; unfinished jobs wait for a continuation.
+    void stopWithoutKeys(const QString& reason);
     // Asked before the clear button deletes kept records, with the question to show; true goes
     // on. Unset, the records go without a question.
     void setClearConfirmation(std::function<bool(const QString& question)> confirm) {
@@ -80,6 +83,8 @@ private:
     void loadStartPage();
     void blankBrowserWindows();
     void end(const QString& status, const RunOutcome& outcome);
+    int jobsLeft() const;
+    QString stoppedStatus() const;
     void refuseWithError(const QString& reason);
     bool confirmClear();
 

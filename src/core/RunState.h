@@ -15,6 +15,7 @@ struct RunOutcome {
         Done,    // every job of the run was worked
         Stopped, // stopped (the stop button, a signal) with jobs left
         Failed,  // something the run cannot go on without failed; reason says what
+        OutOfKeys, // no service key is usable (spent for today or refused); jobs are left
     };
     Kind kind = Kind::Done;
     QString reason;

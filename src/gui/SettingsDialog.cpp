@@ -10,8 +10,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -60,7 +60,12 @@ void SettingsDialog::buildControls() {
 
     m_keyGroup = named<QGroupBox>(u"GroupBox2"_s, this);
     m_keyLabel = named<QLabel>(u"MlSkinLabel1"_s, u"Key : "_s);
-    m_keyEdit = named<QLineEdit>(u"keyEdit"_s);
+    // Several keys, one a line: requests take them in turn and skip one whose quota is used up.
+    m_keyEdit = named<QPlainTextEdit>(u"keyEdit"_s);
+    m_keyEdit->setPlaceholderText(u"一行一个key，可以填多个"_s);
+    m_keyEdit->setTabChangesFocus(true);
+    m_keyEdit->setFixedHeight(m_keyEdit->fontMetrics().lineSpacing() * 4 +
+                              2 * m_keyEdit->frameWidth() + 8);
     m_requiredLabel = named<QLabel>(u"MlSkinLabel2"_s, u"（必填）"_s);
     m_requiredLabel->setStyleSheet(u"color: red;"_s);
     m_keyExampleLabel = named<QLabel>(u"MlSkinLabel3"_s);
@@ -72,9 +77,9 @@ void SettingsDialog::buildControls() {
     links->addWidget(m_registerLink);
     links->addStretch();
     auto* keyLayout = new QGridLayout(m_keyGroup);
-    keyLayout->addWidget(m_keyLabel, 0, 0);
+    keyLayout->addWidget(m_keyLabel, 0, 0, Qt::AlignTop);
     keyLayout->addWidget(m_keyEdit, 0, 1);
-    keyLayout->addWidget(m_requiredLabel, 0, 2);
+    keyLayout->addWidget(m_requiredLabel, 0, 2, Qt::AlignTop);
     keyLayout->addWidget(m_keyExampleLabel, 1, 1, 1, 2);
     keyLayout->addWidget(m_quotaLabel, 2, 1, 1, 2);
     keyLayout->addLayout(links, 3, 1, 1, 2);
@@ -103,7 +108,8 @@ void SettingsDialog::bindToSettings() {
         if (checked)
             m_settings.setDedupMode(AppSettings::DedupMode::Phone);
     });
-    connect(m_keyEdit, &QLineEdit::textChanged, &m_settings, &AppSettings::setKey);
+    connect(m_keyEdit, &QPlainTextEdit::textChanged, this,
+            [this] { m_settings.setKey(m_keyEdit->toPlainText()); });
     connect(&m_settings, &AppSettings::changed, this, &SettingsDialog::showSettings);
 }
 
@@ -112,8 +118,8 @@ void SettingsDialog::showSettings() {
     m_allFieldsDedupRadio->setChecked(!phone);
     m_phoneDedupRadio->setChecked(phone);
     // Only a change from elsewhere is copied, so typing keeps its cursor position.
-    if (m_keyEdit->text() != m_settings.key())
-        m_keyEdit->setText(m_settings.key());
+    if (m_keyEdit->toPlainText() != m_settings.key())
+        m_keyEdit->setPlainText(m_settings.key());
 }
 
 void SettingsDialog::applyEditionCaptions(const QString& edition) {

@@ -7,7 +7,7 @@ class AppSettings;
 class LinkLabel;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
@@ -49,7 +49,7 @@ private:
     QRadioButton* m_phoneDedupRadio = nullptr;
     QGroupBox* m_keyGroup = nullptr;
     QLabel* m_keyLabel = nullptr;
-    QLineEdit* m_keyEdit = nullptr;
+    QPlainTextEdit* m_keyEdit = nullptr;
     QLabel* m_requiredLabel = nullptr;
     QLabel* m_keyExampleLabel = nullptr;
     QLabel* m_quotaLabel = nullptr;

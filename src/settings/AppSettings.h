@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QDate>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 // The two user settings as live values: the de-duplication rule that record intake applies
-// and the Tencent WebService key. Changes take effect at once; app/app.ini in the working
-// folder holds them only after save().
+// and the Tencent WebService keys, one a line. Changes take effect at once; app/app.ini in the
+// working folder holds them only after save(). The file also keeps which keys have used up
+// their daily quota on which day, written as soon as that is known.
 class AppSettings : public QObject {
     Q_OBJECT
 
@@ -25,17 +28,32 @@ public:
     bool phoneDedup() const { return m_dedupMode == DedupMode::Phone; }
     void setDedupMode(DedupMode mode);
 
-    // The key as typed, blanks included; requests and the file use trimmedKey().
+    // The keys as typed, one a line, blanks included; requests and the file use keys().
     QString key() const { return m_key; }
+    // The first key, trimmed; empty without one.
     QString trimmedKey() const;
+    // Every key in its order: each line trimmed, blank lines and repeated keys left out.
+    QStringList keys() const;
     void setKey(const QString& key);
 
-    // Creates <workingFolder>/app when missing and reads app.ini: the rule always, the key only
-    // while no key is set. Missing file, section or value give rule 1 and an empty key.
+    // Creates <workingFolder>/app when missing and reads app.ini: the rule and the spent keys
+    // always, the keys only while no key is set. Missing file, section or value give rule 1
+    // and no key.
     void load(const QString& workingFolder);
-    // Writes the trimmed key and the rule (1 or 2) to the file that load() used; false when
-    // nothing was loaded yet or the file cannot be written.
+    // Writes the keys (the first also alone, as files of earlier versions hold it) and the rule
+    // (1 or 2) to the file that load() used; false when nothing was loaded yet or the file
+    // cannot be written.
     bool save() const;
+
+    // The keys marked spent on the day.
+    QStringList keysSpentOn(const QDate& day) const;
+    // Marks the key spent on the day (marks of other days are dropped: a quota lasts a day)
+    // and writes the marks alone to the file, when there is one; false when it cannot be
+    // written.
+    bool markKeySpent(const QString& key, const QDate& day);
+    // Reads the spent keys of <workingFolder>/app/app.ini and keeps later marks there, without
+    // taking the rule or the keys of that file.
+    void loadSpentKeys(const QString& workingFolder);
 
 signals:
     void changed();
@@ -44,4 +62,6 @@ private:
     DedupMode m_dedupMode = DedupMode::AllFields;
     QString m_key;
     QString m_iniPath;
+    // "key@yyyy-MM-dd" for every key spent on that day.
+    QStringList m_spentMarks;
 };

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -61,8 +62,18 @@ public:
     // The run's pace: every interval, pause and time-out of a driver goes through it.
     virtual const RunClock& clock() const = 0;
     virtual const ServiceHosts& hosts() const = 0;
-    // The service key of the settings (Tencent).
+    // The service key of the settings (Tencent): the first of serviceKeys().
     virtual QString serviceKey() const = 0;
+    // Every service key of the settings in its order, trimmed.
+    virtual QStringList serviceKeys() const = 0;
+    // The keys whose daily quota is known to be used up today (Beijing time).
+    virtual QStringList spentServiceKeys() const = 0;
+    // The key's daily quota is used up: kept so that it is not used again today, also after a
+    // restart.
+    virtual void serviceKeySpent(const QString& key) = 0;
+    // No service key can be used any more: the run stops with the reason, and the job in hand
+    // and every later one stay unfinished for a continuation.
+    virtual void serviceKeysExhausted(const QString& reason) = 0;
     // Folder of the script library injected into pages.
     virtual QString scriptFolder() const = 0;
 

@@ -37,11 +37,11 @@ void HttpPagedDriver::logFromWorker(const QString& text) {
 }
 
 HttpPagedDriver::AreaAnswer HttpPagedDriver::fetchAreaPage(HttpClient& client,
-                                                           const QString& url) const {
+                                                           const QString& url) {
     QString failure;
     const QString body = fetchPageText(client, url, &failure);
     if (body.isEmpty() && !failure.isEmpty())
-        return AreaAnswer{failure, std::nullopt, {}};
+        return AreaAnswer{.failure = failure};
     return readAreaAnswer(body);
 }
 
@@ -90,7 +90,7 @@ void HttpPagedDriver::requestAreaPage(const Job& job, int page) {
             prepareClient(client);
             answer = fetchAreaPage(client, url);
         } catch (const std::exception& e) {
-            answer = AreaAnswer{QString::fromUtf8(e.what()), std::nullopt, {}};
+            answer = AreaAnswer{.failure = QString::fromUtf8(e.what())};
         }
         if (m_workers.aborted())
             return;
@@ -103,7 +103,7 @@ void HttpPagedDriver::takeAreaPage(const Job& job, int page, int generation,
     if (generation != m_areaGeneration.load() || m_workers.aborted())
         return;
     m_areaPageOnItsWay = false;
-    if (!m_context.isRunning())
+    if (!m_context.isRunning() || answer.lost)
         return;
     if (!answer.failure.isEmpty()) {
         // The rest of the area is lost with this page; the run's end counts the failure.

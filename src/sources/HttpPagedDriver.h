@@ -37,13 +37,14 @@ protected:
         QString failure; // the request failed or the service refused it; nothing else is set
         std::optional<qint64> count; // the places the area holds, when the service says
         QList<PointRecord> points;
+        bool lost = false; // the run is being stopped meanwhile: the page counts for nothing
     };
     // Main thread: the address of page `page` (1 the first) of the job's area search.
     virtual QString areaPageUrl(const Job& job, int page) const = 0;
     // Worker side: reads one page's answer.
     virtual AreaAnswer readAreaAnswer(const QString& body) const = 0;
     // Worker side: fetches and reads one page.
-    virtual AreaAnswer fetchAreaPage(HttpClient& client, const QString& url) const;
+    virtual AreaAnswer fetchAreaPage(HttpClient& client, const QString& url);
     // The service's page size and cap.
     virtual AreaSplitRule areaRule() const = 0;
     // One tick of a job with a search area: waits while its page is on its way, else acts on

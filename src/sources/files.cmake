@@ -57,6 +57,8 @@ list(APPEND DVZ_CORE_SOURCES
     src/sources/tencent/TencentAnswer.h
     src/sources/tencent/TencentDriver.cpp
     src/sources/tencent/TencentDriver.h
+    src/sources/tencent/TencentKeyRing.cpp
+    src/sources/tencent/TencentKeyRing.h
     src/sources/tianditu/TiandituAnswer.cpp
     src/sources/tianditu/TiandituAnswer.h
     src/sources/tianditu/TiandituDriver.cpp

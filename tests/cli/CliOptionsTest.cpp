@@ -26,7 +26,7 @@ QString describe(const CliOptions& o) {
                .arg(o.dropNoContact)
                .arg(o.excludeTitle, o.excludeAddress)
                .arg(int(o.dedupMode))
-               .arg(o.key, o.hostsFile, o.outFile)
+               .arg(o.keys.join(u'|'), o.hostsFile, o.outFile)
                .arg(int(o.exportOptions.format))
                .arg(o.exportOptions.rowsPerFile)
                .arg(o.exportOptions.titlePrefix)
@@ -67,14 +67,15 @@ TEST(CliOptions, AcceptedCommandLines) {
              o.source = SourceId::Tencent;
              o.splitAreas = true;
          }},
-        {"filters, key and phone de-duplication",
+        {"filters, keys in their order and phone de-duplication",
          {u"--source"_s, u"tianditu"_s, u"--exclude-title"_s, u"分店 \"a b\",c"_s,
-          u"--exclude-address"_s, u"地下"_s, u"--dedup"_s, u"phone"_s, u"--key"_s, u" K-1 "_s},
+          u"--exclude-address"_s, u"地下"_s, u"--dedup"_s, u"phone"_s, u"--key"_s, u" K-1 "_s,
+          u"--key"_s, u"K-2"_s},
          [](CliOptions& o) {
              o.excludeTitle = u"分店 \"a b\",c"_s;
              o.excludeAddress = u"地下"_s;
              o.dedupMode = AppSettings::DedupMode::Phone;
-             o.key = u" K-1 "_s;
+             o.keys = {u" K-1 "_s, u"K-2"_s};
          }},
         {"title de-duplication named",
          {u"--source"_s, u"tianditu"_s, u"--dedup"_s, u"title"_s},
@@ -117,7 +118,7 @@ TEST(CliOptions, AcceptedCommandLines) {
              o.source = SourceId::Amap;
              o.workspace = u"/tmp/ws"_s;
              o.resume = true;
-             o.key = u"K"_s;
+             o.keys = {u"K"_s};
              o.outFile = u"/home/user/work/a.csv"_s;
              o.exportOptions.format = ExportFormat::Csv;
          }},

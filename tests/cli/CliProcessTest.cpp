@@ -583,13 +583,15 @@ TEST(CliCollect, ServiceSourcesRunWithoutTheBrowser) {
 }
 
 // A service that fails is not "no shops found": the end of the run counts the failed requests
-// with the service's own reason, and the tool ends with its own exit code.
+// with the service's own reason, and the tool ends with its own exit code. A key the service
+// refuses stops the run instead, with its jobs left.
 TEST(CliCollect, ServiceFailuresAreCountedAndEndTheToolWithThree) {
     struct Case {
         const char* name;
         const char* fault;
         QStringList arguments;
         QString summary;
+        int exitCode = 3;
     };
     const QStringList tencent = args({"--source", "tencent", "--city", "许昌市", "--keyword",
                                       "超市", "--no-county-level", "--key", "TESTKEY-0123456789"});
@@ -597,7 +599,7 @@ TEST(CliCollect, ServiceFailuresAreCountedAndEndTheToolWithThree) {
         args({"--source", "tianditu", "--city", "广州市", "--keyword", "餐饮"});
     const Case cases[] = {
         {"tencent, invalid key", "invalidkey", tencent,
-         u"已完成，有 3 次请求失败：腾讯地图返回错误 190：无效的key（3 次）"_s},
+         u"没有可用的密钥，已停止：完成 0 个任务，还有 3 个没有完成"_s, 4},
         {"tencent, HTTP 500", "http500", tencent,
          u"已完成，有 3 次请求失败：服务器返回 HTTP 500（3 次）"_s},
         {"tianditu, broken JSON", "brokenjson", tianditu,
@@ -617,7 +619,7 @@ TEST(CliCollect, ServiceFailuresAreCountedAndEndTheToolWithThree) {
             run.folder.path(), c.arguments + run.hosts() + QStringList{u"--out"_s, u"x.csv"_s},
             kRunTimeoutMs);
         ASSERT_TRUE(outcome.finished) << c.name;
-        EXPECT_EQ(outcome.exitCode, 3) << c.name;
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << c.name;
         EXPECT_TRUE(outcome.err.contains(c.summary)) << c.name << "\n" << outcome.err.toStdString();
         EXPECT_TRUE(outcome.err.contains(u"没有可以导出的数据"_s)) << c.name;
     }
@@ -757,4 +759,113 @@ TEST(CliCollect, SplitAreasExportEveryPlaceOnceAndNameTheAreasAtTheCap) {
         EXPECT_TRUE(outcome.err.contains(u"区域达到上限：厦门市 餐饮"_s)) << outcome.err.toStdString();
     else
         EXPECT_FALSE(outcome.err.contains(u"区域达到上限"_s));
+}
+
+namespace {
+
+const char* const kKeyA = "KAAAA-11111-AAAA1";
+const char* const kKeyB = "KBBBB-22222-BBBB2";
+const char* const kKeyC = "KCCCC-33333-CCCC3";
+
+// The keys of the place-search requests the simulator received, in order.
+QStringList keysAsked(const MapSim& sim) {
+    static const QRegularExpression key(u"^/ws/place/v1/search\\?.*&key=([^&]*)&"_s);
+    QStringList keys;
+    for (const QString& request : sim.requests())
+        if (const QRegularExpressionMatch m = key.match(request); m.hasMatch())
+            keys << m.captured(1);
+    return keys;
+}
+
+// The tool with the given keys on the given Beijing day.
+CliOutcome runWithKeys(const SimulatorRun& run, const QStringList& keys, const QStringList& more,
+                       const QString& day = u"2026-12-14"_s) {
+    QStringList arguments;
+    for (const QString& key : keys)
+        arguments << u"--key"_s << key;
+    CliProcess process(run.folder.path());
+    process.setEnvironmentValue(u"DOZEVEVAZA_TEST_DATE"_s, day);
+    process.start(arguments + more + run.hosts());
+    return process.finish(kRunTimeoutMs);
+}
+
+} // namespace
+
+// Requests go to the keys in turn; the one whose quota runs out mid-run is left for the others,
+// and every place is collected once. Output names a key by its ends only.
+TEST(CliCollect, SeveralKeysShareTheRunAndASpentOneIsLeftOut) {
+    SimulatorRun run;
+    ASSERT_TRUE(run.ready()) << run.sim.errorString().toStdString();
+    ASSERT_TRUE(run.sim.setKeyLimits(QString::fromLatin1(kKeyB), u"quota=1"_s));
+    const CliOutcome outcome =
+        runWithKeys(run, args({kKeyA, kKeyB, kKeyC}),
+                    args({"--source", "tencent", "--city", "许昌市", "--keyword", "超市", "--out",
+                          "x.csv"}));
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+
+    const QStringList asked = keysAsked(run.sim);
+    EXPECT_EQ(asked.mid(0, 3), args({kKeyA, kKeyB, kKeyC})) << "round robin";
+    EXPECT_EQ(asked.count(QString::fromLatin1(kKeyB)), 2) << "one answer, then the quota";
+    EXPECT_GT(asked.lastIndexOf(QString::fromLatin1(kKeyA)),
+              asked.lastIndexOf(QString::fromLatin1(kKeyB)));
+    EXPECT_TRUE(outcome.err.contains(u"密钥 KB…B2 今日额度已用完"_s))
+        << outcome.err.toStdString();
+    for (const char* key : {kKeyA, kKeyB, kKeyC})
+        EXPECT_FALSE(outcome.err.contains(QString::fromLatin1(key)) ||
+                     outcome.out.contains(QString::fromLatin1(key)));
+
+    const QStringList rows = fileText(run.path(u"x.csv"_s)).split(u"\r\n"_s, Qt::SkipEmptyParts);
+    EXPECT_EQ(rows.size(), 1 + 23) << "the header line, then each shop once";
+    for (int n = 1; n <= 23; ++n)
+        EXPECT_EQ(fileText(run.path(u"x.csv"_s)).count(XuchangShop(n).title), 1) << n;
+}
+
+// Every key spent: the run stops with the job in hand and the later ones left, exports what
+// came and ends with its own code. The same day a continuation does not try the keys again; the
+// next day it finishes, and the export equals that of a run that was never cut off.
+TEST(CliResume, RunStoppedBySpentKeysIsFinishedTheNextDay) {
+    SimulatorRun run;
+    ASSERT_TRUE(run.ready()) << run.sim.errorString().toStdString();
+    const QStringList keys = args({kKeyA, kKeyB});
+    const QStringList jobs = args(
+        {"--source", "tencent", "--city", "许昌市", "--keyword", "超市", "--no-county-level"});
+    // The run without a cut, with a key of its own, so the simulator's counts of the others
+    // start with the cut run.
+    const CliOutcome whole =
+        runWithKeys(run, args({kKeyC}), jobs + args({"--workspace", "whole", "--out", "whole.csv"}));
+    ASSERT_EQ(whole.exitCode, 0) << whole.err.toStdString();
+
+    // The city's first page answers, its second finds both keys spent.
+    ASSERT_TRUE(run.sim.setKeyLimits(QString::fromLatin1(kKeyA), u"quota=1"_s));
+    ASSERT_TRUE(run.sim.setKeyLimits(QString::fromLatin1(kKeyB), u"quota=0"_s));
+    run.sim.clearRequests();
+    const CliOutcome stopped =
+        runWithKeys(run, keys, jobs + args({"--workspace", "ws", "--out", "partial.csv"}));
+    ASSERT_TRUE(stopped.finished);
+    EXPECT_EQ(stopped.exitCode, 4) << stopped.err.toStdString();
+    EXPECT_TRUE(stopped.err.contains(
+        u"所有密钥今日额度已用完，已停止：完成 0 个任务，还有 3 个没有完成"_s))
+        << stopped.err.toStdString();
+    EXPECT_EQ(keysAsked(run.sim), args({kKeyA, kKeyB, kKeyA}));
+    const QString partial = fileText(run.path(u"partial.csv"_s));
+    EXPECT_TRUE(partial.contains(XuchangShop(1).title)) << "the first page is exported";
+    EXPECT_NE(partial, fileText(run.path(u"whole.csv"_s)));
+    const std::optional<StoredRun> left = RunStore(run.path(u"ws/dwz.db"_s)).unfinishedRun();
+    ASSERT_TRUE(left.has_value());
+    EXPECT_EQ(left->unfinished.size(), 3) << "the job in hand is among them";
+
+    // The next day the keys have quota again.
+    ASSERT_TRUE(run.sim.setDate(QDate(2026, 12, 15)));
+    ASSERT_TRUE(run.sim.setKeyLimits(QString::fromLatin1(kKeyB), u"quota=10"_s));
+    run.sim.clearRequests();
+    const QStringList resume = args({"--workspace", "ws", "--resume", "--out", "resumed.csv"});
+    const CliOutcome sameDay = runWithKeys(run, keys, resume);
+    EXPECT_EQ(sameDay.exitCode, 4) << sameDay.err.toStdString();
+    EXPECT_TRUE(keysAsked(run.sim).isEmpty()) << "keys spent today are not asked again";
+
+    const CliOutcome nextDay = runWithKeys(run, keys, resume, u"2026-12-15"_s);
+    ASSERT_TRUE(nextDay.finished);
+    EXPECT_EQ(nextDay.exitCode, 0) << nextDay.err.toStdString();
+    EXPECT_EQ(fileText(run.path(u"resumed.csv"_s)), fileText(run.path(u"whole.csv"_s)));
 }

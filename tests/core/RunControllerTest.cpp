@@ -229,6 +229,16 @@ TEST(RunController, TencentFillsTheDefaultKeyForAShortKey) {
     EXPECT_TRUE(f.core().panel().running());
 }
 
+// A short line among real keys is no reason to replace the list: the run starts with the keys
+// as typed (the service refuses the short one, which is then set aside).
+TEST(RunController, TencentKeepsAListThatHoldsARealKey) {
+    CoreFixture f;
+    f.settings().setKey(u"abc\nQH3MN-WP8XA-0000\n"_s);
+    f.start(SourceId::Tencent, u"北京市"_s, u"餐饮"_s);
+    EXPECT_EQ(f.settings().keys(), (QStringList{u"abc"_s, u"QH3MN-WP8XA-0000"_s}));
+    EXPECT_TRUE(f.core().panel().running());
+}
+
 TEST(RunController, WithoutALiveBrowserTheSourceStaysAndNoPageLoads) {
     CoreFixture f;
     f.primary.live = false;

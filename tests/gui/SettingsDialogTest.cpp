@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -67,12 +67,15 @@ TEST_F(SettingsDialogTest, ControlsAreTheLiveSettings) {
     control<QRadioButton>(u"RadioButton4"_s)->click();
     EXPECT_TRUE(m_settings.phoneDedup());
 
-    QTest::keyClicks(control<QLineEdit>(u"keyEdit"_s), u" ABC "_s);
+    QTest::keyClicks(control<QPlainTextEdit>(u"keyEdit"_s), u" ABC "_s);
     EXPECT_EQ(m_settings.key(), u" ABC "_s);
+    QTest::keyClick(control<QPlainTextEdit>(u"keyEdit"_s), Qt::Key_Return);
+    QTest::keyClicks(control<QPlainTextEdit>(u"keyEdit"_s), u"DEF"_s);
+    EXPECT_EQ(m_settings.keys(), (QStringList{u"ABC"_s, u"DEF"_s}));
 
     // The run control fills in the default key through the settings: the field follows.
     m_settings.setKey(AppSettings::defaultKey());
-    EXPECT_EQ(control<QLineEdit>(u"keyEdit"_s)->text(), AppSettings::defaultKey());
+    EXPECT_EQ(control<QPlainTextEdit>(u"keyEdit"_s)->toPlainText(), AppSettings::defaultKey());
     m_settings.setDedupMode(AppSettings::DedupMode::AllFields);
     EXPECT_TRUE(control<QRadioButton>(u"RadioButton3"_s)->isChecked());
     EXPECT_FALSE(QFile::exists(AppSettings::iniPathIn(m_dir.path())));
@@ -82,14 +85,15 @@ TEST_F(SettingsDialogTest, SaveWritesTheFileAndHides) {
     m_form.show();
     EXPECT_EQ(m_form.focusWidget(), control<QPushButton>(u"saveBtn"_s));
     control<QRadioButton>(u"RadioButton4"_s)->click();
-    control<QLineEdit>(u"keyEdit"_s)->setText(u" KEY-1 "_s);
+    control<QPlainTextEdit>(u"keyEdit"_s)->setPlainText(u" KEY-1 \n\nKEY-2\n"_s);
     control<QPushButton>(u"saveBtn"_s)->click();
     EXPECT_FALSE(m_form.isVisible());
 
     AppSettings reloaded;
     reloaded.load(m_dir.path());
     EXPECT_TRUE(reloaded.phoneDedup());
-    EXPECT_EQ(reloaded.key(), u"KEY-1"_s);
+    EXPECT_EQ(reloaded.keys(), (QStringList{u"KEY-1"_s, u"KEY-2"_s}));
+    EXPECT_EQ(reloaded.trimmedKey(), u"KEY-1"_s);
 }
 
 TEST_F(SettingsDialogTest, LinksOpenTheTutorialAndTheRegistrationPage) {

@@ -1,5 +1,6 @@
 #include "settings/AppSettings.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -92,6 +93,63 @@ TEST_F(AppSettingsTest, SaveWritesTrimmedKeyAndRuleNumber) {
     reloaded.load(m_dir.path());
     EXPECT_EQ(reloaded.key(), u"QH3MN-WP8XA"_s);
     EXPECT_EQ(reloaded.dedupMode(), DedupMode::AllFields);
+}
+
+// Several keys, one a line: the file keeps them all and the first also alone, which is what an
+// earlier version reads and writes.
+TEST_F(AppSettingsTest, SeveralKeysKeepTheFirstWhereEarlierVersionsReadIt) {
+    m_settings.load(m_dir.path());
+    m_settings.setKey(u" KEY-A \n\nKEY-B\r\nKEY-A\nKEY-C"_s);
+    EXPECT_EQ(m_settings.keys(), (QStringList{u"KEY-A"_s, u"KEY-B"_s, u"KEY-C"_s}));
+    ASSERT_TRUE(m_settings.save());
+    EXPECT_TRUE(iniBytes().contains("qqKey=KEY-A\n")) << iniBytes().constData();
+    AppSettings reloaded;
+    reloaded.load(m_dir.path());
+    EXPECT_EQ(reloaded.keys(), m_settings.keys());
+
+    const struct {
+        const char* name;
+        QByteArray section;
+        QStringList keys;
+    } files[] = {
+        {"a file of an earlier version", "qqKey=OLD-1\r\n", {u"OLD-1"_s}},
+        {"an earlier version changed the first key", "qqKey=NEW-1\r\nqqKeys=OLD-1, K-2, K-3\r\n",
+         {u"NEW-1"_s, u"K-2"_s, u"K-3"_s}},
+        {"one key in the list", "qqKey=K-1\r\nqqKeys=K-1\r\n", {u"K-1"_s}},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        QTemporaryDir dir;
+        writeIniIn(dir.path(), "[B]\r\n" + file.section);
+        AppSettings settings;
+        settings.load(dir.path());
+        EXPECT_EQ(settings.keys(), file.keys);
+    }
+}
+
+// A spent key is written at once, with its day; marks of an earlier day go with the next mark,
+// and saving the dialog's settings keeps them.
+TEST_F(AppSettingsTest, SpentKeysAreKeptWithTheirDay) {
+    const QDate today(2026, 12, 14);
+    m_settings.load(m_dir.path());
+    m_settings.setKey(u"K-1\nK-2"_s);
+    ASSERT_TRUE(m_settings.markKeySpent(u"K-1"_s, today.addDays(-1)));
+    ASSERT_TRUE(m_settings.markKeySpent(u"K-2"_s, today));
+    ASSERT_TRUE(m_settings.markKeySpent(u"K-2"_s, today));
+    ASSERT_TRUE(m_settings.save());
+
+    AppSettings reloaded;
+    reloaded.load(m_dir.path());
+    EXPECT_EQ(reloaded.keysSpentOn(today), QStringList{u"K-2"_s});
+    EXPECT_TRUE(reloaded.keysSpentOn(today.addDays(-1)).isEmpty()) << "yesterday's mark is gone";
+    EXPECT_TRUE(reloaded.keysSpentOn(today.addDays(1)).isEmpty());
+
+    // The tool keeps marks in its workspace without taking that file's keys or rule.
+    AppSettings tool;
+    tool.setKey(u"K-9"_s);
+    tool.loadSpentKeys(m_dir.path());
+    EXPECT_EQ(tool.keysSpentOn(today), QStringList{u"K-2"_s});
+    EXPECT_EQ(tool.keys(), QStringList{u"K-9"_s});
 }
 
 TEST_F(AppSettingsTest, EmptyKeyIsSavedAsAnEmptyValue) {

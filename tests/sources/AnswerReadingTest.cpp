@@ -105,3 +105,28 @@ TEST(TencentAnswer, FailuresCountAndPoints) {
     // x holds the latitude, as this source has always written it.
     EXPECT_EQ(pointLines(page.points), "店| |路|34.0263|113.8236");
 }
+
+// What a refusal says about the key that asked; a refusal of the query leaves the key usable.
+TEST(TencentAnswer, RefusalsAboutTheKeyAreToldApart) {
+    using Verdict = TencentAnswer::KeyVerdict;
+    const struct {
+        int status;
+        Verdict verdict;
+    } rows[] = {
+        {120, Verdict::Busy},    {121, Verdict::Spent},   {110, Verdict::Invalid},
+        {113, Verdict::Invalid}, {190, Verdict::Invalid}, {199, Verdict::Invalid},
+        {311, Verdict::Invalid}, {114, Verdict::Usable},  {310, Verdict::Usable},
+        {347, Verdict::Usable},  {122, Verdict::Usable},
+    };
+    for (const auto& row : rows) {
+        const TencentAnswer answer = TencentAnswer::read(
+            u"{\"status\":%1,\"message\":\"说明\"}"_s.arg(row.status));
+        EXPECT_EQ(answer.keyVerdict, row.verdict) << row.status;
+        EXPECT_EQ(answer.status, row.status);
+        EXPECT_EQ(answer.message, u"说明"_s);
+        EXPECT_EQ(answer.failure, u"腾讯地图返回错误 %1：说明"_s.arg(row.status));
+    }
+    EXPECT_EQ(TencentAnswer::read(u"{\"status\":0,\"message\":\"query ok\",\"data\":[]}"_s)
+                  .keyVerdict,
+              Verdict::Usable);
+}

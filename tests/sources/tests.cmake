@@ -2,6 +2,7 @@ set(DVZ_SIM_RUN support/SimRun.h ${DVZ_MAPSIM_SUPPORT} ${DVZ_CORE_FIXTURE})
 dvz_add_test(source_run_tests LABEL simulator SOURCES
     sources/TiandituRunTest.cpp
     sources/TencentRunTest.cpp
+    sources/TencentKeyRunTest.cpp
     sources/FaultRunTest.cpp
     sources/AreaSplitRunTest.cpp
     ${DVZ_SIM_RUN})
@@ -19,6 +20,7 @@ dvz_add_test(source_driver_tests SOURCES
     sources/SourceCoordinatesTest.cpp
     sources/AnswerReadingTest.cpp
     sources/AreaSplitRuleTest.cpp
+    sources/TencentKeyRingTest.cpp
     ${DVZ_CORE_FIXTURE})
 
 set(DVZ_SIM_BROWSER_RUN ${DVZ_SIM_RUN} support/SimBrowserRun.h browser/BrowserWindows.cpp browser/BrowserWindows.h browser/EventLoopWait.h)

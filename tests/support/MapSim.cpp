@@ -100,6 +100,18 @@ bool MapSim::delayNextAnswer(const QString& match, int ms) const {
         .has_value();
 }
 
+bool MapSim::setKeyLimits(const QString& key, const QString& limits) const {
+    return controlGet(baseUrl() + QStringLiteral("/_control/key?key=") +
+                      QString::fromLatin1(QUrl::toPercentEncoding(key)) + u'&' + limits)
+        .has_value();
+}
+
+bool MapSim::setDate(const QDate& day) const {
+    return controlGet(baseUrl() + QStringLiteral("/_control/date?day=") +
+                      day.toString(Qt::ISODate))
+        .has_value();
+}
+
 QStringList MapSim::requests() const {
     const std::optional<QByteArray> body =
         controlGet(baseUrl() + QStringLiteral("/_control/requests"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QJsonArray>
 #include <QProcess>
 #include <QString>
@@ -34,6 +35,11 @@ public:
     // Holds back the answer to the next service request whose decoded path and query contain
     // `match` by `ms` milliseconds (once); false when refused.
     bool delayNextAnswer(const QString& match, int ms) const;
+    // The Tencent limits of a key, as query parameters of /_control/key ("quota=3&busy=1",
+    // "invalid=1", "rate=5&window_ms=50"); false when refused.
+    bool setKeyLimits(const QString& key, const QString& limits) const;
+    // The simulator's day, which the daily quotas count in; false when refused.
+    bool setDate(const QDate& day) const;
     // Paths with their queries, percent-decoded, of every service request received so far.
     QStringList requests() const;
     void clearRequests() const;

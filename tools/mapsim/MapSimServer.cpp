@@ -48,7 +48,11 @@ MapSimServer::MapSimServer(FaultMode initialFault) : m_state(initialFault) {
     m_server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     // Pages served from here fetch data from here, from documents of any origin.
     m_server.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
-    addService("/ws/place/v1/search", &TencentPlaceSearch::answer);
+    addService("/ws/place/v1/search", [this](const ServiceRequest& request) {
+        if (std::optional<SimReply> refused = m_tencentKeys.refusal(request.param(u"key"_s)))
+            return *refused;
+        return TencentPlaceSearch::answer(request);
+    });
     addService("/data/qpoi", &TiandituPoiQuery::answer);
     addService("/maps", &AmapLoader::answer);
     addService("/v3/place/text", &AmapPlaceSearch::textSearch);
@@ -210,5 +214,54 @@ void MapSimServer::addControlEndpoints() {
     m_server.Get("/_control/clear", [this](const httplib::Request&, httplib::Response& res) {
         m_state.clearRequests();
         sendText(res, 200, "cleared", "text/plain");
+    });
+    addKeyControlEndpoints();
+}
+
+// The Tencent limits of one key, and the simulator's day that its daily quotas count in.
+void MapSimServer::addKeyControlEndpoints() {
+    m_server.Get("/_control/key", [this](const httplib::Request& req, httplib::Response& res) {
+        const QString key = fromStd(req.get_param_value("key"));
+        bool numbers = !key.isEmpty();
+        const auto number = [&](const char* name) -> std::optional<int> {
+            if (!req.has_param(name))
+                return std::nullopt;
+            bool ok = false;
+            const int value = fromStd(req.get_param_value(name)).toInt(&ok);
+            numbers = numbers && ok && value >= 0;
+            return value;
+        };
+        const std::optional<int> quota = number("quota");
+        const std::optional<int> rate = number("rate");
+        const std::optional<int> window = number("window_ms");
+        const std::optional<int> busy = number("busy");
+        const std::optional<int> invalid = number("invalid");
+        if (!numbers) {
+            sendText(res, 400, "key must be given and quota, rate, window_ms, busy, invalid be numbers",
+                     "text/plain");
+            return;
+        }
+        m_tencentKeys.update(key, [&](TencentKeyLimits::Limits& limits) {
+            if (quota)
+                limits.quota = *quota;
+            if (rate)
+                limits.rate = *rate;
+            if (window)
+                limits.window = std::chrono::milliseconds(*window);
+            if (busy)
+                limits.busy = *busy;
+            if (invalid)
+                limits.invalid = *invalid != 0;
+        });
+        sendText(res, 200, "ok", "text/plain");
+    });
+    m_server.Get("/_control/date", [this](const httplib::Request& req, httplib::Response& res) {
+        const QDate day = QDate::fromString(fromStd(req.get_param_value("day")), Qt::ISODate);
+        if (!day.isValid()) {
+            sendText(res, 400, "day must be a date yyyy-MM-dd", "text/plain");
+            return;
+        }
+        m_tencentKeys.setDate(day);
+        sendText(res, 200, day.toString(Qt::ISODate).toUtf8(), "text/plain");
     });
 }

@@ -3,6 +3,7 @@
 #include "ServiceRequest.h"
 #include "SimReply.h"
 #include "SimulatorState.h"
+#include "TencentKeyLimits.h"
 
 #include <httplib.h>
 
@@ -30,7 +31,9 @@ private:
     void serveUpdateFile(const httplib::Request& req, httplib::Response& res);
     void sendEndless(httplib::Response& res, const SimReply& reply);
     void addControlEndpoints();
+    void addKeyControlEndpoints();
 
     httplib::Server m_server;
     SimulatorState m_state;
+    TencentKeyLimits m_tencentKeys;
 };

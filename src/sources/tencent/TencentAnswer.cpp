@@ -13,9 +13,10 @@ TencentAnswer TencentAnswer::read(const QString& text) {
         return result;
     // The service's own refusal (key format, quota, ...): status other than 0 with a message.
     if (const int status = answer.value(u"status").toInt(0); status != 0) {
-        result.failure = QStringLiteral("腾讯地图返回错误 %1：%2")
-                             .arg(status)
-                             .arg(jsonText(answer.value(u"message")));
+        result.status = status;
+        result.keyVerdict = verdictOf(status);
+        result.message = jsonText(answer.value(u"message"));
+        result.failure = QStringLiteral("腾讯地图返回错误 %1：%2").arg(status).arg(result.message);
         return result;
     }
     if (!text.contains(QStringLiteral("query ok")) || !answer.contains(u"data"))
@@ -39,4 +40,23 @@ TencentAnswer TencentAnswer::read(const QString& text) {
         result.points << record;
     }
     return result;
+}
+
+TencentAnswer::KeyVerdict TencentAnswer::verdictOf(int status) {
+    switch (status) {
+    case 120:
+        return KeyVerdict::Busy;
+    case 121:
+        return KeyVerdict::Spent;
+    case 110:
+    case 111:
+    case 112:
+    case 113:
+    case 190:
+    case 199:
+    case 311:
+        return KeyVerdict::Invalid;
+    default:
+        return KeyVerdict::Usable;
+    }
 }

@@ -83,9 +83,10 @@ QString TiandituDriver::areaPageUrl(const Job& job, int page) const {
 
 HttpPagedDriver::AreaAnswer TiandituDriver::readAreaAnswer(const QString& body) const {
     TiandituAnswer answer = TiandituAnswer::read(body);
-    return AreaAnswer{answer.failure,
-                      answer.total >= 0 ? std::optional<qint64>(answer.total) : std::nullopt,
-                      std::move(answer.points)};
+    return AreaAnswer{.failure = answer.failure,
+                      .count = answer.total >= 0 ? std::optional<qint64>(answer.total)
+                                                 : std::nullopt,
+                      .points = std::move(answer.points)};
 }
 
 bool TiandituDriver::isLastPage(int start, qint64 total) {
