@@ -72,7 +72,9 @@ QString TencentDriver::areaPageUrl(const Job& job, int page) const {
 // The key goes last, per attempt: the ring chooses it, and asks again as a refusal requires.
 HttpPagedDriver::AreaAnswer TencentDriver::fetchAreaPage(HttpClient& client, const QString& url) {
     const KeyedAnswer keyed = askWithKeys(
-        client, [&url](const QString& key) { return url + QStringLiteral("&key=") + queryValue(key); });
+        client, [&url](const QString& key) -> QString {
+            return url + QStringLiteral("&key=") + queryValue(key);
+        });
     if (keyed.lost)
         return AreaAnswer{.lost = true};
     if (!keyed.failure.isEmpty())
