@@ -7,6 +7,7 @@
 #include "core/CollectorCore.h"
 #include "core/RunController.h"
 #include "core/RunRequest.h"
+#include "core/StartupChecks.h"
 #include "net/ServiceHosts.h"
 #include "settings/AppSettings.h"
 #include "sources/SourceCatalog.h"
@@ -62,6 +63,7 @@ Outcome collect(const MapSim& sim, const Source& source, const QString& city, bo
     sim.writeHostsIni(folder.path());
     const QString db = folder.filePath(u"dwz.db"_s);
     DatabaseTables::create(db);
+    StartupChecks::writeDivisionListIfUnusable(folder.path()); // district jobs need it
     AppSettings settings;
     CollectorCore core({folder.path(), db, folder.path()}, settings);
     core.setHosts(ServiceHosts::forWorkingFolder(folder.path()));
