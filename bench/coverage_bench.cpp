@@ -16,6 +16,7 @@
 #include "store/DatabaseTables.h"
 #include "store/RecordArchive.h"
 #include "support/MapSim.h"
+#include "support/PhoneDigits.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -49,14 +50,6 @@ struct Outcome {
     double seconds = 0;
 };
 
-QString digits(const QString& text) {
-    QString only;
-    for (const QChar c : text)
-        if (c.isDigit())
-            only += c;
-    return only;
-}
-
 Outcome collect(const MapSim& sim, const Source& source, const QString& city, bool splitAreas,
                 double pace) {
     QTemporaryDir folder;
@@ -84,12 +77,12 @@ Outcome collect(const MapSim& sim, const Source& source, const QString& city, bo
 
     QSet<QString> archived;
     for (const CollectedRecord& r : core.archive().readAll())
-        archived.insert(digits(r.mobile + r.phone));
+        archived.insert(phoneDigits(r.mobile + r.phone));
     const QJsonArray places = sim.places(city, u"餐饮"_s).value_or(QJsonArray());
     outcome.places = places.size();
     outcome.capped = core.areaCoverage().cappedAreas();
     for (const QJsonValue& place : places) {
-        if (archived.contains(digits(place[u"tel"].toString()))) {
+        if (archived.contains(phoneDigits(place[u"tel"].toString()))) {
             ++outcome.found;
             continue;
         }

@@ -1,6 +1,7 @@
 #include "core/AreaCoverageTally.h"
 #include "core/RunProgress.h"
 #include "store/RunStore.h"
+#include "support/PhoneDigits.h"
 #include "support/SimRun.h"
 
 #include <QJsonObject>
@@ -9,15 +10,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The digits of a phone text: the archive keeps landlines as the service wrote them or split.
-QString digits(const QString& text) {
-    QString only;
-    for (const QChar c : text)
-        if (c.isDigit())
-            only += c;
-    return only;
-}
 
 // Every place of the query in the simulator against the archive: the archived phones that
 // repeat, and the places missing from the archive with their coordinates.
@@ -30,7 +22,7 @@ struct Coverage {
 Coverage coverageOf(SimRun& f, const QString& city, const QString& keyword) {
     QHash<QString, int> archived;
     for (const CollectedRecord& r : f.core().archive().readAll())
-        ++archived[digits(r.mobile + r.phone)];
+        ++archived[phoneDigits(r.mobile + r.phone)];
     Coverage coverage;
     for (auto it = archived.cbegin(); it != archived.cend(); ++it)
         if (it.value() > 1)
@@ -38,7 +30,7 @@ Coverage coverageOf(SimRun& f, const QString& city, const QString& keyword) {
     const QJsonArray places = f.sim.places(city, keyword).value_or(QJsonArray());
     coverage.places = places.size();
     for (const QJsonValue& place : places)
-        if (!archived.contains(digits(place[u"tel"].toString())))
+        if (!archived.contains(phoneDigits(place[u"tel"].toString())))
             coverage.missing << place.toObject();
     return coverage;
 }
