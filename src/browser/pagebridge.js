@@ -18,7 +18,8 @@
 if (Object.prototype.hasOwnProperty.call(window, 'app'))
     return; // installed in this document already
 var isMainFrame = (window === window.top);
-var appMethods = ['updateStep', 'setListId', 'setDataRow', 'checkPageEnd', 'setSearchArea'];
+var appMethods = ['updateStep', 'setListId', 'setDataRow', 'checkPageEnd', 'setSearchArea',
+                  'setAreaPage'];
 
 function textOf(value) {
     return (value === undefined || value === null) ? '' : String(value);

@@ -56,7 +56,7 @@ const QList<OptionRow>& optionRows() {
         {{u"split-areas"_s},
          {},
          u"按区域细分，采集完整（请求更多）：每个城市按它的范围搜索，结果超过服务上限的区域分成四块再搜"
-         "（tencent、tianditu）"_s},
+         "（amap、tencent、tianditu）"_s},
         {{u"no-landline"_s}, {}, u"不要座机"_s},
         {{u"keep-no-contact"_s}, {}, u"保留没有联系方式的数据"_s},
         {{u"exclude-title"_s}, u"文字"_s, u"标题排除词"_s},

@@ -175,7 +175,7 @@ QWidget* MainWindow::buildInputPanel() {
     checks->addWidget(countyLevelBox);
     splitAreasBox = new QCheckBox(QStringLiteral("按区域细分，采集完整（请求更多）"), panel);
     splitAreasBox->setToolTip(QStringLiteral(
-        "每个城市按它的范围搜索，结果超过服务上限的区域分成四块再搜；只用于腾讯地图和天地图"));
+        "每个城市按它的范围搜索，结果超过服务上限的区域分成四块再搜；只用于高德地图、腾讯地图和天地图"));
     checks->addWidget(splitAreasBox);
     checks->addStretch();
     grid->addLayout(checks, 6, 0, 1, 2);

@@ -60,24 +60,9 @@ void HttpPagedDriver::tickAreaJob() {
     const Job job = primarySlot().job;
     if (!m_areaFailed && m_areaNext == AreaSplitRule::Next::NextPage)
         return requestAreaPage(job, ++m_areaPage);
-    endAreaJob(job);
-}
-
-void HttpPagedDriver::endAreaJob(const Job& job) {
-    using Next = AreaSplitRule::Next;
-    if (!m_areaFailed) {
-        const auto end = m_areaNext == Next::Split       ? DriverContext::AreaEnd::Split
-                         : m_areaNext == Next::DoneAtCap ? DriverContext::AreaEnd::AtCap
-                                                         : DriverContext::AreaEnd::Paged;
-        m_context.areaSearched(job, end, m_areaCount);
-        if (end == DriverContext::AreaEnd::Split) {
-            QList<Job> quarters;
-            for (const SearchArea& quarter : job.area->quarters())
-                quarters.append(Job{job.city, job.district, job.keyword, -1, quarter, job.depth + 1});
-            m_context.splitJob(SlotRole::Primary, std::move(quarters));
-        }
-    }
-    completeJob();
+    if (m_areaFailed)
+        return completeJob(); // the failure is counted; the area is not reported as searched
+    endAreaJob(job, m_areaNext, m_areaCount);
 }
 
 void HttpPagedDriver::requestAreaPage(const Job& job, int page) {

@@ -74,7 +74,6 @@ private:
     void requestAreaPage(const Job& job, int page);
     // Main thread: the answer of one page of the area search.
     void takeAreaPage(const Job& job, int page, int generation, const AreaAnswer& answer);
-    void endAreaJob(const Job& job);
 
     int m_areaPage = 0;
     bool m_areaPageOnItsWay = false;

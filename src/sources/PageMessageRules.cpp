@@ -9,6 +9,20 @@
 namespace {
 // A page-end hint without a next page counts as this many dead ticks.
 constexpr int kPageEndDeadTicks = 10;
+// "token, page, count, points, error" as the page sends them; a count that is no number or is
+// negative is one the service did not give.
+SourceDriver::AreaPageReport areaPageReport(const QStringList& args) {
+    SourceDriver::AreaPageReport report;
+    report.jobToken = args.at(0).toInt();
+    report.page = args.at(1).toInt();
+    bool counted = false;
+    const qint64 count = args.at(2).toLongLong(&counted);
+    if (counted && count >= 0)
+        report.count = count;
+    report.points = args.at(3).toInt();
+    report.error = args.at(4);
+    return report;
+}
 } // namespace
 
 void PageMessageRules::handle(SlotRole window, const QString& name, const QStringList& args,
@@ -28,6 +42,10 @@ void PageMessageRules::handle(SlotRole window, const QString& name, const QStrin
         const QString& text = argumentAt(args, 0);
         if (!text.isEmpty() && !text.contains(QStringLiteral("下一页")))
             slot.deadTicks += kPageEndDeadTicks;
+    } else if (name == u"setAreaPage") {
+        requireArguments(args, 5);
+        if (driver)
+            driver->areaPageAnswered(areaPageReport(args));
     } else if (name == u"setSearchArea") {
         requireArguments(args, 5);
         if (args.at(3) == u"NaN" || !driver)

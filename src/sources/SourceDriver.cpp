@@ -24,6 +24,21 @@ JobSlot& SourceDriver::primarySlot() {
     return m_context.slot(SlotRole::Primary);
 }
 
+void SourceDriver::endAreaJob(const Job& job, AreaSplitRule::Next decision, qint64 count) {
+    using Next = AreaSplitRule::Next;
+    const auto end = decision == Next::Split       ? DriverContext::AreaEnd::Split
+                     : decision == Next::DoneAtCap ? DriverContext::AreaEnd::AtCap
+                                                   : DriverContext::AreaEnd::Paged;
+    m_context.areaSearched(job, end, count);
+    if (end == DriverContext::AreaEnd::Split) {
+        QList<Job> quarters;
+        for (const SearchArea& quarter : job.area->quarters())
+            quarters.append(Job{job.city, job.district, job.keyword, -1, quarter, job.depth + 1});
+        m_context.splitJob(SlotRole::Primary, std::move(quarters));
+    }
+    completeJob();
+}
+
 void SourceDriver::completeJob() {
     retireJobPage(SlotRole::Primary);
     JobSequencer(m_context).completePrimaryJob(*this);

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "browser/SlotRole.h"
+#include "sources/AreaSplitRule.h"
 #include "sources/SourceTraits.h"
 
 #include <QString>
 
+#include <optional>
+
 class BrowserSlot;
 class DriverContext;
+struct Job;
 struct JobSlot;
 
 // One map source's way of working a job queue. The run controller ticks the driver of the
@@ -43,6 +47,17 @@ public:
     virtual void onResourceLoaded(SlotRole /*window*/, const QString& /*address*/) {}
     // A search area reported by a page ("city@…@district@lng@lat").
     virtual void addSearchArea(const QString& /*area*/) {}
+    // A page reported how its area search went: the job token and page it was asked for, the
+    // places the area holds (nothing when the service did not say), the points on the page and
+    // the service's error, if it answered one.
+    struct AreaPageReport {
+        int jobToken = 0;
+        int page = 0;
+        std::optional<qint64> count;
+        int points = 0;
+        QString error;
+    };
+    virtual void areaPageAnswered(const AreaPageReport& /*report*/) {}
     // The source's own cleaning of a record's title and address before intake.
     virtual void cleanRecord(QString& /*title*/, QString& /*address*/) const {}
 
@@ -55,6 +70,9 @@ public:
     bool titleWatchdogFired(int limit);
     // The read time-out of a service request at the run's pace.
     int serviceReadTimeoutMs() const;
+    // Ends the primary slot's area job as the split rule decided after its last page: reports the
+    // area for the run's coverage, queues its quarters when it was split, and completes the job.
+    void endAreaJob(const Job& job, AreaSplitRule::Next decision, qint64 count);
     // Record-count watchdog of the primary slot; true when it has just finished the job. With
     // requireStableStep the count only counts as unchanged while the step stayed the same.
     bool countWatchdogFired(int limit, bool requireStableStep, const QString& deadTrace);

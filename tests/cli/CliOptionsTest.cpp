@@ -183,7 +183,7 @@ TEST(CliOptions, RefusedCommandLinesSayWhyInChinese) {
         {"empty rows per file", {u"--source"_s, u"tianditu"_s, u"--rows-per-file="_s}, rowsRefusal},
         {"areas split for a source that cannot search them",
          {u"--source"_s, u"baidu"_s, u"--split-areas"_s},
-         u"数据源 baidu 不能按区域搜索，不支持 --split-areas（支持的数据源：tencent|tianditu）"_s},
+         u"数据源 baidu 不能按区域搜索，不支持 --split-areas（支持的数据源：amap|tencent|tianditu）"_s},
         {"unknown export format",
          {u"--source"_s, u"tianditu"_s, u"--out"_s, u"a.pdf"_s},
          u"导出文件的扩展名必须是 .xlsx、.csv、.vcf 或 .txt：/home/user/work/a.pdf"_s},

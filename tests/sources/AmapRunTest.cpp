@@ -1,9 +1,12 @@
 // Amap runs end to end: the real browser windows, the local start page and the simulator's
 // Amap JavaScript API.
 #include "sources/amap/AmapDriver.h"
+#include "support/PhoneDigits.h"
 #include "support/SimBrowserRun.h"
 
 #include <QRegularExpression>
+#include <QJsonArray>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -155,3 +158,27 @@ TEST(AmapRun, AKeywordWithQuotesAndAScriptTagIsCollected) {
 }
 
 } // namespace
+
+// A split run of Amap searches the city's rectangle in the page with searchInBounds, page by
+// page, and collects every place of a clustered city once.
+TEST(AmapRun, ASplitRunSearchesTheCityRectangleInTheBrowser) {
+    SimBrowserRun f(0.05, u"coverage"_s);
+    f.core().panel().splitAreas = true;
+    ASSERT_TRUE(f.runInBrowser(SourceId::Amap, u"厦门市"_s, u"餐饮"_s));
+    f.core().source().stopDrivers();
+    QSet<QString> phones;
+    for (const CollectedRecord& r : f.core().archive().readAll())
+        phones.insert(phoneDigits(r.mobile + r.phone));
+    const QJsonArray places = f.sim.places(u"厦门市"_s, u"餐饮"_s).value_or(QJsonArray());
+    ASSERT_EQ(places.size(), 2400);
+    for (const QJsonValue& place : places)
+        EXPECT_TRUE(phones.contains(phoneDigits(place[u"tel"].toString())))
+            << place[u"name"].toString().toStdString();
+    EXPECT_EQ(f.core().archive().readAll().size(), 2400) << "each place once";
+    EXPECT_EQ(f.core().areaCoverage().searchedCount(), 1) << "under the cap: one area, paged";
+    EXPECT_TRUE(f.core().panel().status.startsWith(u"已完成，搜索了 1 个区域，细分 0 个"_s))
+        << f.core().panel().status.toStdString();
+    const QStringList requests = f.sim.requests();
+    EXPECT_EQ(requests.filter(u"/v3/place/polygon"_s).size(), 48) << "48 pages of 50";
+    EXPECT_TRUE(requests.filter(u"/v3/place/text"_s).isEmpty()) << "no city search";
+}

@@ -10,7 +10,8 @@
 // the working folder. The pace leaves each page's answer time to arrive before the next tick
 // acts on it.
 struct SimBrowserRun : SimRun {
-    explicit SimBrowserRun(double pace) {
+    explicit SimBrowserRun(double pace, const QString& world = QStringLiteral("sample"))
+        : SimRun(QStringLiteral("none"), world) {
         setPace(pace);
         writeScriptLibrary();
     }

@@ -13,6 +13,7 @@
 const SourceTraits& AmapDriver::sourceTraits() {
     static constexpr SourceTraits traits{.id = SourceId::Amap,
                                          .tickIntervalMs = 1500,
+                                         .searchesAreas = true,
                                          .cityInput = SourceTraits::CityInput::BlanksRemoved,
                                          .injectsLibraryOnLoad = true,
                                          .recordsKeepJobAlive = true};
@@ -21,6 +22,7 @@ const SourceTraits& AmapDriver::sourceTraits() {
 
 void AmapDriver::resetForRun() {
     ++m_jobToken; // the run's first job: the start page is loaded afresh for it
+    resetAreaSearch();
     m_page = 0;
     m_searchAreas.clear();
     m_areaListAsked = false;
@@ -36,6 +38,7 @@ void AmapDriver::loadStartPage(BrowserSlot& primary) {
 // searched for this one. The page is told at once, before this job asks anything.
 void AmapDriver::beginJob() {
     ++m_jobToken;
+    resetAreaSearch();
     m_page = 0;
     m_searchAreas.clear();
     m_areaListAsked = false;
@@ -76,6 +79,8 @@ void AmapDriver::runTick(BrowserSlot& browser) {
         reloadStartPage(browser);
         return;
     }
+    if (slot.job.area)
+        return tickAreaJob(browser);
     detectDead();
     const QString placeBase = AmapScripts::placePageBase(m_context.hosts());
     if (slot.step >= PageLoadedFirst && slot.step <= CitySearch) {
@@ -107,8 +112,13 @@ void AmapDriver::runTick(BrowserSlot& browser) {
         completeJob();
 }
 
-// The search state survives the reload: step and page stay as they are.
+// The search state survives the reload: step and page stay as they are. An area page asked for
+// goes with the old page and is asked again.
 void AmapDriver::reloadStartPage(BrowserSlot& browser) {
+    if (m_areaPageAsked) {
+        m_areaPageAsked = false;
+        --m_areaPage;
+    }
     browser.loadAddress(blankAddress());
     pause(100);
     loadStartPage(browser);
@@ -129,4 +139,67 @@ void AmapDriver::takeNextArea() {
 
 bool AmapDriver::detectDead() {
     return countWatchdogFired(DeadLimit, true, QStringLiteral("dead step="));
+}
+
+const AreaSplitRule::Limits& AmapDriver::areaLimits() {
+    static constexpr AreaSplitRule::Limits limits{.pageSize = AmapScripts::kPageSize,
+                                                  .maxPoints = AmapScripts::kPageSize * 100,
+                                                  .splitAt = 4500,
+                                                  .smallestSideMetres = 200};
+    return limits;
+}
+
+void AmapDriver::resetAreaSearch() {
+    m_areaPage = 0;
+    m_areaPageAsked = false;
+    m_areaFailed = false;
+    m_areaNext = AreaSplitRule::Next::NextPage;
+    m_areaCount = 0;
+}
+
+void AmapDriver::tickAreaJob(BrowserSlot& browser) {
+    JobSlot& slot = primarySlot();
+    const Job job = slot.job;
+    if (m_areaPageAsked) {
+        // The page answers with app.setAreaPage; one that never does is a failed request.
+        if (++slot.deadTicks <= DeadLimit)
+            return;
+        slot.deadTicks = 0;
+        m_areaPageAsked = false;
+        m_context.requestFailed(QStringLiteral("高德地图没有回答"));
+        return completeJob();
+    }
+    if (m_areaFailed)
+        return completeJob(); // the failure is counted; the area is not reported as searched
+    if (m_areaNext != AreaSplitRule::Next::NextPage)
+        return endAreaJob(job, m_areaNext, m_areaCount);
+    if (browser.isLoading())
+        return; // the start page is loading again: its map library is not there yet
+    const AreaSplitRule rule(areaLimits());
+    // The first page of an area that will be split is not handed over: its quarters find it.
+    const qint64 dropFromCount = m_areaPage == 0 && rule.canSplit(*job.area) ? rule.limits().splitAt : 0;
+    ++m_areaPage;
+    m_areaPageAsked = true;
+    browser.executeScript(AmapScripts::boundsSearch(m_areaPage, job.keyword, *job.area,
+                                                    dropFromCount,
+                                                    AmapScripts::placePageBase(m_context.hosts()),
+                                                    m_jobToken));
+}
+
+void AmapDriver::areaPageAnswered(const AreaPageReport& report) {
+    JobSlot& slot = primarySlot();
+    if (!m_areaPageAsked || report.jobToken != m_jobToken || report.page != m_areaPage ||
+        !slot.job.area)
+        return;
+    m_areaPageAsked = false;
+    slot.deadTicks = 0; // an answered page is progress, with or without points
+    if (!report.error.isEmpty()) {
+        m_areaFailed = true;
+        m_context.requestFailed(QStringLiteral("高德地图返回错误：") + report.error);
+        return;
+    }
+    const AreaSplitRule rule(areaLimits());
+    m_areaNext = rule.afterPage(*slot.job.area, report.page, report.points, report.count);
+    m_areaCount = report.count.value_or(qint64(report.page - 1) * rule.limits().pageSize +
+                                        report.points);
 }

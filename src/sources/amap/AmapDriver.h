@@ -37,6 +37,9 @@ public:
     void beginJob() override;
     // Kept only while the current job has asked for its area list.
     void addSearchArea(const QString& area) override;
+    void areaPageAnswered(const AreaPageReport& report) override;
+    // Pages of 50, at most 100 pages a query; split a little below that cap.
+    static const AreaSplitRule::Limits& areaLimits();
 
     // Count-label watchdog: true when it has just finished the job.
     bool detectDead();
@@ -60,6 +63,9 @@ private:
     void runTick(BrowserSlot& browser);
     void reloadStartPage(BrowserSlot& browser);
     void takeNextArea();
+    // A job over a rectangle: one page at a time, as the split rule decides after each.
+    void tickAreaJob(BrowserSlot& browser);
+    void resetAreaSearch();
 
     int m_page = 0;
     int m_jobToken = 0;
@@ -72,4 +78,10 @@ private:
     QString m_areaLat;
     // The reload's pause runs the event loop, in which the timer may tick again.
     bool m_inTick = false;
+    // The area search of a job with a rectangle.
+    int m_areaPage = 0;
+    bool m_areaPageAsked = false;
+    bool m_areaFailed = false;
+    AreaSplitRule::Next m_areaNext = AreaSplitRule::Next::NextPage;
+    qint64 m_areaCount = 0;
 };

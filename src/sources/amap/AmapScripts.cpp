@@ -1,6 +1,7 @@
 #include "sources/amap/AmapScripts.h"
 
 #include "browser/ScriptText.h"
+#include "common/SearchArea.h"
 #include "net/ServiceHosts.h"
 #include "sources/amap/AmapDriver.h"
 
@@ -108,6 +109,32 @@ QString areaSearch(int page, const QString& keyword, const QString& lng, const Q
            QStringLiteral("\") ){") + handOverPoint(placeBase) + QStringLiteral("}") +
            QStringLiteral("}}else{") + updateStepCall(AmapDriver::NextArea) +
            QStringLiteral("} });});");
+}
+
+QString boundsSearch(int page, const QString& keyword, const SearchArea& area, qint64 dropFromCount,
+                     const QString& placeBase, int jobToken) {
+    const auto degrees = [](double value) { return QString::number(value, 'f', 6); };
+    const QString pageText = QString::number(page);
+    const QString token = QString::number(jobToken);
+    return markJob(jobToken) + QStringLiteral("AMap.service([\"AMap.PlaceSearch\"], function() {") +
+           QStringLiteral("var placeSearch = new AMap.PlaceSearch({ pageSize: ") +
+           QString::number(kPageSize) + QStringLiteral(",pageIndex: ") + pageText +
+           QStringLiteral(",extensions:\"all\"});") +
+           QStringLiteral("var bounds = new AMap.Bounds(new AMap.LngLat(") + degrees(area.west) +
+           u',' + degrees(area.south) + QStringLiteral("), new AMap.LngLat(") +
+           degrees(area.east) + u',' + degrees(area.north) + QStringLiteral("));") +
+           QStringLiteral("placeSearch.searchInBounds('") + jsStringContent(keyword) +
+           QStringLiteral("', bounds, function(status, result) {") + dropUnlessCurrent(jobToken) +
+           QStringLiteral("var count=-1, pois=[], error='';"
+                          "if(result&&result.info==\"OK\"&&result.poiList){"
+                          "count=result.poiList.count;pois=result.poiList.pois||[];}"
+                          "else if(status==\"no_data\"){count=0;}"
+                          "else{error=(result&&result.info)?String(result.info):String(status);}") +
+           QStringLiteral("var drop=") + QString::number(dropFromCount) +
+           QStringLiteral(">0&&count>=") + QString::number(dropFromCount) + QStringLiteral(";") +
+           QStringLiteral("if(!drop){for(var i=0; i<pois.length; i++){var poi=pois[i];") +
+           handOverPoint(placeBase) + QStringLiteral("}}") + QStringLiteral("app.setAreaPage(") +
+           token + u',' + pageText + QStringLiteral(",count,pois.length,error);});});");
 }
 
 } // namespace AmapScripts

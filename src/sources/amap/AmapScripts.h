@@ -3,6 +3,7 @@
 #include <QString>
 
 class ServiceHosts;
+struct SearchArea;
 
 // The scripts the Amap driver runs in its start page, which has loaded the Amap JavaScript API.
 // Texts of the job and of the service go in as escaped string content, numbers as numbers.
@@ -33,5 +34,12 @@ QString areaList(const QString& city);
 // an empty page moves on to the next area (step 3). Dropped unless jobToken is still current.
 QString areaSearch(int page, const QString& keyword, const QString& lng, const QString& lat,
                    const QString& areaCity, const QString& placeBase, int jobToken);
+
+// One page of the keyword search within a rectangle: hands the page's points over, unless it is
+// the first page of an area to be split (dropFromCount: its count reaches that number; 0 keeps
+// every page), then reports the page with app.setAreaPage(token, page, count, points, error).
+// Dropped unless jobToken is still the page's current job.
+QString boundsSearch(int page, const QString& keyword, const SearchArea& area, qint64 dropFromCount,
+                     const QString& placeBase, int jobToken);
 
 } // namespace AmapScripts
