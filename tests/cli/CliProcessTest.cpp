@@ -732,33 +732,39 @@ TEST(CliResume, ADamagedResumeRecordIsRefusedAndSaysWhatIsDamaged) {
 // A run that splits areas, from the tool: every place of a clustered city is exported once,
 // except in the areas the tool names as reaching the cap.
 TEST(CliCollect, SplitAreasExportEveryPlaceOnceAndNameTheAreasAtTheCap) {
-    MapSim sim(u"none"_s, u"coverage"_s);
-    QTemporaryDir folder;
-    ASSERT_TRUE(sim.isRunning() && sim.writeHostsIni(folder.path())) << sim.errorString().toStdString();
-    CliProcess process(folder.path());
-    process.setEnvironmentValue(u"DOZEVEVAZA_TEST_PACE"_s, u"0.01"_s);
-    process.start(args({"--source", "tianditu", "--city", "厦门市", "--keyword", "餐饮",
-                        "--split-areas", "--out", "x.csv"}) +
-                  QStringList{u"--hosts"_s, folder.filePath(u"app/hosts.ini"_s)});
-    const CliOutcome outcome = process.finish(kRunTimeoutMs);
-    ASSERT_TRUE(outcome.finished);
-    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
-    EXPECT_TRUE(outcome.err.contains(u"已完成，搜索了 "_s)) << outcome.err.toStdString();
+    // The page-driven source waits for its start page and its page answers at a slower pace.
+    const struct {
+        const char* source;
+        const char* pace;
+    } cases[] = {{"tencent", "0.01"}, {"tianditu", "0.01"}, {"amap", "0.05"}};
+    for (const auto& c : cases) {
+        MapSim sim(u"none"_s, u"coverage"_s);
+        QTemporaryDir folder;
+        ASSERT_TRUE(sim.isRunning() && sim.writeHostsIni(folder.path()))
+            << sim.errorString().toStdString();
+        CliProcess process(folder.path());
+        process.setEnvironmentValue(u"DOZEVEVAZA_TEST_PACE"_s, QString::fromLatin1(c.pace));
+        process.start(args({"--source", c.source, "--city", "厦门市", "--keyword", "餐饮",
+                            "--split-areas", "--key", "TESTKEY-0123456789", "--out", "x.csv"}) +
+                      QStringList{u"--hosts"_s, folder.filePath(u"app/hosts.ini"_s)});
+        const CliOutcome outcome = process.finish(kRunTimeoutMs);
+        ASSERT_TRUE(outcome.finished) << c.source;
+        EXPECT_EQ(outcome.exitCode, 0) << c.source << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.err.contains(u"已完成，搜索了 "_s)) << c.source << outcome.err.toStdString();
 
-    const QString csv = fileText(folder.filePath(u"x.csv"_s));
-    const std::optional<QJsonArray> places = sim.places(u"厦门市"_s, u"餐饮"_s);
-    ASSERT_TRUE(places && places->size() == 2400);
-    int missing = 0;
-    for (const QJsonValue& place : *places) {
-        const int times = int(csv.count(place[u"tel"].toString()));
-        EXPECT_LE(times, 1) << place[u"name"].toString().toStdString();
-        missing += times == 0;
+        const QString csv = fileText(folder.filePath(u"x.csv"_s));
+        const std::optional<QJsonArray> places = sim.places(u"厦门市"_s, u"餐饮"_s);
+        ASSERT_TRUE(places && places->size() == 2400);
+        int missing = 0;
+        for (const QJsonValue& place : *places) {
+            const int times = int(csv.count(place[u"tel"].toString()));
+            EXPECT_LE(times, 1) << c.source << place[u"name"].toString().toStdString();
+            missing += times == 0;
+        }
+        // The places the simulator holds beyond the cap of a block the tool names.
+        EXPECT_EQ(missing > 0, outcome.err.contains(u"区域达到上限：厦门市 餐饮"_s))
+            << c.source << ": " << missing << " missing; " << outcome.err.toStdString();
     }
-    // The places the simulator holds beyond the cap of a block it names.
-    if (missing > 0)
-        EXPECT_TRUE(outcome.err.contains(u"区域达到上限：厦门市 餐饮"_s)) << outcome.err.toStdString();
-    else
-        EXPECT_FALSE(outcome.err.contains(u"区域达到上限"_s));
 }
 
 namespace {
