@@ -385,6 +385,8 @@ std::vector<MapPointIndex::Cluster> MapPointIndex::Snapshot::clusters(const Boun
     // already narrowed.
     using Span = std::pair<std::size_t, std::size_t>; // [from, to) in a run's counted keys
     const std::size_t runCount = m_runs.size();
+    if (runCount == 0)
+        return found; // no points: nothing to descend into
     // spans[d * runCount + r]: run r's stretch in the node being visited at depth d.
     std::vector<Span> spans(std::size_t(level + 1) * runCount);
     // splits[d * runCount + r]: where the four children of that node start in run r, and its end.
@@ -423,13 +425,13 @@ std::vector<MapPointIndex::Cluster> MapPointIndex::Snapshot::clusters(const Boun
     };
 
     const auto descend = [&](const auto& self, int depth, quint64 node) -> void {
-        const Span* nodeSpans = &spans[std::size_t(depth) * runCount];
+        const Span* nodeSpans = spans.data() + std::size_t(depth) * runCount;
         if (depth == level) {
             visitCell(node, nodeSpans);
             return;
         }
         const int childShift = 2 * (32 - (depth + 1)); // the key bits below a child's own
-        std::array<std::size_t, 5>* nodeSplits = &splits[std::size_t(depth) * runCount];
+        std::array<std::size_t, 5>* nodeSplits = splits.data() + std::size_t(depth) * runCount;
         for (std::size_t r = 0; r < runCount; ++r) {
             const std::vector<quint64>& keys = m_runs[r].countedKeys();
             std::array<std::size_t, 5>& split = nodeSplits[r];
@@ -446,7 +448,7 @@ std::vector<MapPointIndex::Cluster> MapPointIndex::Snapshot::clusters(const Boun
         // The view's cells at the children's level.
         const int below = level - (depth + 1);
         const quint64 nodeX = keyX(node), nodeY = keyY(node);
-        Span* childSpans = &spans[std::size_t(depth + 1) * runCount];
+        Span* childSpans = spans.data() + std::size_t(depth + 1) * runCount;
         for (quint64 k = 0; k < 4; ++k) {
             const quint64 cx = 2 * nodeX + (k & 1), cy = 2 * nodeY + (k >> 1);
             if (cx < (x0 >> below) || cx > (x1 >> below) || cy < (y0 >> below) ||
