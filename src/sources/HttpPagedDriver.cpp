@@ -46,27 +46,20 @@ HttpPagedDriver::AreaAnswer HttpPagedDriver::fetchAreaPage(HttpClient& client,
 }
 
 void HttpPagedDriver::resetAreaSearch() {
-    m_areaPage = 0;
-    m_areaPageOnItsWay = false;
-    m_areaFailed = false;
-    m_areaNext = AreaSplitRule::Next::NextPage;
-    m_areaCount = 0;
+    m_area.reset();
     ++m_areaGeneration;
 }
 
 void HttpPagedDriver::tickAreaJob() {
-    if (m_areaPageOnItsWay)
+    if (m_area.pageAsked)
         return; // a slow page is not an empty one; a hung one ends at the read time-out
     const Job job = primarySlot().job;
-    if (!m_areaFailed && m_areaNext == AreaSplitRule::Next::NextPage)
-        return requestAreaPage(job, ++m_areaPage);
-    if (m_areaFailed)
-        return completeJob(); // the failure is counted; the area is not reported as searched
-    endAreaJob(job, m_areaNext, m_areaCount);
+    if (m_area.wantsPage())
+        return requestAreaPage(job, m_area.askNextPage());
+    endAreaJob(job, m_area);
 }
 
 void HttpPagedDriver::requestAreaPage(const Job& job, int page) {
-    m_areaPageOnItsWay = true;
     const int generation = ++m_areaGeneration;
     m_workers.start([this, job, page, generation, url = areaPageUrl(job, page)] {
         AreaAnswer answer;
@@ -87,21 +80,18 @@ void HttpPagedDriver::takeAreaPage(const Job& job, int page, int generation,
                                    const AreaAnswer& answer) {
     if (generation != m_areaGeneration.load() || m_workers.aborted())
         return;
-    m_areaPageOnItsWay = false;
+    m_area.pageAsked = false;
     if (!m_context.isRunning() || answer.lost)
         return;
     if (!answer.failure.isEmpty()) {
         // The rest of the area is lost with this page; the run's end counts the failure.
-        m_areaFailed = true;
+        m_area.pageFailed();
         m_context.requestFailed(answer.failure);
         return;
     }
-    const AreaSplitRule rule = areaRule();
-    m_areaNext = rule.afterPage(*job.area, page, int(answer.points.size()), answer.count);
-    m_areaCount = answer.count.value_or(qint64(page - 1) * rule.limits().pageSize +
-                                        answer.points.size());
+    m_area.pageAnswered(areaRule(), *job.area, int(answer.points.size()), answer.count);
     // A split area's first page is searched again in its quarters.
-    if (m_areaNext == AreaSplitRule::Next::Split && page == 1)
+    if (m_area.next == AreaSplitRule::Next::Split && page == 1)
         return;
     for (const PointRecord& point : answer.points) {
         if (!m_context.isRunning())

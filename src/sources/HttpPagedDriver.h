@@ -75,11 +75,7 @@ private:
     // Main thread: the answer of one page of the area search.
     void takeAreaPage(const Job& job, int page, int generation, const AreaAnswer& answer);
 
-    int m_areaPage = 0;
-    bool m_areaPageOnItsWay = false;
-    bool m_areaFailed = false;
-    AreaSplitRule::Next m_areaNext = AreaSplitRule::Next::NextPage;
-    qint64 m_areaCount = 0;
+    AreaSearchState m_area;
     // Changes with every page asked for and every job, so a page that answers for an earlier job
     // or run is dropped.
     std::atomic<int> m_areaGeneration{0};

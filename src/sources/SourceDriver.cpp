@@ -24,12 +24,14 @@ JobSlot& SourceDriver::primarySlot() {
     return m_context.slot(SlotRole::Primary);
 }
 
-void SourceDriver::endAreaJob(const Job& job, AreaSplitRule::Next decision, qint64 count) {
+void SourceDriver::endAreaJob(const Job& job, const AreaSearchState& search) {
+    if (search.failed)
+        return completeJob();
     using Next = AreaSplitRule::Next;
-    const auto end = decision == Next::Split       ? DriverContext::AreaEnd::Split
-                     : decision == Next::DoneAtCap ? DriverContext::AreaEnd::AtCap
-                                                   : DriverContext::AreaEnd::Paged;
-    m_context.areaSearched(job, end, count);
+    const auto end = search.next == Next::Split       ? DriverContext::AreaEnd::Split
+                     : search.next == Next::DoneAtCap ? DriverContext::AreaEnd::AtCap
+                                                      : DriverContext::AreaEnd::Paged;
+    m_context.areaSearched(job, end, search.count);
     if (end == DriverContext::AreaEnd::Split) {
         QList<Job> quarters;
         for (const SearchArea& quarter : job.area->quarters())

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "browser/SlotRole.h"
-#include "sources/AreaSplitRule.h"
+#include "sources/AreaSearchState.h"
 #include "sources/SourceTraits.h"
 
 #include <QString>
@@ -72,7 +72,8 @@ public:
     int serviceReadTimeoutMs() const;
     // Ends the primary slot's area job as the split rule decided after its last page: reports the
     // area for the run's coverage, queues its quarters when it was split, and completes the job.
-    void endAreaJob(const Job& job, AreaSplitRule::Next decision, qint64 count);
+    // A job whose page failed is completed without a report (the failure is counted).
+    void endAreaJob(const Job& job, const AreaSearchState& search);
     // Record-count watchdog of the primary slot; true when it has just finished the job. With
     // requireStableStep the count only counts as unchanged while the step stayed the same.
     bool countWatchdogFired(int limit, bool requireStableStep, const QString& deadTrace);

@@ -1,6 +1,7 @@
 list(APPEND DVZ_CORE_SOURCES
     src/sources/ActiveSource.cpp
     src/sources/ActiveSource.h
+    src/sources/AreaSearchState.h
     src/sources/AreaSplitRule.cpp
     src/sources/AreaSplitRule.h
     src/sources/BrowserScriptedDriver.cpp

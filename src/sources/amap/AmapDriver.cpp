@@ -22,7 +22,7 @@ const SourceTraits& AmapDriver::sourceTraits() {
 
 void AmapDriver::resetForRun() {
     ++m_jobToken; // the run's first job: the start page is loaded afresh for it
-    resetAreaSearch();
+    m_area.reset();
     m_page = 0;
     m_searchAreas.clear();
     m_areaListAsked = false;
@@ -38,7 +38,7 @@ void AmapDriver::loadStartPage(BrowserSlot& primary) {
 // searched for this one. The page is told at once, before this job asks anything.
 void AmapDriver::beginJob() {
     ++m_jobToken;
-    resetAreaSearch();
+    m_area.reset();
     m_page = 0;
     m_searchAreas.clear();
     m_areaListAsked = false;
@@ -115,10 +115,8 @@ void AmapDriver::runTick(BrowserSlot& browser) {
 // The search state survives the reload: step and page stay as they are. An area page asked for
 // goes with the old page and is asked again.
 void AmapDriver::reloadStartPage(BrowserSlot& browser) {
-    if (m_areaPageAsked) {
-        m_areaPageAsked = false;
-        --m_areaPage;
-    }
+    if (m_area.pageAsked)
+        m_area.pageLost();
     browser.loadAddress(blankAddress());
     pause(100);
     loadStartPage(browser);
@@ -149,38 +147,27 @@ const AreaSplitRule::Limits& AmapDriver::areaLimits() {
     return limits;
 }
 
-void AmapDriver::resetAreaSearch() {
-    m_areaPage = 0;
-    m_areaPageAsked = false;
-    m_areaFailed = false;
-    m_areaNext = AreaSplitRule::Next::NextPage;
-    m_areaCount = 0;
-}
-
 void AmapDriver::tickAreaJob(BrowserSlot& browser) {
     JobSlot& slot = primarySlot();
     const Job job = slot.job;
-    if (m_areaPageAsked) {
+    if (m_area.pageAsked) {
         // The page answers with app.setAreaPage; one that never does is a failed request.
         if (++slot.deadTicks <= DeadLimit)
             return;
         slot.deadTicks = 0;
-        m_areaPageAsked = false;
+        m_area.pageFailed();
         m_context.requestFailed(QStringLiteral("高德地图没有回答"));
-        return completeJob();
     }
-    if (m_areaFailed)
-        return completeJob(); // the failure is counted; the area is not reported as searched
-    if (m_areaNext != AreaSplitRule::Next::NextPage)
-        return endAreaJob(job, m_areaNext, m_areaCount);
+    if (!m_area.wantsPage())
+        return endAreaJob(job, m_area);
     if (browser.isLoading())
         return; // the start page is loading again: its map library is not there yet
     const AreaSplitRule rule(areaLimits());
     // The first page of an area that will be split is not handed over: its quarters find it.
-    const qint64 dropFromCount = m_areaPage == 0 && rule.canSplit(*job.area) ? rule.limits().splitAt : 0;
-    ++m_areaPage;
-    m_areaPageAsked = true;
-    browser.executeScript(AmapScripts::boundsSearch(m_areaPage, job.keyword, *job.area,
+    const qint64 dropFromCount =
+        m_area.page == 0 && rule.canSplit(*job.area) ? rule.limits().splitAt : 0;
+    const int page = m_area.askNextPage();
+    browser.executeScript(AmapScripts::boundsSearch(page, job.keyword, *job.area,
                                                     dropFromCount,
                                                     AmapScripts::placePageBase(m_context.hosts()),
                                                     m_jobToken));
@@ -188,18 +175,14 @@ void AmapDriver::tickAreaJob(BrowserSlot& browser) {
 
 void AmapDriver::areaPageAnswered(const AreaPageReport& report) {
     JobSlot& slot = primarySlot();
-    if (!m_areaPageAsked || report.jobToken != m_jobToken || report.page != m_areaPage ||
+    if (!m_area.pageAsked || report.jobToken != m_jobToken || report.page != m_area.page ||
         !slot.job.area)
         return;
-    m_areaPageAsked = false;
     slot.deadTicks = 0; // an answered page is progress, with or without points
     if (!report.error.isEmpty()) {
-        m_areaFailed = true;
+        m_area.pageFailed();
         m_context.requestFailed(QStringLiteral("高德地图返回错误：") + report.error);
         return;
     }
-    const AreaSplitRule rule(areaLimits());
-    m_areaNext = rule.afterPage(*slot.job.area, report.page, report.points, report.count);
-    m_areaCount = report.count.value_or(qint64(report.page - 1) * rule.limits().pageSize +
-                                        report.points);
+    m_area.pageAnswered(AreaSplitRule(areaLimits()), *slot.job.area, report.points, report.count);
 }

@@ -65,7 +65,6 @@ private:
     void takeNextArea();
     // A job over a rectangle: one page at a time, as the split rule decides after each.
     void tickAreaJob(BrowserSlot& browser);
-    void resetAreaSearch();
 
     int m_page = 0;
     int m_jobToken = 0;
@@ -79,9 +78,5 @@ private:
     // The reload's pause runs the event loop, in which the timer may tick again.
     bool m_inTick = false;
     // The area search of a job with a rectangle.
-    int m_areaPage = 0;
-    bool m_areaPageAsked = false;
-    bool m_areaFailed = false;
-    AreaSplitRule::Next m_areaNext = AreaSplitRule::Next::NextPage;
-    qint64 m_areaCount = 0;
+    AreaSearchState m_area;
 };

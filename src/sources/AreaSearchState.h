@@ -1,0 +1,41 @@
+#pragma once
+
+#include "sources/AreaSplitRule.h"
+
+#include <QtGlobal>
+
+#include <optional>
+
+// Where the search of one area job stands, page by page: the drivers that search areas ask one
+// page at a time and let AreaSplitRule decide after each. Main thread.
+struct AreaSearchState {
+    int page = 0;           // the last page asked for, 1 the first
+    bool pageAsked = false; // its answer has not come yet
+    bool failed = false;    // a page failed: the rest of the area is lost, the failure counted
+    AreaSplitRule::Next next = AreaSplitRule::Next::NextPage;
+    qint64 count = 0; // the places the area holds, as the service said or as counted so far
+
+    void reset() { *this = AreaSearchState(); }
+    // True when the next page is to be asked for.
+    bool wantsPage() const { return !failed && next == AreaSplitRule::Next::NextPage; }
+    int askNextPage() {
+        pageAsked = true;
+        return ++page;
+    }
+    // The page asked for went with its browser page: it is asked again.
+    void pageLost() {
+        pageAsked = false;
+        --page;
+    }
+    void pageFailed() {
+        pageAsked = false;
+        failed = true;
+    }
+    // The page's answer: what the rule makes of it, and the area's count.
+    void pageAnswered(const AreaSplitRule& rule, const SearchArea& area, int points,
+                      std::optional<qint64> reported) {
+        pageAsked = false;
+        next = rule.afterPage(area, page, points, reported);
+        count = reported.value_or(qint64(page - 1) * rule.limits().pageSize + points);
+    }
+};
