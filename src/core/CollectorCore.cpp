@@ -154,10 +154,6 @@ void CollectorCore::requestFailed(const QString& reason) {
     m_requestFailures.add(reason);
 }
 
-QString CollectorCore::serviceKey() const {
-    return m_settings.trimmedKey();
-}
-
 QStringList CollectorCore::serviceKeys() const {
     return m_settings.keys();
 }

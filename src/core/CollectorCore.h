@@ -91,7 +91,6 @@ public:
     bool isRunning() const override { return m_panel.running(); }
     const RunClock& clock() const override { return m_clock; }
     const ServiceHosts& hosts() const override { return m_hosts; }
-    QString serviceKey() const override;
     QStringList serviceKeys() const override;
     QStringList spentServiceKeys() const override;
     void serviceKeySpent(const QString& key) override;

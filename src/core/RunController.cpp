@@ -45,7 +45,7 @@ StoredRun storedInputs(const RunRequest& request) {
     run.dropLandlines = request.dropLandlines;
     run.dropWithoutContact = request.dropWithoutContact;
     run.countyLevel = request.countyLevel;
-    run.splitAreas = request.splitAreas && SourceRegistry::traits(request.source).searchesAreas;
+    run.splitAreas = request.splitsAreas();
     return run;
 }
 
@@ -335,7 +335,7 @@ void RunController::queueJobs(const RunRequest& request) {
     m_core.queueJobs({});
     // A run that splits areas searches each known city over its rectangle.
     AreaLookup areaOf;
-    if (request.splitAreas && traits.searchesAreas)
+    if (request.splitsAreas())
         areaOf = [](const QString& cityEntry) {
             return DivisionBounds::builtIn().area(cityEntry.trimmed(), QString());
         };

@@ -2,6 +2,7 @@
 
 #include "common/TextHelpers.h"
 #include "core/ControlPanelState.h"
+#include "sources/SourceRegistry.h"
 
 RunRequest RunRequest::fromForm(const ControlPanelState& form) {
     RunRequest request;
@@ -51,4 +52,8 @@ int RunRequest::lineCount(const QString& text) {
     if (t.endsWith(u'\n'))
         t.chop(1);
     return int(t.count(u'\n')) + 1;
+}
+
+bool RunRequest::splitsAreas() const {
+    return splitAreas && SourceRegistry::traits(source).searchesAreas;
 }

@@ -35,6 +35,8 @@ struct RunRequest {
 
     // The request of the window's boxes: their texts as they are.
     static RunRequest fromForm(const ControlPanelState& form);
+    // True when the run splits areas: asked for, and the source can search a rectangle.
+    bool splitsAreas() const;
     // A request of separate entries (the tool's options): each entry split as a box line is.
     static RunRequest fromEntries(SourceId source, const QStringList& cities,
                                   const QStringList& keywords);

@@ -62,8 +62,6 @@ public:
     // The run's pace: every interval, pause and time-out of a driver goes through it.
     virtual const RunClock& clock() const = 0;
     virtual const ServiceHosts& hosts() const = 0;
-    // The service key of the settings (Tencent): the first of serviceKeys().
-    virtual QString serviceKey() const = 0;
     // Every service key of the settings in its order, trimmed.
     virtual QStringList serviceKeys() const = 0;
     // The keys whose daily quota is known to be used up today (Beijing time).
