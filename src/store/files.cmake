@@ -9,6 +9,19 @@ list(APPEND DVZ_CORE_SOURCES
     src/store/Job.h
     src/store/MapPointReader.cpp
     src/store/MapPointReader.h
+    src/store/PgConnection.cpp
+    src/store/PgConnection.h
+    src/store/PgResult.cpp
+    src/store/PgResult.h
+    src/store/PgTransaction.cpp
+    src/store/PgTransaction.h
+    src/store/SharedCollection.cpp
+    src/store/SharedCollection.h
+    src/store/SharedRecordKey.cpp
+    src/store/SharedRecordKey.h
+    src/store/SharedSchema.cpp
+    src/store/SharedSchema.h
+    src/store/SharedStoreError.h
     src/store/RecordArchive.cpp
     src/store/RecordArchive.h
     src/store/ResumeRecordDamaged.h
