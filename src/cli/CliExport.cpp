@@ -15,6 +15,17 @@ bool exportCollected(const QString& databaseFile, const QString& targetPath,
                      const ExportOptions& options) {
     try {
         ArchiveRecordSource records(databaseFile);
+        return exportCollected(records, targetPath, options);
+    } catch (const std::exception& error) {
+        // The archive could not be opened: the database says why.
+        printErr(u"导出失败："_s + QString::fromUtf8(error.what()));
+    }
+    return false;
+}
+
+bool exportCollected(RecordSource& records, const QString& targetPath,
+                     const ExportOptions& options) {
+    try {
         if (records.count() == 0) {
             printErr(u"没有可以导出的数据"_s);
             return true;
@@ -41,7 +52,7 @@ bool exportCollected(const QString& databaseFile, const QString& targetPath,
     } catch (const ExportError& error) {
         printErr(error.message());
     } catch (const std::exception& error) {
-        // The archive could not be read: the database says why.
+        // The records could not be read: their database says why.
         printErr(u"导出失败："_s + QString::fromUtf8(error.what()));
     }
     return false;

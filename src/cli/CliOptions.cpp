@@ -23,7 +23,7 @@ const QStringList kSingleValueOptions = {
     u"dedup"_s,        u"hosts"_s,
     u"out"_s,          u"rows-per-file"_s, u"title-prefix"_s,
     u"check-update"_s, u"update"_s,        u"program-folder"_s,
-    u"export-from"_s,  u"workspace"_s};
+    u"export-from"_s,  u"workspace"_s,      u"shared"_s};
 
 // What a continued run takes from its workspace instead of the command line.
 const QStringList kRunInputOptions = {u"source"_s,        u"city"_s,
@@ -77,7 +77,7 @@ const QList<OptionRow>& optionRows() {
          u"--update 升级的程序文件夹（默认：已安装程序的文件夹）"_s},
         {{u"export-from"_s},
          u"文件"_s,
-         u"不采集，把导出失败时保留的数据库（dwz.db）再次导出到 --out"_s},
+         u"不采集，把导出失败时保留的数据库（dwz.db）或共享采集（postgresql:// 地址）再次导出到 --out"_s},
         {{u"workspace"_s},
          u"文件夹"_s,
          u"工作文件夹：采集的文件（dwz.db 等）保存在这里，下次调用仍可使用（默认：用完即删的临时文件夹）"_s},
@@ -85,6 +85,15 @@ const QList<OptionRow>& optionRows() {
          {},
          u"继续工作文件夹里上次没有完成的采集（需同时指定 --workspace）：数据源、城市、关键词和"
          "过滤条件都取自上次，只执行没有完成的任务，已采集的数据保留并继续去重"_s},
+        {{u"shared"_s},
+         u"URL"_s,
+         u"共享采集的数据库地址，如 postgresql://用户@服务器:5432/数据库（密码取自 PGPASSWORD "
+         "或密码文件，不要写在地址里）；和 --plan 或 --status 一起使用"_s},
+        {{u"plan"_s},
+         {},
+         u"和 --shared 一起：保存采集计划并建立它的任务（数据源、城市、关键词和过滤条件同普通采集）；"
+         "再次指定同一计划不会重复建立任务"_s},
+        {{u"status"_s}, {}, u"和 --shared 一起：显示共享采集的任务和数据数量，然后退出"_s},
     };
     return rows;
 }
@@ -197,11 +206,40 @@ QString absolutePath(const QString& path, const QString& currentFolder) {
     return path.isEmpty() ? QString() : QDir::cleanPath(QDir(currentFolder).absoluteFilePath(path));
 }
 
+// --shared URL with --plan (and the run's options) or --status (alone).
+void readSharedRole(const QCommandLineParser& parser, CliOptions& options) {
+    const bool plan = parser.isSet(u"plan"_s);
+    const bool status = parser.isSet(u"status"_s);
+    if (!parser.isSet(u"shared"_s)) {
+        if (plan || status)
+            throw Refusal{u"--plan 和 --status 需要同时指定 --shared"_s};
+        return;
+    }
+    options.sharedAddress = singleValue(parser, u"shared"_s).trimmed();
+    if (options.sharedAddress.isEmpty())
+        throw Refusal{u"选项 --shared 缺少地址"_s};
+    if (plan == status)
+        throw Refusal{u"--shared 需要同时指定 --plan 或 --status 其中之一"_s};
+    for (const QString& name : {u"export-from"_s, u"workspace"_s, u"resume"_s, u"dry-run"_s,
+                                u"out"_s})
+        if (parser.isSet(name))
+            throw Refusal{u"--shared 不能和 --"_s + name + u" 一起使用"_s};
+    if (status) {
+        for (const QString& name : kRunInputOptions)
+            if (parser.isSet(name))
+                throw Refusal{u"--status 只显示共享采集的进度，不能再指定 --"_s + name};
+    }
+    options.sharedRole = plan ? CliOptions::SharedRole::Plan : CliOptions::SharedRole::Status;
+}
+
 CliOptions readOptions(const QCommandLineParser& parser, const QString& currentFolder) {
     if (!parser.positionalArguments().isEmpty())
         throw Refusal{u"多余的参数："_s + parser.positionalArguments().join(u' ')};
     CliOptions options;
-    options.exportFrom = absolutePath(singleValue(parser, u"export-from"_s), currentFolder);
+    readSharedRole(parser, options);
+    const QString exportFrom = singleValue(parser, u"export-from"_s);
+    options.exportFrom =
+        isSharedAddress(exportFrom) ? exportFrom.trimmed() : absolutePath(exportFrom, currentFolder);
     options.workspace = absolutePath(singleValue(parser, u"workspace"_s), currentFolder);
     options.resume = parser.isSet(u"resume"_s);
     if (parser.isSet(u"workspace"_s) && options.workspace.isEmpty())
@@ -221,7 +259,7 @@ CliOptions readOptions(const QCommandLineParser& parser, const QString& currentF
                 throw Refusal{u"--resume 继续上次的采集，数据源、城市、关键词和过滤条件取自上次，"
                               "不能再指定 --"_s +
                               name};
-    } else {
+    } else if (options.sharedRole != CliOptions::SharedRole::Status) {
         options.source = chosenSource(parser);
     }
     options.cities = parser.values(u"city"_s);
@@ -281,6 +319,12 @@ std::optional<CliParseResult> updateMode(const QCommandLineParser& parser,
 }
 
 } // namespace
+
+bool isSharedAddress(const QString& text) {
+    const QString address = text.trimmed();
+    return address.startsWith(u"postgresql://"_s, Qt::CaseInsensitive) ||
+           address.startsWith(u"postgres://"_s, Qt::CaseInsensitive);
+}
 
 QStringList cliSourceNames() {
     QStringList names;

@@ -26,9 +26,14 @@ struct CliOptions {
     bool dryRun = false;
     QString updateUrl;     // --check-update / --update: the manifest address
     QString programFolder; // --update: absolute; empty for the installed program's folder
-    QString exportFrom;    // absolute; a kept dwz.db to export instead of running
+    QString exportFrom;    // absolute; a kept dwz.db to export instead of running, or the
+                           // address of a shared collection
     QString workspace;   // absolute; the run's folder kept between calls; empty for a temporary one
     bool resume = false; // continue the unfinished run of the workspace
+    // --shared URL with --plan or --status: a collection shared by several machines.
+    enum class SharedRole { None, Plan, Status };
+    SharedRole sharedRole = SharedRole::None;
+    QString sharedAddress;
 };
 
 struct CliParseResult {
@@ -41,6 +46,9 @@ struct CliParseResult {
 // Reads the arguments (program name first) without touching files or the network; relative
 // paths are made absolute against currentFolder.
 CliParseResult parseCliArguments(const QStringList& arguments, const QString& currentFolder);
+
+// A shared collection's address (postgresql:// or postgres://) rather than a file name.
+bool isSharedAddress(const QString& text);
 
 // The source names of --source, in source-number order.
 QStringList cliSourceNames();

@@ -1,6 +1,7 @@
 #include "cli/CliRun.h"
 
 #include "cli/CliExport.h"
+#include "cli/CliShared.h"
 #include "cli/CliWorkspace.h"
 #include "cli/Console.h"
 #include "cli/DryRunBrowserSlot.h"
@@ -33,6 +34,8 @@ using namespace Qt::StringLiterals;
 int CliRun::exec() {
     if (!checkFiles())
         return CliExit::Refused;
+    if (m_options.sharedRole == CliOptions::SharedRole::Status)
+        return CliShared::printStatus(m_options.sharedAddress);
     if (!m_options.exportFrom.isEmpty())
         return exportAgain();
     // Installed first, so Ctrl-C during the set-up already ends the tool in an orderly way.
@@ -65,6 +68,8 @@ int CliRun::exec() {
 
         if (m_options.dryRun)
             return dryRun(core);
+        if (m_options.sharedRole == CliOptions::SharedRole::Plan)
+            return planShared(core);
         QObject::connect(&interrupts, &InterruptWatcher::interrupted, &core,
                          [this](int signalNumber) {
                              if (m_signal == 0)
@@ -100,7 +105,8 @@ bool CliRun::checkFiles() const {
         printErr(u"服务地址文件有误："_s + hostsFile + u"（"_s + problems.join(u"；"_s) + u"）"_s);
         return false;
     }
-    if (!m_options.exportFrom.isEmpty() && !QFileInfo(m_options.exportFrom).isFile()) {
+    if (!m_options.exportFrom.isEmpty() && !isSharedAddress(m_options.exportFrom) &&
+        !QFileInfo(m_options.exportFrom).isFile()) {
         printErr(u"找不到数据库文件："_s + QDir::toNativeSeparators(m_options.exportFrom));
         return false;
     }
@@ -174,6 +180,16 @@ void CliRun::startRun(CollectorCore& core) const {
 // Starts the run as the start button would, but with windows that load nothing, lists its jobs
 // and stops it before the first tick.
 int CliRun::dryRun(CollectorCore& core) const {
+    if (!startWithoutPages(core))
+        return core.control().runError().isEmpty() ? CliExit::Refused : CliExit::Failed;
+    const Job& job = core.slot(SlotRole::Primary).job;
+    printOut(job.text());
+    for (const Job& queued : core.queuedJobs())
+        printOut(queued.text());
+    return CliExit::Done;
+}
+
+bool CliRun::startWithoutPages(CollectorCore& core) const {
     DryRunBrowserSlot primary;
     DryRunBrowserSlot secondary;
     core.setBrowsers(&primary, &secondary);
@@ -182,13 +198,20 @@ int CliRun::dryRun(CollectorCore& core) const {
     if (started)
         core.control().stop();
     core.setBrowsers(nullptr, nullptr);
-    if (!started)
+    return started;
+}
+
+// The jobs are those the run would queue here: the run is started without pages, as for
+// --dry-run, and the request and jobs it kept are handed to the shared collection.
+int CliRun::planShared(CollectorCore& core) const {
+    if (!startWithoutPages(core))
         return core.control().runError().isEmpty() ? CliExit::Refused : CliExit::Failed;
-    const Job& job = core.slot(SlotRole::Primary).job;
-    printOut(job.text());
-    for (const Job& queued : core.queuedJobs())
-        printOut(queued.text());
-    return CliExit::Done;
+    const std::optional<StoredRun> run = core.store().unfinishedRun();
+    if (!run || run->unfinished.isEmpty()) {
+        printErr(u"这个采集计划没有任务"_s);
+        return CliExit::Refused;
+    }
+    return CliShared::plan(m_options.sharedAddress, *run);
 }
 
 int CliRun::collect(CollectorCore& core, InterruptWatcher& interrupts, CliWorkspace& workspace) {
@@ -262,6 +285,9 @@ int CliRun::runOutcome(CollectorCore& core, int recordsBefore, const RunOutcome&
 }
 
 int CliRun::exportAgain() const {
+    if (isSharedAddress(m_options.exportFrom))
+        return CliShared::exportRecords(m_options.exportFrom, m_options.outFile,
+                                        m_options.exportOptions);
     return exportCollected(m_options.exportFrom, m_options.outFile, m_options.exportOptions)
                ? CliExit::Done
                : CliExit::Failed;

@@ -43,7 +43,12 @@ private:
     // --resume: false (and says why) when the workspace holds no unfinished run.
     bool prepareResume(CollectorCore& core, AppSettings& settings) const;
     void startRun(CollectorCore& core) const;
+    // Starts the run with windows that load nothing and stops it before the first tick; false
+    // when the start was refused.
+    bool startWithoutPages(CollectorCore& core) const;
     int dryRun(CollectorCore& core) const;
+    // --shared URL --plan: the run's request and jobs into the shared collection.
+    int planShared(CollectorCore& core) const;
     int collect(CollectorCore& core, InterruptWatcher& interrupts, CliWorkspace& workspace);
     // The exit code of a run that has ended, before its export; recordsBefore: the count when
     // it started; ending: how the run ended.

@@ -3,6 +3,7 @@ add_library(dvz_cli STATIC
     src/cli/CliExport.cpp src/cli/CliExport.h
     src/cli/CliOptions.cpp src/cli/CliOptions.h
     src/cli/CliRun.cpp src/cli/CliRun.h
+    src/cli/CliShared.cpp src/cli/CliShared.h
     src/cli/CliUpdate.cpp src/cli/CliUpdate.h
     src/cli/CliWorkspace.cpp src/cli/CliWorkspace.h
     src/cli/Console.cpp src/cli/Console.h

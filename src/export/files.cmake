@@ -30,6 +30,8 @@ list(APPEND DVZ_CORE_SOURCES
     src/export/RecordStream.h
     src/export/RowsPerFile.cpp
     src/export/RowsPerFile.h
+    src/export/SharedRecordSource.cpp
+    src/export/SharedRecordSource.h
     src/export/StagedFiles.cpp
     src/export/StagedFiles.h
     src/export/UnwritableCharacters.cpp

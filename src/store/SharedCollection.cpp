@@ -250,15 +250,37 @@ QList<SharedCollection::SetAsideJob> SharedCollection::setAsideJobs() {
     return jobs;
 }
 
+SharedCollection::Extent SharedCollection::extent() {
+    PgResult result = m_connection.exec("SELECT count(*), coalesce(max(id), 0) FROM dvz_record");
+    return {result.integer(0, 0), result.integer(0, 1)};
+}
+
+qint64 SharedCollection::readPage(qint64 afterId, qint64 lastId, int pageSize,
+                                  QList<CollectedRecord>& page) {
+    page.clear();
+    PgResult result = m_connection.exec(
+        "SELECT id, title, mobile, phone, address, city, keyword, source, x, y, url "
+        "FROM dvz_record WHERE id > $1::bigint AND id <= $2::bigint ORDER BY id LIMIT $3::integer",
+        {QByteArray::number(afterId), QByteArray::number(lastId), QByteArray::number(pageSize)});
+    page.reserve(result.rows());
+    for (int row = 0; row < result.rows(); ++row) {
+        page.append({result.text(row, 1), result.text(row, 2), result.text(row, 3),
+                     result.text(row, 4), result.text(row, 5), result.text(row, 6),
+                     result.text(row, 7), result.text(row, 8), result.text(row, 9),
+                     result.text(row, 10)});
+        afterId = result.integer(row, 0);
+    }
+    return afterId;
+}
+
 QList<CollectedRecord> SharedCollection::records() {
-    PgResult result = m_connection.exec("SELECT title, mobile, phone, address, city, keyword, "
-                                        "source, x, y, url FROM dvz_record ORDER BY id");
-    QList<CollectedRecord> records;
-    records.reserve(result.rows());
-    for (int row = 0; row < result.rows(); ++row)
-        records.append({result.text(row, 0), result.text(row, 1), result.text(row, 2),
-                        result.text(row, 3), result.text(row, 4), result.text(row, 5),
-                        result.text(row, 6), result.text(row, 7), result.text(row, 8),
-                        result.text(row, 9)});
-    return records;
+    QList<CollectedRecord> all;
+    QList<CollectedRecord> page;
+    const qint64 lastId = extent().lastId;
+    for (qint64 afterId = 0;;) {
+        afterId = readPage(afterId, lastId, 1000, page);
+        if (page.isEmpty())
+            return all;
+        all += page;
+    }
 }

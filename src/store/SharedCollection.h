@@ -69,6 +69,17 @@ public:
     QList<CollectedRecord> keepPage(qint64 jobId, const QString& worker,
                                     const QList<CollectedRecord>& records, bool phoneRule);
 
+    // The records kept up to now: how many, and the last row's id, the end of a reading that
+    // leaves out records kept after it began.
+    struct Extent {
+        qint64 count = 0;
+        qint64 lastId = 0;
+    };
+    Extent extent();
+    // Up to pageSize records after row afterId and up to row lastId, oldest first, into page
+    // (emptied first); returns the id of the last row read (afterId when none).
+    qint64 readPage(qint64 afterId, qint64 lastId, int pageSize, QList<CollectedRecord>& page);
+
     Figures figures();
     QList<SetAsideJob> setAsideJobs();
     // Every kept record, oldest first.

@@ -19,7 +19,8 @@ CliParseResult parse(const QStringList& arguments) {
 QString describe(const CliOptions& o) {
     return u"source=%1 cities=[%2] keywords=[%3] county=%4 noLandline=%5 noContactDropped=%6 "
            "exTitle=«%7» exAddr=«%8» dedup=%9 key=«%10» hosts=«%11» out=«%12» format=%13 "
-           "rows=%14 prefix=«%15» dry=%16 workspace=«%17» resume=%18 split=%19"_s.arg(int(o.source))
+           "rows=%14 prefix=«%15» dry=%16 workspace=«%17» resume=%18 split=%19 shared=%20«%21» "
+           "from=«%22»"_s.arg(int(o.source))
                .arg(o.cities.join(u'|'), o.keywords.join(u'|'))
                .arg(o.countyLevel)
                .arg(o.dropLandline)
@@ -33,7 +34,9 @@ QString describe(const CliOptions& o) {
                .arg(o.dryRun)
                .arg(o.workspace)
                .arg(o.resume)
-               .arg(o.splitAreas);
+               .arg(o.splitAreas)
+               .arg(int(o.sharedRole))
+               .arg(o.sharedAddress, o.exportFrom);
 }
 
 } // namespace
@@ -119,6 +122,29 @@ TEST(CliOptions, AcceptedCommandLines) {
              o.workspace = u"/tmp/ws"_s;
              o.resume = true;
              o.keys = {u"K"_s};
+             o.outFile = u"/home/user/work/a.csv"_s;
+             o.exportOptions.format = ExportFormat::Csv;
+         }},
+        {"a plan for a shared collection takes the run's options",
+         {u"--shared"_s, u" postgresql://dvz@db:5432/c "_s, u"--plan"_s, u"--source"_s,
+          u"tianditu"_s, u"--city"_s, u"广州市"_s},
+         [](CliOptions& o) {
+             o.sharedRole = CliOptions::SharedRole::Plan;
+             o.sharedAddress = u"postgresql://dvz@db:5432/c"_s;
+             o.cities = {u"广州市"_s};
+         }},
+        {"the status of a shared collection needs no source",
+         {u"--shared"_s, u"postgresql://db/c"_s, u"--status"_s},
+         [](CliOptions& o) {
+             o.source = SourceId::Amap;
+             o.sharedRole = CliOptions::SharedRole::Status;
+             o.sharedAddress = u"postgresql://db/c"_s;
+         }},
+        {"export from a shared collection keeps the address as it is",
+         {u"--export-from"_s, u"postgres://db/c"_s, u"--out"_s, u"a.csv"_s},
+         [](CliOptions& o) {
+             o.source = SourceId::Amap;
+             o.exportFrom = u"postgres://db/c"_s;
              o.outFile = u"/home/user/work/a.csv"_s;
              o.exportOptions.format = ExportFormat::Csv;
          }},
@@ -210,6 +236,22 @@ TEST(CliOptions, RefusedCommandLinesSayWhyInChinese) {
         {"export of a kept database with a workspace",
          {u"--export-from"_s, u"dwz.db"_s, u"--out"_s, u"a.csv"_s, u"--workspace"_s, u"ws"_s},
          u"--export-from 不能和 --workspace 或 --resume 一起使用"_s},
+        {"a role without the shared collection", {u"--status"_s},
+         u"--plan 和 --status 需要同时指定 --shared"_s},
+        {"a shared collection without a role", {u"--shared"_s, u"postgresql://db/c"_s},
+         u"--shared 需要同时指定 --plan 或 --status 其中之一"_s},
+        {"both roles at once",
+         {u"--shared"_s, u"postgresql://db/c"_s, u"--plan"_s, u"--status"_s},
+         u"--shared 需要同时指定 --plan 或 --status 其中之一"_s},
+        {"a plan exports nothing",
+         {u"--shared"_s, u"postgresql://db/c"_s, u"--plan"_s, u"--source"_s, u"tianditu"_s,
+          u"--out"_s, u"a.csv"_s},
+         u"--shared 不能和 --out 一起使用"_s},
+        {"the status with a run option",
+         {u"--shared"_s, u"postgresql://db/c"_s, u"--status"_s, u"--city"_s, u"广州市"_s},
+         u"--status 只显示共享采集的进度，不能再指定 --city"_s},
+        {"a shared collection without its address", {u"--shared"_s, u" "_s, u"--status"_s},
+         u"选项 --shared 缺少地址"_s},
     };
     for (const Case& c : cases) {
         const CliParseResult result = parse(c.arguments);
