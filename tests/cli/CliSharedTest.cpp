@@ -4,7 +4,7 @@
 #include "store/DatabaseTables.h"
 #include "store/RecordArchive.h"
 #include "store/SharedCollection.h"
-#include "support/PgTestServer.h"
+#include "support/PgServerEnvironment.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,17 +14,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-PgTestServer* g_server = nullptr;
-
-class ServerEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { g_server = new PgTestServer; }
-    void TearDown() override {
-        delete g_server;
-        g_server = nullptr;
-    }
-};
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new PgServerEnvironment);
+PgTestServer*& g_server = PgServerEnvironment::server();
 
 // The tool with the password where users are told to keep it: in the environment, not the URL.
 CliOutcome runTool(const QStringList& arguments, const QString& password = QString::fromLatin1(PgTestServer::kPassword)) {

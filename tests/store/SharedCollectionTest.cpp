@@ -4,7 +4,7 @@
 #include "store/PgConnection.h"
 #include "store/SharedCollection.h"
 #include "store/SharedStoreError.h"
-#include "support/PgTestServer.h"
+#include "support/PgServerEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +18,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-PgTestServer* g_server = nullptr;
-
-class ServerEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { g_server = new PgTestServer; }
-    void TearDown() override {
-        delete g_server;
-        g_server = nullptr;
-    }
-};
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new PgServerEnvironment);
+PgTestServer*& g_server = PgServerEnvironment::server();
 
 QList<Job> jobs(int count) {
     QList<Job> list;
