@@ -5,9 +5,14 @@
 #include "store/SharedSchema.h"
 #include "store/SharedStoreError.h"
 
+#include "records/DuplicateIndex.h"
+
 #include <QJsonArray>
+#include <QtEndian>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <set>
 
 namespace {
 
@@ -191,32 +196,72 @@ QList<CollectedRecord> SharedCollection::keepPage(qint64 jobId, const QString& w
                                                   bool phoneRule) {
     if (records.isEmpty())
         return {};
+    // Within the page the rule decides in order, as a run does: a record that matches an
+    // earlier one of the same page is dropped here, since the server compares each record only
+    // with those kept before the page.
+    DuplicateIndex pageIndex;
     QJsonArray rows;
+    std::set<qint64> lockIds;
+    const auto hexOrNull = [](const QByteArray& key) {
+        return key.isEmpty() ? QJsonValue() : QJsonValue(QString::fromLatin1(key.toHex()));
+    };
     for (int i = 0; i < records.size(); ++i) {
         const CollectedRecord& r = records[i];
+        const DuplicateIndex::Keys inPage =
+            DuplicateIndex::keysOf(r.title, r.address, r.mobile, r.phone);
+        if (pageIndex.hasDuplicate(phoneRule, inPage))
+            continue;
+        pageIndex.add(inPage);
+        const SharedRecordKey key = SharedRecordKey::of(r);
+        for (const QByteArray* phoneKey : {&key.mobile, &key.landline})
+            if (phoneRule && !phoneKey->isEmpty())
+                lockIds.insert(qFromBigEndian<qint64>(phoneKey->constData()));
         rows.append(QJsonObject{
-            {QStringLiteral("i"), i},
-            {QStringLiteral("k"), QString::fromLatin1(SharedRecordKey::of(r, phoneRule).toHex())},
+            {QStringLiteral("i"), i}, {QStringLiteral("k"), hexOrNull(key.whole)},
+            {QStringLiteral("mk"), hexOrNull(key.mobile)},
+            {QStringLiteral("lk"), hexOrNull(key.landline)},
+            {QStringLiteral("pk"), hexOrNull(key.pair)},
             {QStringLiteral("title"), r.title}, {QStringLiteral("mobile"), r.mobile},
             {QStringLiteral("phone"), r.phone}, {QStringLiteral("address"), r.address},
             {QStringLiteral("city"), r.city}, {QStringLiteral("keyword"), r.keyword},
             {QStringLiteral("source"), r.source}, {QStringLiteral("x"), r.x},
             {QStringLiteral("y"), r.y}, {QStringLiteral("url"), r.url}});
     }
-    // One statement is one transaction: the page is kept whole or not at all. Within the page
-    // the first of two records with one key wins, as it would one after the other.
+    PgTransaction transaction(m_connection);
+    // The whole record's key is unique in the table, which settles two machines keeping the
+    // same record at once. The phone rule looks keys up instead: a machine holds a lock on each
+    // phone text of its page until it commits, so another that keeps a record with one of
+    // those texts looks after the commit. The locks are taken in one order: no deadlock.
+    if (!lockIds.empty()) {
+        QJsonArray locks;
+        for (const qint64 id : lockIds)
+            locks.append(QString::number(id));
+        m_connection.exec("SELECT pg_advisory_xact_lock(l::bigint) "
+                          "FROM json_array_elements_text($1::json) AS l",
+                          {jsonText(locks)});
+    }
     PgResult result = m_connection.exec(
-        "WITH page AS (SELECT DISTINCT ON (k) * FROM json_to_recordset($3::json) AS r(i integer, "
-        "    k text, title text, mobile text, phone text, address text, city text, "
-        "    keyword text, source text, x text, y text, url text) ORDER BY k, i), "
-        "  kept AS (INSERT INTO dvz_record (dedup_key, job_id, worker, title, mobile, phone, "
-        "    address, city, keyword, source, x, y, url) "
-        "    SELECT decode(k, 'hex'), $1::bigint, $2, title, mobile, phone, address, city, "
-        "      keyword, source, x, y, url FROM page ORDER BY i "
-        "    ON CONFLICT (dedup_key) DO NOTHING RETURNING dedup_key) "
+        "WITH page AS (SELECT * FROM json_to_recordset($3::json) AS r(i integer, k text, "
+        "    mk text, lk text, pk text, title text, mobile text, phone text, address text, "
+        "    city text, keyword text, source text, x text, y text, url text)), "
+        "  kept AS (INSERT INTO dvz_record (dedup_key, mobile_key, landline_key, pair_key, "
+        "    job_id, worker, title, mobile, phone, address, city, keyword, source, x, y, url) "
+        "    SELECT decode(k, 'hex'), decode(mk, 'hex'), decode(lk, 'hex'), decode(pk, 'hex'), "
+        "      $1::bigint, $2, title, mobile, phone, address, city, keyword, source, x, y, url "
+        "    FROM page WHERE NOT ($4::boolean AND CASE "
+        "      WHEN pk IS NOT NULL THEN EXISTS (SELECT 1 FROM dvz_record AS d "
+        "        WHERE d.pair_key = decode(page.pk, 'hex')) "
+        "      WHEN lk IS NOT NULL THEN EXISTS (SELECT 1 FROM dvz_record AS d "
+        "        WHERE d.landline_key = decode(page.lk, 'hex')) "
+        "      WHEN mk IS NOT NULL THEN EXISTS (SELECT 1 FROM dvz_record AS d "
+        "        WHERE d.mobile_key = decode(page.mk, 'hex')) "
+        "      ELSE false END) "
+        "    ORDER BY i ON CONFLICT (dedup_key) DO NOTHING RETURNING dedup_key) "
         "SELECT page.i FROM page JOIN kept ON decode(page.k, 'hex') = kept.dedup_key "
         "ORDER BY page.i",
-        {QByteArray::number(jobId), worker.toUtf8(), jsonText(rows)});
+        {QByteArray::number(jobId), worker.toUtf8(), jsonText(rows),
+         phoneRule ? QByteArray("true") : QByteArray("false")});
+    transaction.commit();
     QList<CollectedRecord> kept;
     kept.reserve(result.rows());
     for (int row = 0; row < result.rows(); ++row)

@@ -14,7 +14,8 @@
 // and the records kept. Every machine takes jobs from the same queue, one at a time, under a
 // lease it renews while the job runs; a job whose lease ran out goes back to the queue (a worker
 // that died or lost the network), and a job that failed three times is set aside. Records are
-// kept once across all machines: their de-duplication key is unique in the table.
+// kept once across all machines by the run's de-duplication rule: the whole record's key is
+// unique in the table, and the phone rule compares phone keys under locks.
 //
 // Every change is committed before the call returns; what a call returns is what the server
 // committed. Failures raise SharedStoreError (a broken connection as ConnectionLost: the caller
@@ -64,8 +65,9 @@ public:
     // Returns true when it was set aside.
     bool fail(qint64 jobId, const QString& worker, const QString& reason);
 
-    // Keeps the records of one page in one transaction; those whose key is already kept are
-    // dropped. Returns the records kept, in the order given.
+    // Keeps the records of one page in one transaction; those that match a kept record (or
+    // an earlier one of the page) by the de-duplication rule are dropped, as a run drops them.
+    // Returns the records kept, in the order given.
     QList<CollectedRecord> keepPage(qint64 jobId, const QString& worker,
                                     const QList<CollectedRecord>& records, bool phoneRule);
 

@@ -2,32 +2,30 @@
 
 #include <QCryptographicHash>
 
+#include <initializer_list>
+
 namespace {
 
-void addCell(QCryptographicHash& hash, const QString& cell) {
-    const QByteArray utf8 = cell.toUtf8();
-    hash.addData(QByteArray(QByteArray::number(utf8.size()) + ':'));
-    hash.addData(utf8);
+QByteArray digest(std::initializer_list<const QString*> cells) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString* cell : cells) {
+        const QByteArray utf8 = cell->toUtf8();
+        hash.addData(QByteArray(QByteArray::number(utf8.size()) + ':'));
+        hash.addData(utf8);
+    }
+    return hash.result();
 }
 
 } // namespace
 
-QByteArray SharedRecordKey::of(const CollectedRecord& record, bool phoneRule) {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    const bool hasMobile = !record.mobile.isEmpty();
-    const bool hasLandline = !record.phone.isEmpty();
-    if (phoneRule && (hasMobile || hasLandline)) {
-        hash.addData(QByteArrayView(hasMobile && hasLandline ? "pair" : hasMobile ? "mobile" : "landline"));
-        if (hasMobile)
-            addCell(hash, record.mobile);
-        if (hasLandline)
-            addCell(hash, record.phone);
-    } else {
-        hash.addData(QByteArrayView("record"));
-        addCell(hash, record.title);
-        addCell(hash, record.address);
-        addCell(hash, record.mobile);
-        addCell(hash, record.phone);
-    }
-    return hash.result();
+SharedRecordKey SharedRecordKey::of(const CollectedRecord& record) {
+    SharedRecordKey key;
+    key.whole = digest({&record.title, &record.address, &record.mobile, &record.phone});
+    if (!record.mobile.isEmpty())
+        key.mobile = digest({&record.mobile});
+    if (!record.phone.isEmpty())
+        key.landline = digest({&record.phone});
+    if (!record.mobile.isEmpty() && !record.phone.isEmpty())
+        key.pair = digest({&record.mobile, &record.phone});
+    return key;
 }

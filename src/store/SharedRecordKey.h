@@ -4,12 +4,16 @@
 
 #include <QByteArray>
 
-// The key under which a shared collection keeps a record once: a digest of the cells the
-// de-duplication rule compares. With the phone rule and a phone text, the mobile numbers and
-// the landline text that are present (each kind tagged apart, so a mobile-only record never
-// meets a landline-only one with the same digits); otherwise title, address, mobile and landline.
-// Each cell goes in with its length, so ("ab", "c") and ("a", "bc") differ.
-class SharedRecordKey {
-public:
-    static QByteArray of(const CollectedRecord& record, bool phoneRule);
+// The keys under which a shared collection compares a record with those kept, the same cells
+// the de-duplication of a run compares: the whole record (title, address, mobile, landline), and
+// for the phone rule the mobile text, the landline text and the two together. Each is a SHA-256
+// digest; a phone key is empty when its cells are. Each cell goes in with its length, so
+// ("ab", "c") and ("a", "bc") differ.
+struct SharedRecordKey {
+    QByteArray whole;
+    QByteArray mobile;
+    QByteArray landline;
+    QByteArray pair;
+
+    static SharedRecordKey of(const CollectedRecord& record);
 };

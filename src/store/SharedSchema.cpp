@@ -14,8 +14,9 @@ constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(720262601)";
 
 // Step n brings the tables from version n to n + 1, one statement at a time.
 const std::vector<std::vector<const char*>> kSteps = {{
-    // The run request (one per collection), its jobs and the kept records. A record's
-    // de-duplication key is unique, so the rule holds across every machine of the collection.
+    // The run request (one per collection), its jobs and the kept records. A record's whole
+    // key is unique, so the rule holds across every machine of the collection; its phone keys
+    // are looked up under locks by the phone rule.
     "CREATE TABLE dvz_plan (id integer PRIMARY KEY CHECK (id = 1), request jsonb NOT NULL, "
     "  created timestamptz NOT NULL DEFAULT now())",
     "CREATE TABLE dvz_job (id bigserial PRIMARY KEY, number integer NOT NULL UNIQUE, "
@@ -28,10 +29,14 @@ const std::vector<std::vector<const char*>> kSteps = {{
     "  last_error text)",
     "CREATE INDEX dvz_job_state ON dvz_job (state, id)",
     "CREATE TABLE dvz_record (id bigserial PRIMARY KEY, dedup_key bytea NOT NULL UNIQUE, "
+    "  mobile_key bytea, landline_key bytea, pair_key bytea, "
     "  job_id bigint REFERENCES dvz_job (id), worker text NOT NULL, "
     "  kept timestamptz NOT NULL DEFAULT now(), title text NOT NULL, mobile text NOT NULL, "
     "  phone text NOT NULL, address text NOT NULL, city text NOT NULL, keyword text NOT NULL, "
     "  source text NOT NULL, x text NOT NULL, y text NOT NULL, url text NOT NULL)",
+    "CREATE INDEX dvz_record_mobile ON dvz_record (mobile_key)",
+    "CREATE INDEX dvz_record_landline ON dvz_record (landline_key)",
+    "CREATE INDEX dvz_record_pair ON dvz_record (pair_key)",
     "CREATE TABLE dvz_worker (name text PRIMARY KEY, last_seen timestamptz NOT NULL)",
 }};
 

@@ -153,6 +153,50 @@ void samePlacesAtOnce(const QString& url) {
     EXPECT_EQ(kept[0] + kept[1], 100) << "a place was counted twice or lost";
 }
 
+// The phone rule across pages and machines drops what a run's de-duplication drops: a record
+// with both phone texts when a kept record has the same pair, one with only a mobile (or only a
+// landline) when any kept record has that text; records without a phone by the whole record.
+void phoneRuleAsARunHasIt(const QString& url) {
+    SharedCollection first(url), second(url);
+    first.plan(request(), jobs(2));
+    auto job = first.take(u"甲"_s, 60);
+    auto other = second.take(u"乙"_s, 60);
+    ASSERT_TRUE(job && other);
+    auto titled = [](const char* title, const char* mobile, const char* phone) {
+        CollectedRecord r = place(0);
+        r.title = QString::fromUtf8(title);
+        r.mobile = QString::fromUtf8(mobile);
+        r.phone = QString::fromUtf8(phone);
+        return r;
+    };
+    struct Page {
+        SharedCollection* by;
+        QList<CollectedRecord> records;
+        QStringList kept;
+    };
+    const Page pages[] = {
+        {&first, {titled("a", "13800000001", "0374-1"), titled("b", "", "0374-1")}, {u"a"_s}},
+        {&second,
+         {titled("c", "", "0374-1"), titled("d", "13800000001", ""), titled("e", "13800000001", "0374-2"),
+          titled("f", "13900000009", "")},
+         {u"e"_s, u"f"_s}},
+        {&first,
+         {titled("g", "13900000009", "0374-9"), titled("h", "", "0374-9"), titled("i", "", ""),
+          titled("i", "", ""), titled("j", "", "")},
+         {u"g"_s, u"i"_s, u"j"_s}},
+    };
+    for (const Page& page : pages) {
+        const qint64 id = page.by == &first ? job->id : other->id;
+        QStringList kept;
+        for (const CollectedRecord& record :
+             page.by->keepPage(id, page.by == &first ? u"甲"_s : u"乙"_s, page.records, true))
+            kept.append(record.title);
+        EXPECT_EQ(kept, page.kept);
+    }
+    EXPECT_TRUE(first.finish(job->id, u"甲"_s));
+    EXPECT_TRUE(second.finish(other->id, u"乙"_s));
+}
+
 void serverRestartsInTheMiddle(const QString& url) {
     auto collection = std::make_unique<SharedCollection>(url);
     collection->plan(request(), jobs(2));
@@ -246,6 +290,7 @@ const Scenario kScenarios[] = {
     {"a_lease_runs_out", leaseRunsOut, {1, 0, 0, 8}},
     {"set_aside_after_three_failures", setAsideAfterThreeFailures, {1, 1, 0, 0}},
     {"same_places_by_two_workers_at_once", samePlacesAtOnce, {2, 0, 0, 100}},
+    {"phone_rule_across_pages_and_workers", phoneRuleAsARunHasIt, {2, 0, 0, 6}},
     {"server_restarts_in_the_middle", serverRestartsInTheMiddle, {2, 0, 0, 20}},
     {"plan_given_twice", planGivenTwice, {0, 0, 3, 0}},
     {"passwords_and_addresses", passwords, {0, 0, 0, 0}},
