@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <optional>
 #include <set>
 
 namespace {
@@ -227,12 +228,14 @@ QList<CollectedRecord> SharedCollection::keepPage(qint64 jobId, const QString& w
             {QStringLiteral("source"), r.source}, {QStringLiteral("x"), r.x},
             {QStringLiteral("y"), r.y}, {QStringLiteral("url"), r.url}});
     }
-    PgTransaction transaction(m_connection);
     // The whole record's key is unique in the table, which settles two machines keeping the
     // same record at once. The phone rule looks keys up instead: a machine holds a lock on each
     // phone text of its page until it commits, so another that keeps a record with one of
     // those texts looks after the commit. The locks are taken in one order: no deadlock.
+    // Without locks the page is one statement, which is a transaction of its own.
+    std::optional<PgTransaction> transaction;
     if (!lockIds.empty()) {
+        transaction.emplace(m_connection);
         QJsonArray locks;
         for (const qint64 id : lockIds)
             locks.append(QString::number(id));
@@ -261,7 +264,8 @@ QList<CollectedRecord> SharedCollection::keepPage(qint64 jobId, const QString& w
         "ORDER BY page.i",
         {QByteArray::number(jobId), worker.toUtf8(), jsonText(rows),
          phoneRule ? QByteArray("true") : QByteArray("false")});
-    transaction.commit();
+    if (transaction)
+        transaction->commit();
     QList<CollectedRecord> kept;
     kept.reserve(result.rows());
     for (int row = 0; row < result.rows(); ++row)
