@@ -68,8 +68,13 @@ PgTestServer::PgTestServer() {
               QStringLiteral("--no-sync"), QStringLiteral("-E"), QStringLiteral("UTF8"),
               QStringLiteral("--locale=C")}))
         return;
-    m_port = freeLoopbackPort();
-    if (start())
+    // A port free a moment ago can be taken before the server binds it (another test program
+    // starting its own server): a few tries, each on a new port.
+    for (int attempt = 0; attempt < 3 && !m_running; ++attempt) {
+        m_port = freeLoopbackPort();
+        start();
+    }
+    if (m_running)
         watchForCrash();
 }
 
