@@ -23,7 +23,8 @@ const QStringList kSingleValueOptions = {
     u"dedup"_s,        u"hosts"_s,
     u"out"_s,          u"rows-per-file"_s, u"title-prefix"_s,
     u"check-update"_s, u"update"_s,        u"program-folder"_s,
-    u"export-from"_s,  u"workspace"_s,      u"shared"_s};
+    u"export-from"_s,  u"workspace"_s,      u"shared"_s,
+    u"lease"_s};
 
 // What a continued run takes from its workspace instead of the command line.
 const QStringList kRunInputOptions = {u"source"_s,        u"city"_s,
@@ -88,11 +89,19 @@ const QList<OptionRow>& optionRows() {
         {{u"shared"_s},
          u"URL"_s,
          u"共享采集的数据库地址，如 postgresql://用户@服务器:5432/数据库（密码取自 PGPASSWORD "
-         "或密码文件，不要写在地址里）；和 --plan 或 --status 一起使用"_s},
+         "或密码文件，不要写在地址里）；和 --plan、--work 或 --status 一起使用"_s},
         {{u"plan"_s},
          {},
          u"和 --shared 一起：保存采集计划并建立它的任务（数据源、城市、关键词和过滤条件同普通采集）；"
          "再次指定同一计划不会重复建立任务"_s},
+        {{u"work"_s},
+         {},
+         u"和 --shared 一起：本机参加共享采集，逐个领取任务采集（可指定本机的 --key 和 --hosts），"
+         "数据保存到共享数据库；没有等待的任务时退出"_s},
+        {{u"lease"_s},
+         u"秒"_s,
+         u"和 --work 一起：领取的任务保留给本机的时间，采集中自动续期（默认 60）；本机中断后，"
+         "任务在这段时间之后交给别的机器"_s},
         {{u"status"_s}, {}, u"和 --shared 一起：显示共享采集的任务和数据数量，然后退出"_s},
     };
     return rows;
@@ -206,30 +215,48 @@ QString absolutePath(const QString& path, const QString& currentFolder) {
     return path.isEmpty() ? QString() : QDir::cleanPath(QDir(currentFolder).absoluteFilePath(path));
 }
 
-// --shared URL with --plan (and the run's options) or --status (alone).
+// --shared URL with --plan (and the run's options), --work (with this machine's keys and
+// service addresses) or --status (alone).
 void readSharedRole(const QCommandLineParser& parser, CliOptions& options) {
     const bool plan = parser.isSet(u"plan"_s);
+    const bool work = parser.isSet(u"work"_s);
     const bool status = parser.isSet(u"status"_s);
     if (!parser.isSet(u"shared"_s)) {
-        if (plan || status)
-            throw Refusal{u"--plan 和 --status 需要同时指定 --shared"_s};
+        if (plan || work || status)
+            throw Refusal{u"--plan、--work 和 --status 需要同时指定 --shared"_s};
+        if (parser.isSet(u"lease"_s))
+            throw Refusal{u"--lease 需要同时指定 --shared 和 --work"_s};
         return;
     }
     options.sharedAddress = singleValue(parser, u"shared"_s).trimmed();
     if (options.sharedAddress.isEmpty())
         throw Refusal{u"选项 --shared 缺少地址"_s};
-    if (plan == status)
-        throw Refusal{u"--shared 需要同时指定 --plan 或 --status 其中之一"_s};
+    if (int(plan) + int(work) + int(status) != 1)
+        throw Refusal{u"--shared 需要同时指定 --plan、--work 或 --status 其中之一"_s};
     for (const QString& name : {u"export-from"_s, u"workspace"_s, u"resume"_s, u"dry-run"_s,
                                 u"out"_s})
         if (parser.isSet(name))
             throw Refusal{u"--shared 不能和 --"_s + name + u" 一起使用"_s};
-    if (status) {
+    if (!work && parser.isSet(u"lease"_s))
+        throw Refusal{u"--lease 只能和 --work 一起使用"_s};
+    if (status || work) {
         for (const QString& name : kRunInputOptions)
             if (parser.isSet(name))
-                throw Refusal{u"--status 只显示共享采集的进度，不能再指定 --"_s + name};
+                throw Refusal{(status ? u"--status 只显示共享采集的进度，不能再指定 --"_s
+                                      : u"--work 按共享采集计划采集，数据源、城市、关键词和"
+                                        "过滤条件取自计划，不能再指定 --"_s) +
+                              name};
     }
-    options.sharedRole = plan ? CliOptions::SharedRole::Plan : CliOptions::SharedRole::Status;
+    if (work && parser.isSet(u"lease"_s)) {
+        bool number = false;
+        const double seconds = singleValue(parser, u"lease"_s).trimmed().toDouble(&number);
+        if (!number || !(seconds >= 1 && seconds <= 3600))
+            throw Refusal{u"--lease 必须是 1 到 3600 之间的秒数"_s};
+        options.leaseSeconds = seconds;
+    }
+    options.sharedRole = plan   ? CliOptions::SharedRole::Plan
+                         : work ? CliOptions::SharedRole::Work
+                                : CliOptions::SharedRole::Status;
 }
 
 CliOptions readOptions(const QCommandLineParser& parser, const QString& currentFolder) {
@@ -259,7 +286,8 @@ CliOptions readOptions(const QCommandLineParser& parser, const QString& currentF
                 throw Refusal{u"--resume 继续上次的采集，数据源、城市、关键词和过滤条件取自上次，"
                               "不能再指定 --"_s +
                               name};
-    } else if (options.sharedRole != CliOptions::SharedRole::Status) {
+    } else if (options.sharedRole == CliOptions::SharedRole::None ||
+               options.sharedRole == CliOptions::SharedRole::Plan) {
         options.source = chosenSource(parser);
     }
     options.cities = parser.values(u"city"_s);

@@ -12,8 +12,8 @@ struct CliOptions {
     SourceId source = SourceId::Amap;
     QStringList cities; // one line of the city box each
     QStringList keywords;
-    bool countyLevel = true;
-    bool splitAreas = false;   // "按区域细分，采集完整（请求更多）"   // "采集到县级"
+    bool countyLevel = true;   // "采集到县级"
+    bool splitAreas = false;   // "按区域细分，采集完整（请求更多）"
     bool dropLandline = false; // "不要座机 "
     bool dropNoContact = true; // "不要没有联系方式的数据"
     QString excludeTitle;
@@ -30,10 +30,11 @@ struct CliOptions {
                            // address of a shared collection
     QString workspace;   // absolute; the run's folder kept between calls; empty for a temporary one
     bool resume = false; // continue the unfinished run of the workspace
-    // --shared URL with --plan or --status: a collection shared by several machines.
-    enum class SharedRole { None, Plan, Status };
+    // --shared URL with --plan, --work or --status: a collection shared by several machines.
+    enum class SharedRole { None, Plan, Work, Status };
     SharedRole sharedRole = SharedRole::None;
     QString sharedAddress;
+    double leaseSeconds = 60; // --work: how long a taken job stays this machine's unrenewed
 };
 
 struct CliParseResult {

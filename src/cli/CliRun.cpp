@@ -70,6 +70,9 @@ int CliRun::exec() {
             return dryRun(core);
         if (m_options.sharedRole == CliOptions::SharedRole::Plan)
             return planShared(core);
+        if (m_options.sharedRole == CliOptions::SharedRole::Work)
+            return CliShared::work(core, m_options.sharedAddress, m_options.leaseSeconds,
+                                   interrupts, workspace.cacheFolder());
         QObject::connect(&interrupts, &InterruptWatcher::interrupted, &core,
                          [this](int signalNumber) {
                              if (m_signal == 0)

@@ -147,6 +147,7 @@ void RecordIntake::handOver() {
     if (m_batch.empty())
         return;
     m_unconfirmed.insert(m_unconfirmed.end(), m_batch.begin(), m_batch.end());
+    emit recordsHandedOver(m_batch);
     m_parts.store.appendRecords(std::move(m_batch));
     m_batch.clear();
 }

@@ -88,6 +88,10 @@ public:
 signals:
     // A record passed the filters and the duplicate check (page rules count it as progress).
     void recordAccepted();
+    // Accepted records go to the store's writer, in the order accepted: a page of a service's
+    // answer, or what came since the last hand-over. A collection shared with other machines
+    // keeps them too.
+    void recordsHandedOver(const std::vector<CollectedRecord>& records);
     // The archive could not keep a batch (title: its first record's); a run cannot go on.
     void storeFailed(const QString& reason, const QString& title);
 

@@ -234,6 +234,28 @@ bool RunController::resume() {
     return form.running();
 }
 
+bool RunController::startJobs(const StoredRun& run) {
+    ControlPanelState& form = m_core.panel();
+    const std::optional<SourceId> source = SourceCatalog::fromNumber(run.sourceNumber);
+    if (form.state() != RunState::Idle || !source || run.unfinished.isEmpty())
+        return false;
+    form.source = *source;
+    restoreInputs(form, run);
+    form.notify();
+    if (!ensureServiceKey())
+        return false;
+    m_core.inputs().cityList = run.cities;
+    m_core.inputs().keywordList = run.keywords;
+    try {
+        m_core.store().saveRun(run, run.unfinished);
+    } catch (const std::exception& e) {
+        refuseWithError(QString::fromUtf8(e.what()));
+        return false;
+    }
+    launch(RunRequest::fromForm(form), &run);
+    return form.running();
+}
+
 void RunController::discardUnfinishedRun() {
     try {
         m_core.store().discardRun();

@@ -33,6 +33,11 @@ public:
     // filters go back into the panel and the run starts as the start button would. False when
     // there is nothing to continue or the run did not start.
     bool resume();
+    // Runs the jobs of a run request handed over from elsewhere (a collection shared with other
+    // machines): the request's source, inputs and filters go into the panel, the run's record
+    // with these jobs is kept in dwz.db and the run starts as a continued one would. False when
+    // the run did not start.
+    bool startJobs(const StoredRun& run);
     // Forgets the last run's resume record; the job queue and the records stay as they are.
     void discardUnfinishedRun();
     // The request's cities and keywords by its source's rules, into the run's inputs; false

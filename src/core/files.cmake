@@ -24,6 +24,8 @@ list(APPEND DVZ_CORE_SOURCES
     src/core/RunProgress.cpp
     src/core/RunProgress.h
     src/core/RunState.h
+    src/core/SharedWorker.cpp
+    src/core/SharedWorker.h
     src/core/StartupChecks.cpp
     src/core/StartupChecks.h
 )

@@ -34,6 +34,7 @@ QJsonObject requestJson(const StoredRun& run) {
                        {QStringLiteral("dropWithoutContact"), run.dropWithoutContact},
                        {QStringLiteral("countyLevel"), run.countyLevel},
                        {QStringLiteral("dedupMode"), run.dedupMode},
+                       {QStringLiteral("splitAreas"), run.splitAreas},
                        {QStringLiteral("cities"), QJsonArray::fromStringList(run.cities)},
                        {QStringLiteral("keywords"), QJsonArray::fromStringList(run.keywords)}};
 }
@@ -56,6 +57,7 @@ StoredRun requestFromJson(const QJsonObject& object) {
     run.dropWithoutContact = object.value(QStringLiteral("dropWithoutContact")).toBool();
     run.countyLevel = object.value(QStringLiteral("countyLevel")).toBool();
     run.dedupMode = object.value(QStringLiteral("dedupMode")).toInt();
+    run.splitAreas = object.value(QStringLiteral("splitAreas")).toBool();
     run.cities = stringList(object.value(QStringLiteral("cities")));
     run.keywords = stringList(object.value(QStringLiteral("keywords")));
     return run;
@@ -176,6 +178,14 @@ bool SharedCollection::renew(qint64 jobId, const QString& worker, double leaseSe
 bool SharedCollection::finish(qint64 jobId, const QString& worker) {
     PgResult result = m_connection.exec(
         "UPDATE dvz_job SET state = 'done', lease_until = NULL "
+        "WHERE id = $1::bigint AND owner = $2 AND state = 'taken'",
+        {QByteArray::number(jobId), worker.toUtf8()});
+    return result.affected() == 1;
+}
+
+bool SharedCollection::release(qint64 jobId, const QString& worker) {
+    PgResult result = m_connection.exec(
+        "UPDATE dvz_job SET state = 'waiting', owner = NULL, lease_until = NULL "
         "WHERE id = $1::bigint AND owner = $2 AND state = 'taken'",
         {QByteArray::number(jobId), worker.toUtf8()});
     return result.affected() == 1;

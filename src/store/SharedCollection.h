@@ -61,6 +61,9 @@ public:
     // Marks the job done; false when it is no longer this worker's (another may run it again:
     // its records are de-duplicated).
     bool finish(qint64 jobId, const QString& worker);
+    // Gives the job back untried, without counting an attempt (the worker stopped, or it has no
+    // usable service key left); false when it is no longer this worker's.
+    bool release(qint64 jobId, const QString& worker);
     // Gives the job back after a failure, or sets it aside when it has failed three times.
     // Returns true when it was set aside.
     bool fail(qint64 jobId, const QString& worker, const QString& reason);

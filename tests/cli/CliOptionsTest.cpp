@@ -20,7 +20,7 @@ QString describe(const CliOptions& o) {
     return u"source=%1 cities=[%2] keywords=[%3] county=%4 noLandline=%5 noContactDropped=%6 "
            "exTitle=«%7» exAddr=«%8» dedup=%9 key=«%10» hosts=«%11» out=«%12» format=%13 "
            "rows=%14 prefix=«%15» dry=%16 workspace=«%17» resume=%18 split=%19 shared=%20«%21» "
-           "from=«%22»"_s.arg(int(o.source))
+           "from=«%22» lease=%23"_s.arg(int(o.source))
                .arg(o.cities.join(u'|'), o.keywords.join(u'|'))
                .arg(o.countyLevel)
                .arg(o.dropLandline)
@@ -36,7 +36,8 @@ QString describe(const CliOptions& o) {
                .arg(o.resume)
                .arg(o.splitAreas)
                .arg(int(o.sharedRole))
-               .arg(o.sharedAddress, o.exportFrom);
+               .arg(o.sharedAddress, o.exportFrom)
+               .arg(o.leaseSeconds);
 }
 
 } // namespace
@@ -140,6 +141,17 @@ TEST(CliOptions, AcceptedCommandLines) {
              o.sharedRole = CliOptions::SharedRole::Status;
              o.sharedAddress = u"postgresql://db/c"_s;
          }},
+        {"a worker with its own keys, service addresses and lease",
+         {u"--shared"_s, u"postgresql://db/c"_s, u"--work"_s, u"--key"_s, u"K-1"_s, u"--hosts"_s,
+          u"h.ini"_s, u"--lease"_s, u" 20 "_s},
+         [](CliOptions& o) {
+             o.source = SourceId::Amap;
+             o.sharedRole = CliOptions::SharedRole::Work;
+             o.sharedAddress = u"postgresql://db/c"_s;
+             o.keys = {u"K-1"_s};
+             o.hostsFile = u"/home/user/work/h.ini"_s;
+             o.leaseSeconds = 20;
+         }},
         {"export from a shared collection keeps the address as it is",
          {u"--export-from"_s, u"postgres://db/c"_s, u"--out"_s, u"a.csv"_s},
          [](CliOptions& o) {
@@ -237,12 +249,21 @@ TEST(CliOptions, RefusedCommandLinesSayWhyInChinese) {
          {u"--export-from"_s, u"dwz.db"_s, u"--out"_s, u"a.csv"_s, u"--workspace"_s, u"ws"_s},
          u"--export-from 不能和 --workspace 或 --resume 一起使用"_s},
         {"a role without the shared collection", {u"--status"_s},
-         u"--plan 和 --status 需要同时指定 --shared"_s},
+         u"--plan、--work 和 --status 需要同时指定 --shared"_s},
         {"a shared collection without a role", {u"--shared"_s, u"postgresql://db/c"_s},
-         u"--shared 需要同时指定 --plan 或 --status 其中之一"_s},
+         u"--shared 需要同时指定 --plan、--work 或 --status 其中之一"_s},
         {"both roles at once",
-         {u"--shared"_s, u"postgresql://db/c"_s, u"--plan"_s, u"--status"_s},
-         u"--shared 需要同时指定 --plan 或 --status 其中之一"_s},
+         {u"--shared"_s, u"postgresql://db/c"_s, u"--plan"_s, u"--work"_s},
+         u"--shared 需要同时指定 --plan、--work 或 --status 其中之一"_s},
+        {"a worker takes the run from the plan",
+         {u"--shared"_s, u"postgresql://db/c"_s, u"--work"_s, u"--source"_s, u"tencent"_s},
+         u"--work 按共享采集计划采集，数据源、城市、关键词和过滤条件取自计划，不能再指定 --source"_s},
+        {"a lease for a plan", {u"--shared"_s, u"postgresql://db/c"_s, u"--status"_s, u"--lease"_s,
+          u"30"_s},
+         u"--lease 只能和 --work 一起使用"_s},
+        {"a lease of no time",
+         {u"--shared"_s, u"postgresql://db/c"_s, u"--work"_s, u"--lease"_s, u"0.5"_s},
+         u"--lease 必须是 1 到 3600 之间的秒数"_s},
         {"a plan exports nothing",
          {u"--shared"_s, u"postgresql://db/c"_s, u"--plan"_s, u"--source"_s, u"tianditu"_s,
           u"--out"_s, u"a.csv"_s},

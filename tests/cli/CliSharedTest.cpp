@@ -4,11 +4,17 @@
 #include "store/DatabaseTables.h"
 #include "store/RecordArchive.h"
 #include "store/SharedCollection.h"
+#include "support/MapSim.h"
 #include "support/PgServerEnvironment.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +37,66 @@ QByteArray fileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
 }
+
+QString fileText(const QString& path) {
+    return QString::fromUtf8(fileBytes(path));
+}
+
+// The rows of a CSV export without their running numbers, which depend on the order kept.
+QStringList rowsWithoutNumbers(const QString& csv) {
+    QStringList rows;
+    const QStringList lines = csv.split(u'\n', Qt::SkipEmptyParts);
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        rows << lines[i].section(u',', 1);
+    rows.sort();
+    return rows;
+}
+
+// Tencent jobs of 许昌市 against the simulator: the collection's plan, the workers' options and
+// what one machine collects alone.
+struct SharedRun {
+    MapSim sim;
+    QTemporaryDir folder;
+    QString url;
+
+    explicit SharedRun(const QString& database) {
+        g_server->createDatabase(database);
+        url = g_server->url(database, QString());
+    }
+    bool ready() { return sim.isRunning() && sim.writeHostsIni(folder.path()); }
+    QStringList runOptions() const {
+        return {u"--source"_s, u"tencent"_s, u"--city"_s, u"许昌市"_s, u"--keyword"_s,
+                u"超市"_s, u"--keyword"_s, u"酒店"_s};
+    }
+    QStringList machineOptions() const {
+        return {u"--key"_s, u"TESTKEY-0123456789"_s, u"--hosts"_s,
+                folder.filePath(u"app/hosts.ini"_s)};
+    }
+    std::unique_ptr<CliProcess> worker(const QStringList& more = {}, const char* pace = "0.01") {
+        auto tool = std::make_unique<CliProcess>(folder.path());
+        tool->setEnvironmentValue(u"PGPASSFILE"_s, u"/nonexistent/pgpass"_s);
+        tool->setEnvironmentValue(u"PGPASSWORD"_s, QString::fromLatin1(PgTestServer::kPassword));
+        tool->setEnvironmentValue(u"DOZEVEVAZA_TEST_PACE"_s, QString::fromLatin1(pace));
+        tool->start(QStringList{u"--shared"_s, url, u"--work"_s} + machineOptions() + more);
+        return tool;
+    }
+    // The rows one machine exports for the same run.
+    QStringList aloneRows() {
+        CliProcess tool(folder.path());
+        tool.setEnvironmentValue(u"DOZEVEVAZA_TEST_PACE"_s, u"0.01"_s);
+        tool.start(runOptions() + machineOptions() + QStringList{u"--out"_s, u"alone.csv"_s});
+        const CliOutcome outcome = tool.finish(120000);
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+        return rowsWithoutNumbers(fileText(folder.filePath(u"alone.csv"_s)));
+    }
+    QStringList sharedRows() {
+        const QString out = folder.filePath(u"shared.csv"_s);
+        const CliOutcome outcome = runTool({u"--export-from"_s, url, u"--out"_s, out});
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+        return rowsWithoutNumbers(fileText(out));
+    }
+    QString status() { return runTool({u"--shared"_s, url, u"--status"_s}).out; }
+};
 
 class CliSharedTest : public ::testing::Test {
 protected:
@@ -111,6 +177,7 @@ TEST_F(CliSharedTest, WrongPasswordOrNoServerEndsWithTwoAndNeverShowsThePassword
          {u"--shared"_s, plain, u"--plan"_s, u"--source"_s, u"tencent"_s, u"--city"_s,
           u"许昌市"_s, u"--keyword"_s, u"超市"_s},
          secret, u"拒绝登录"_s},
+        {"wrong password, work", {u"--shared"_s, plain, u"--work"_s}, secret, u"拒绝登录"_s},
         {"wrong password, export", {u"--export-from"_s, withSecret, u"--out"_s, u"/tmp/x.csv"_s},
          QString(), u"拒绝登录"_s},
         {"no server", {u"--shared"_s, noServer, u"--status"_s}, secret, u"无法连接"_s},
@@ -121,6 +188,85 @@ TEST_F(CliSharedTest, WrongPasswordOrNoServerEndsWithTwoAndNeverShowsThePassword
         EXPECT_TRUE(outcome.err.contains(c.message)) << c.name << ": " << outcome.err.toStdString();
         EXPECT_FALSE(QString(outcome.err + outcome.out).contains(secret)) << c.name;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CliSharedTest, ThreeWorkersShareThePlanAndKeepWhatOneMachineWouldOnce) {
+    SharedRun run(u"cli_three"_s);
+    ASSERT_TRUE(run.ready()) << run.sim.errorString().toStdString();
+    const CliOutcome plan = runTool(QStringList{u"--shared"_s, run.url, u"--plan"_s} +
+                                    run.runOptions());
+    ASSERT_EQ(plan.exitCode, 0) << plan.err.toStdString();
+    std::vector<std::unique_ptr<CliProcess>> workers;
+    for (int i = 0; i < 3; ++i)
+        workers.push_back(run.worker());
+    int jobsDone = 0;
+    for (auto& worker : workers) {
+        const CliOutcome outcome = worker->finish(120000);
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.err.contains(u"共享采集没有等待的任务了"_s)) << outcome.err.toStdString();
+        jobsDone += int(outcome.err.count(u"任务完成："_s));
+    }
+    EXPECT_EQ(jobsDone, 14); // each job of the plan once, whoever took it
+    EXPECT_TRUE(run.status().contains(u"任务：已完成 14，进行中 0，等待 0，已搁置 0"_s))
+        << run.status().toStdString();
+    const QStringList shared = run.sharedRows();
+    EXPECT_EQ(QSet<QString>(shared.begin(), shared.end()).size(), shared.size());
+    EXPECT_EQ(shared, run.aloneRows());
+}
+
+// A worker killed in the middle of a job: its lease runs out, another worker finishes the job,
+// and the collection ends as one machine's run would, with nothing twice.
+TEST_F(CliSharedTest, AKilledWorkersJobIsFinishedByAnotherAfterItsLease) {
+    SharedRun run(u"cli_killed"_s);
+    ASSERT_TRUE(run.ready()) << run.sim.errorString().toStdString();
+    ASSERT_EQ(runTool(QStringList{u"--shared"_s, run.url, u"--plan"_s} + run.runOptions())
+                  .exitCode,
+              0);
+    // Slow enough that the first job is still in hand when the worker dies.
+    std::unique_ptr<CliProcess> killed = run.worker({u"--lease"_s, u"2"_s}, "0.3");
+    ASSERT_TRUE(killed->waitForErr(
+        [](const QString& err) { return err.contains(u"领取任务"_s); }, 60000));
+    killed->sendSignal(SIGKILL);
+    killed->finish(10000);
+    EXPECT_TRUE(run.status().contains(u"进行中 1"_s)) << run.status().toStdString();
+
+    const CliOutcome other = run.worker({u"--lease"_s, u"2"_s})->finish(120000);
+    EXPECT_EQ(other.exitCode, 0) << other.err.toStdString();
+    EXPECT_TRUE(other.err.contains(u"（第 2 次尝试）"_s)) << other.err.toStdString();
+    EXPECT_TRUE(run.status().contains(u"任务：已完成 14，进行中 0，等待 0，已搁置 0"_s))
+        << run.status().toStdString();
+    const QStringList shared = run.sharedRows();
+    EXPECT_EQ(QSet<QString>(shared.begin(), shared.end()).size(), shared.size());
+    EXPECT_EQ(shared, run.aloneRows());
+}
+
+// The server goes away in the middle of a run: the worker pauses, says so, connects again when
+// the server is back and ends with everything kept once.
+TEST_F(CliSharedTest, AWorkerPausesWhileTheServerIsDownAndGoesOn) {
+    SharedRun run(u"cli_restart"_s);
+    ASSERT_TRUE(run.ready()) << run.sim.errorString().toStdString();
+    ASSERT_EQ(runTool(QStringList{u"--shared"_s, run.url, u"--plan"_s} + run.runOptions())
+                  .exitCode,
+              0);
+    std::unique_ptr<CliProcess> worker = run.worker({}, "0.1");
+    ASSERT_TRUE(worker->waitForErr(
+        [](const QString& err) { return err.count(u"任务完成："_s) >= 2; }, 60000));
+    ASSERT_TRUE(g_server->stop());
+    const bool paused = worker->waitForErr(
+        [](const QString& err) { return err.contains(u"与共享数据库的连接中断，采集暂停"_s); },
+        60000);
+    ASSERT_TRUE(g_server->start());
+    EXPECT_TRUE(paused);
+    const CliOutcome outcome = worker->finish(120000);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains(u"已重新连接共享数据库，继续采集"_s)) << outcome.err.toStdString();
+    EXPECT_TRUE(run.status().contains(u"任务：已完成 14，进行中 0，等待 0，已搁置 0"_s))
+        << run.status().toStdString();
+    EXPECT_EQ(run.sharedRows(), run.aloneRows());
 }
 
 } // namespace

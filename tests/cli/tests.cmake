@@ -9,5 +9,5 @@ add_dependencies(cli_process_test dozevevaza-cli mapsim)
 # The tool's roles on a shared collection, against a PostgreSQL server of the program's own.
 dvz_add_test(cli_shared_test LABEL process WHOLE
     SOURCES cli/CliSharedTest.cpp cli/CliProcess.cpp cli/CliProcess.h support/PgTestServer.cpp
-            support/PgTestServer.h support/PgServerEnvironment.h)
-add_dependencies(cli_shared_test dozevevaza-cli)
+            support/PgTestServer.h support/PgServerEnvironment.h ${DVZ_MAPSIM_SUPPORT})
+add_dependencies(cli_shared_test dozevevaza-cli mapsim)
