@@ -1,12 +1,21 @@
-// The shared collection's two frequent calls on a loopback PostgreSQL server: taking a job and
-// keeping a page of 20 records (by either de-duplication rule), each timed 1,000 times; prints the median and the 90th
-// percentile. Starts a server of its own in a temporary folder, or uses the collection whose
-// address is the first argument (it must be empty: the bench plans its own jobs).
+// The shared collection on a loopback PostgreSQL server:
+// - its two frequent calls, taking a job and keeping a page of 20 records (by either
+//   de-duplication rule), each timed 1,000 times: the median and the 90th percentile;
+// - the tool's workers against the map simulator at a fixed pace: the jobs a second of one
+//   worker and of three on the same plan of 300 jobs, and the ratio.
+// Starts a server of its own in a temporary folder, or uses the server of the collection whose
+// address is the first argument (its database must be empty: the bench plans its own jobs; the
+// workers' rate needs a server the bench starts, which makes a database per plan).
 #include "store/SharedCollection.h"
+#include "support/MapSim.h"
 #include "support/PgTestServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,12 +28,89 @@ namespace {
 
 constexpr int kRounds = 1000;
 constexpr int kPageSize = 20;
+constexpr int kPlanJobs = 300;
+// The services' pace scaled down to a quarter: each worker waits between requests a quarter of
+// the real wait.
+constexpr const char* kWorkerPace = "0.25";
 
 void printFigures(const char* what, std::vector<double> milliseconds) {
     std::sort(milliseconds.begin(), milliseconds.end());
     std::printf("%s: median %.3f ms, 90th percentile %.3f ms (%zu calls)\n", what,
                 milliseconds[milliseconds.size() / 2], milliseconds[milliseconds.size() * 9 / 10],
                 milliseconds.size());
+}
+
+// Thirty cities and ten trades, one job each (no districts): 300 jobs of one or a few pages.
+QStringList planArguments(const QString& address) {
+    QStringList arguments = {u"--shared"_s, address, u"--plan"_s, u"--source"_s, u"tianditu"_s,
+                             u"--no-county-level"_s};
+    const QStringList cities = {
+        u"广州市"_s, u"许昌市"_s, u"北京市"_s, u"上海市"_s, u"天津市"_s, u"重庆市"_s,
+        u"成都市"_s, u"厦门市"_s, u"杭州市"_s, u"南京市"_s, u"武汉市"_s, u"长沙市"_s,
+        u"郑州市"_s, u"西安市"_s, u"济南市"_s, u"青岛市"_s, u"沈阳市"_s, u"大连市"_s,
+        u"福州市"_s, u"合肥市"_s, u"南昌市"_s, u"昆明市"_s, u"贵阳市"_s, u"南宁市"_s,
+        u"太原市"_s, u"石家庄市"_s, u"兰州市"_s, u"银川市"_s, u"西宁市"_s, u"海口市"_s};
+    const QStringList keywords = {u"餐饮"_s, u"超市"_s, u"酒店"_s, u"药店"_s, u"五金"_s,
+                                  u"建材"_s, u"汽修"_s, u"花店"_s, u"书店"_s, u"茶叶"_s};
+    for (const QString& city : cities)
+        arguments << u"--city"_s << city;
+    for (const QString& keyword : keywords)
+        arguments << u"--keyword"_s << keyword;
+    return arguments;
+}
+
+QProcess* startTool(const QStringList& arguments, const QString& folder, const char* pace) {
+    auto* tool = new QProcess;
+    tool->setProgram(QStringLiteral(DVZ_BUILD_DIR "/dozevevaza-cli"));
+    tool->setArguments(arguments);
+    tool->setWorkingDirectory(folder);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"PGPASSWORD"_s, QString::fromLatin1(PgTestServer::kPassword));
+    environment.insert(u"DOZEVEVAZA_TEST_PACE"_s, QString::fromLatin1(pace));
+    tool->setProcessEnvironment(environment);
+    tool->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    tool->closeReadChannel(QProcess::StandardOutput);
+    tool->start();
+    return tool;
+}
+
+// Processor seconds of the ended child processes so far.
+double childProcessorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Seconds the given number of workers take for the plan, in a database of its own; -1 when a
+// tool failed. Prints the workers' processor time.
+double workPlan(PgTestServer& server, const MapSim& sim, int workers, int round) {
+    const QString database = u"workers_%1_%2"_s.arg(workers).arg(round);
+    server.createDatabase(database);
+    const QString address = server.url(database, QString());
+    QTemporaryDir folder;
+    if (!sim.writeHostsIni(folder.path()))
+        return -1;
+    std::unique_ptr<QProcess> plan(startTool(planArguments(address), folder.path(), "1"));
+    if (!plan->waitForFinished(120000) || plan->exitCode() != 0)
+        return -1;
+    const QStringList work = {u"--shared"_s, address, u"--work"_s, u"--key"_s,
+                              u"TESTKEY-0123456789"_s, u"--hosts"_s,
+                              folder.filePath(u"app/hosts.ini"_s)};
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::unique_ptr<QProcess>> tools;
+    for (int i = 0; i < workers; ++i)
+        tools.emplace_back(startTool(work, folder.path(), kWorkerPace));
+    const double processorBefore = childProcessorSeconds();
+    bool allDone = true;
+    for (auto& tool : tools)
+        allDone = tool->waitForFinished(1800000) && tool->exitCode() == 0 && allDone;
+    const double seconds = double(clock.elapsed()) / 1000;
+    const double processor = childProcessorSeconds() - processorBefore;
+    std::printf("%d worker(s): processor time %.1f s, %.1f ms a job\n", workers, processor,
+                processor * 1000 / kPlanJobs);
+    return allDone ? seconds : -1;
 }
 
 } // namespace
@@ -82,5 +168,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "shared_bench: %s\n", error.what());
         return 1;
     }
+    if (!server) {
+        std::printf("workers' rate: left out (it needs a server of the bench's own)\n");
+        return 0;
+    }
+    MapSim sim;
+    if (!sim.isRunning()) {
+        std::fprintf(stderr, "shared_bench: %s\n", qPrintable(sim.errorString()));
+        return 1;
+    }
+    const double one = workPlan(*server, sim, 1, 0);
+    const double three = workPlan(*server, sim, 3, 0);
+    if (one <= 0 || three <= 0) {
+        std::fprintf(stderr, "shared_bench: a worker failed\n");
+        return 1;
+    }
+    std::printf("one worker:    %d jobs in %.1f s, %.2f jobs/s (pace %s)\n", kPlanJobs, one,
+                kPlanJobs / one, kWorkerPace);
+    std::printf("three workers: %d jobs in %.1f s, %.2f jobs/s\n", kPlanJobs, three,
+                kPlanJobs / three);
+    std::printf("three workers' rate: %.2f x one worker's\n", one / three);
     return 0;
 }

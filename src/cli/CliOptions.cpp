@@ -1,6 +1,7 @@
 #include "cli/CliOptions.h"
 
 #include "cli/HelpTable.h"
+#include "store/SharedAddress.h"
 
 #include "export/ExportError.h"
 #include "export/RowsPerFile.h"
@@ -349,9 +350,7 @@ std::optional<CliParseResult> updateMode(const QCommandLineParser& parser,
 } // namespace
 
 bool isSharedAddress(const QString& text) {
-    const QString address = text.trimmed();
-    return address.startsWith(u"postgresql://"_s, Qt::CaseInsensitive) ||
-           address.startsWith(u"postgres://"_s, Qt::CaseInsensitive);
+    return SharedAddress::looksShared(text);
 }
 
 QStringList cliSourceNames() {

@@ -37,6 +37,17 @@ void RunProgress::addJobs(int count) {
     emit changed();
 }
 
+void RunProgress::setFigures(int jobCount, int finished) {
+    if (!m_active)
+        return begin(jobCount, finished);
+    m_jobCount = jobCount;
+    finished = std::min(finished, jobCount);
+    if (finished > m_finished)
+        m_lastFinishMs = m_now() - m_beginMs;
+    m_finished = finished;
+    emit changed();
+}
+
 void RunProgress::end() {
     if (!m_active)
         return;

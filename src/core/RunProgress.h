@@ -24,6 +24,9 @@ public:
     void jobFinished();
     // Jobs that joined the run while it runs (a split area's quarters).
     void addJobs(int count);
+    // Figures counted elsewhere (a collection shared with other machines): its jobs and how
+    // many of them are finished now; the pace is that of the jobs finished since begin().
+    void setFigures(int jobCount, int finished);
     // The run has ended.
     void end();
 

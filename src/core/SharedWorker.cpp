@@ -83,11 +83,11 @@ void SharedWorker::takeNext() {
     SharedCollection::Figures figures;
     const bool answered = onServer([&](SharedCollection& collection) {
         taken = collection.take(m_options.name, m_options.leaseSeconds);
-        if (!taken)
-            figures = collection.figures();
+        figures = collection.figures();
     });
     if (!answered)
         return;
+    showFigures(figures);
     if (!taken) {
         if (figures.waiting == 0 && figures.inHand == 0)
             return end(Ending::AllDone);
@@ -245,10 +245,17 @@ void SharedWorker::conclude() {
     scheduleTake(0);
 }
 
+void SharedWorker::showFigures(const SharedCollection::Figures& figures) {
+    m_collectionProgress.setFigures(
+        int(figures.done + figures.inHand + figures.waiting + figures.setAside),
+        int(figures.done + figures.setAside));
+}
+
 void SharedWorker::end(Ending ending, const QString& reason) {
     if (m_phase == Phase::Ended)
         return;
     m_phase = Phase::Ended;
+    m_collectionProgress.end();
     m_leaseTimer.stop();
     m_retryTimer.stop();
     m_takeTimer.stop();

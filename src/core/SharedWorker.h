@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/RunProgress.h"
 #include "records/CollectedRecord.h"
 #include "store/SharedCollection.h"
 #include "store/StoredRun.h"
@@ -53,6 +54,9 @@ public:
     void stop();
 
     const StoredRun& plan() const { return m_plan; }
+    // The collection's jobs, finished (done or set aside) of all, on every machine; updated as
+    // this worker takes and ends jobs.
+    RunProgress& collectionProgress() { return m_collectionProgress; }
     const QString& name() const { return m_options.name; }
     qint64 recordsKept() const { return m_recordsKept; }
     int jobsDone() const { return m_jobsDone; }
@@ -88,6 +92,7 @@ private:
     void conclude();
     void end(Ending ending, const QString& reason = {});
     void scheduleTake(int milliseconds);
+    void showFigures(const SharedCollection::Figures& figures);
     // Runs task on the collection; a transient failure pauses the worker and returns false, any
     // other ends it.
     template <typename Task> bool onServer(Task&& task);
@@ -111,6 +116,7 @@ private:
     qint64 m_recordsKept = 0;
     int m_jobsDone = 0;
     int m_retrySeconds = 1;
+    RunProgress m_collectionProgress;
     QTimer m_leaseTimer;
     QTimer m_retryTimer;
     QTimer m_takeTimer;

@@ -12,6 +12,7 @@
 #include "gui/InfoTabs.h"
 #include "gui/MapTab.h"
 #include "gui/RunProgressView.h"
+#include "gui/SharedWorkControl.h"
 #include "gui/widgets/PickedCitiesLabel.h"
 #include "net/ServiceHosts.h"
 #include "records/RecordGridModel.h"
@@ -186,8 +187,12 @@ QWidget* MainWindow::buildInputPanel() {
     exportButton = new QPushButton(QStringLiteral("导出数据"), panel);
     settingsButton = new QPushButton(QStringLiteral("参数设置"), panel);
     clearButton = new QPushButton(QStringLiteral("清空数据"), panel);
+    joinSharedButton = new QPushButton(QStringLiteral("加入共享采集"), panel);
+    joinSharedButton->setToolTip(QStringLiteral(
+        "按共享采集的计划和其他电脑一起采集，数据保存到参数设置里的共享数据库"));
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {startButton, stopButton, exportButton, settingsButton, clearButton})
+    for (QPushButton* b :
+         {startButton, stopButton, exportButton, settingsButton, clearButton, joinSharedButton})
         buttons->addWidget(b);
     grid->addLayout(buttons, 4, 2);
 
@@ -209,6 +214,8 @@ QWidget* MainWindow::buildInputPanel() {
     detailStatusLabel->setMinimumHeight(detailStatusLabel->fontMetrics().height());
     // The job progress takes the free space to the right of the status line.
     runProgressView = new RunProgressView(m_core.progress(), panel);
+    m_sharedWork = new SharedWorkControl(m_core, *runProgressView);
+    m_sharedWork->setParent(this);
     auto* statusLine = new QHBoxLayout;
     statusLine->addWidget(statusLabel, 1);
     statusLine->addWidget(runProgressView);
@@ -331,7 +338,15 @@ void MainWindow::connectToCore() {
     // The start button asks for a run of what the boxes hold.
     connect(startButton, &QPushButton::clicked, &control,
             [this] { m_core.control().start(RunRequest::fromForm(m_core.panel())); });
-    connect(stopButton, &QPushButton::clicked, &control, &RunController::stop);
+    // While the window works for a shared collection, stop leaves it: the job in hand goes back.
+    connect(stopButton, &QPushButton::clicked, this, [this] {
+        if (m_sharedWork->working())
+            m_sharedWork->stop();
+        else
+            m_core.control().stop();
+    });
+    connect(joinSharedButton, &QPushButton::clicked, m_sharedWork, &SharedWorkControl::join);
+    connect(m_sharedWork, &SharedWorkControl::workingChanged, this, &MainWindow::refreshFromCore);
     connect(clearButton, &QPushButton::clicked, &control, &RunController::clearRecords);
     // Kept records go only after a yes; Enter answers no.
     control.setClearConfirmation([this](const QString& question) {
@@ -365,10 +380,12 @@ void MainWindow::refreshFromCore() {
     splitAreasBox->setChecked(panelState.splitAreas);
     showAreaSearchChoice();
     sourceRadios()[size_t(SourceCatalog::number(panelState.source) - 1)]->setChecked(true);
-    const bool idle = panelState.state() == RunState::Idle;
+    const bool sharing = m_sharedWork && m_sharedWork->working();
+    const bool idle = panelState.state() == RunState::Idle && !sharing;
     startButton->setText(idle ? QStringLiteral("开始采集") : QStringLiteral("正在采集"));
     startButton->setEnabled(idle);
     stopButton->setEnabled(!idle);
+    joinSharedButton->setEnabled(idle);
     recordCountLabel->setText(QString::number(panelState.recordCount));
     statusLabel->setText(panelState.status);
     detailStatusLabel->setText(panelState.detailStatus);

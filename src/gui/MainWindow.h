@@ -17,6 +17,7 @@ class QPushButton;
 class QTabWidget;
 class QTableView;
 class RunProgressView;
+class SharedWorkControl;
 
 // The main window: input controls, the record grid and the run buttons over one CollectorCore.
 class MainWindow : public QWidget {
@@ -49,6 +50,7 @@ public:
     QCheckBox* splitAreasBox = nullptr;
     QPushButton* startButton = nullptr;
     QPushButton* stopButton = nullptr;
+    QPushButton* joinSharedButton = nullptr; // "加入共享采集"
     QPushButton* exportButton = nullptr;
     QPushButton* settingsButton = nullptr;
     QPushButton* clearButton = nullptr;
@@ -79,4 +81,5 @@ private:
 
     CollectorCore& m_core;
     QHBoxLayout* m_radioLayout = nullptr;
+    SharedWorkControl* m_sharedWork = nullptr;
 };

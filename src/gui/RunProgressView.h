@@ -12,6 +12,9 @@ class RunProgressView : public QWidget {
     Q_OBJECT
 public:
     explicit RunProgressView(RunProgress& progress, QWidget* parent = nullptr);
+    // Shows another run's figures from now on: a shared collection's while the window works
+    // for it.
+    void follow(RunProgress& progress);
 
     QProgressBar* bar = nullptr;
     QLabel* remainingLabel = nullptr;
@@ -19,5 +22,5 @@ public:
 private:
     void refresh();
 
-    RunProgress& m_progress;
+    RunProgress* m_progress;
 };

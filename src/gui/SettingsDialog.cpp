@@ -4,12 +4,15 @@
 #include "gui/widgets/LinkLabel.h"
 #include "settings/AppSettings.h"
 #include "settings/SettingsCaptions.h"
+#include "store/PgPasswordFile.h"
+#include "store/SharedAddress.h"
 
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -40,7 +43,7 @@ SettingsDialog::SettingsDialog(AppSettings& settings, const QString& siteBaseUrl
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_settings(settings), m_siteBaseUrl(siteBaseUrl) {
     setWindowTitle(u"参数设置"_s);
-    setFixedSize(741, 387);
+    setFixedSize(741, 497);
     buildControls();
     applyEditionCaptions(editionId());
     showSettings();
@@ -91,12 +94,64 @@ void SettingsDialog::buildControls() {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_dedupGroup);
     layout->addWidget(m_keyGroup);
+    layout->addWidget(buildSharedGroup());
     layout->addStretch();
     layout->addLayout(buttons);
 
     connect(m_saveButton, &QPushButton::clicked, this, &SettingsDialog::save);
     connect(m_tutorialLink, &LinkLabel::clicked, this, &SettingsDialog::openTutorial);
     connect(m_registerLink, &LinkLabel::clicked, this, &SettingsDialog::openKeyRegistration);
+}
+
+// Several computers collecting into one PostgreSQL database: its address here, its password in
+// the password file PostgreSQL's tools read, never in the program's folder.
+QGroupBox* SettingsDialog::buildSharedGroup() {
+    m_sharedGroup = named<QGroupBox>(u"sharedGroup"_s, u"共享采集（多台电脑采集到同一个数据库）"_s, this);
+    m_sharedAddressEdit = named<QLineEdit>(u"sharedAddressEdit"_s);
+    m_sharedAddressEdit->setPlaceholderText(u"postgresql://用户@服务器:5432/数据库"_s);
+    m_sharedPasswordEdit = named<QLineEdit>(u"sharedPasswordEdit"_s);
+    m_sharedPasswordEdit->setEchoMode(QLineEdit::Password);
+    m_sharedPasswordEdit->setPlaceholderText(u"不修改请留空"_s);
+    auto* note = named<QLabel>(u"sharedPasswordNote"_s,
+                               u"密码保存在本机用户的 PostgreSQL 密码文件里，不写入程序文件夹"_s);
+    auto* grid = new QGridLayout(m_sharedGroup);
+    grid->addWidget(new QLabel(u"数据库地址："_s), 0, 0);
+    grid->addWidget(m_sharedAddressEdit, 0, 1);
+    grid->addWidget(new QLabel(u"密码："_s), 1, 0);
+    grid->addWidget(m_sharedPasswordEdit, 1, 1);
+    grid->addWidget(note, 2, 1);
+    return m_sharedGroup;
+}
+
+bool SettingsDialog::takeSharedAddress() {
+    const QString address = m_sharedAddressEdit->text().trimmed();
+    const QString password = m_sharedPasswordEdit->text();
+    if (address.isEmpty()) {
+        m_settings.setSharedAddress(QString());
+        return true;
+    }
+    const std::optional<SharedAddress> parts =
+        SharedAddress::looksShared(address) ? SharedAddress::parse(address) : std::nullopt;
+    if (!parts) {
+        QMessageBox::warning(this, u"提示"_s,
+                             u"共享采集的地址无效，应是 postgresql://用户@服务器:端口/数据库 的形式"_s);
+        return false;
+    }
+    if (!parts->password.isEmpty()) {
+        QMessageBox::warning(this, u"提示"_s, u"数据库地址里不要写密码，请填在密码框里"_s);
+        return false;
+    }
+    if (!password.isEmpty()) {
+        try {
+            PgPasswordFile::store(*parts, password);
+        } catch (const std::exception& e) {
+            QMessageBox::warning(this, u"提示"_s, QString::fromUtf8(e.what()));
+            return false;
+        }
+        m_sharedPasswordEdit->clear();
+    }
+    m_settings.setSharedAddress(address);
+    return true;
 }
 
 void SettingsDialog::bindToSettings() {
@@ -120,6 +175,8 @@ void SettingsDialog::showSettings() {
     // Only a change from elsewhere is copied, so typing keeps its cursor position.
     if (m_keyEdit->toPlainText() != m_settings.key())
         m_keyEdit->setPlainText(m_settings.key());
+    if (!m_sharedAddressEdit->isModified())
+        m_sharedAddressEdit->setText(m_settings.sharedAddress());
 }
 
 void SettingsDialog::applyEditionCaptions(const QString& edition) {
@@ -158,6 +215,9 @@ void SettingsDialog::showEvent(QShowEvent* event) {
 }
 
 void SettingsDialog::save() {
+    if (!takeSharedAddress())
+        return;
+    m_sharedAddressEdit->setModified(false);
     if (!m_settings.save()) {
         // Keep the dialog open: the user's values are still in effect but not stored.
         QMessageBox::warning(this, u"提示"_s,

@@ -7,13 +7,15 @@ class AppSettings;
 class LinkLabel;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
 // The settings dialog. Its radio buttons and key field are the live settings: every change
 // goes to AppSettings at once, and changes made elsewhere (the run control's default key)
-// show here. Saving writes app.ini and hides the dialog; closing only hides it.
+// show here. The shared collection's address and password are taken when saved. Saving writes
+// app.ini and hides the dialog; closing only hides it.
 class SettingsDialog : public QDialog {
     Q_OBJECT
 
@@ -37,6 +39,10 @@ protected:
 
 private:
     void buildControls();
+    QGroupBox* buildSharedGroup();
+    // The shared collection's address into the settings and its password into libpq's password
+    // file; false (and the user told why) when the address is not one, or carries a password.
+    bool takeSharedAddress();
     void bindToSettings();
     void showSettings();
 
@@ -55,5 +61,8 @@ private:
     QLabel* m_quotaLabel = nullptr;
     LinkLabel* m_tutorialLink = nullptr;
     LinkLabel* m_registerLink = nullptr;
+    QGroupBox* m_sharedGroup = nullptr;
+    QLineEdit* m_sharedAddressEdit = nullptr;
+    QLineEdit* m_sharedPasswordEdit = nullptr;
     QPushButton* m_saveButton = nullptr;
 };

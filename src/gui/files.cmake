@@ -16,6 +16,8 @@ list(APPEND DVZ_GUI_SOURCES
     src/gui/ResumeQuestion.h
     src/gui/RunProgressView.cpp
     src/gui/RunProgressView.h
+    src/gui/SharedWorkControl.cpp
+    src/gui/SharedWorkControl.h
     src/gui/SettingsDialog.cpp
     src/gui/SettingsDialog.h
     src/gui/UpdaterWindow.cpp

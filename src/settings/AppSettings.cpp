@@ -13,6 +13,7 @@ const QString kRuleKey = u"A/quchongType"_s;
 const QString kKeyKey = u"B/qqKey"_s;
 const QString kKeysKey = u"B/qqKeys"_s;
 const QString kSpentKey = u"B/qqKeySpent"_s;
+const QString kSharedKey = u"C/sharedUrl"_s;
 
 // QSettings splits a value at commas; a hand-edited key with a comma is still one text.
 QString textValue(const QVariant& value) {
@@ -72,6 +73,13 @@ void AppSettings::setKey(const QString& key) {
     emit changed();
 }
 
+void AppSettings::setSharedAddress(const QString& address) {
+    if (address == m_sharedAddress)
+        return;
+    m_sharedAddress = address;
+    emit changed();
+}
+
 void AppSettings::load(const QString& workingFolder) {
     createDirIfMissing(workingFolder + u"/app"_s);
     m_iniPath = iniPathIn(workingFolder);
@@ -83,6 +91,7 @@ void AppSettings::load(const QString& workingFolder) {
     setDedupMode(!isNumber || rule == 1 ? DedupMode::AllFields : DedupMode::Phone);
 
     m_spentMarks = listValue(ini.value(kSpentKey));
+    setSharedAddress(textValue(ini.value(kSharedKey)).trimmed());
     if (!m_key.isEmpty())
         return;
     // An earlier version reads and writes the first key alone: when it changed that key, the
@@ -134,6 +143,10 @@ bool AppSettings::save() const {
     else
         ini.setValue(kKeysKey, all);
     ini.setValue(kRuleKey, static_cast<int>(m_dedupMode));
+    if (m_sharedAddress.trimmed().isEmpty())
+        ini.remove(kSharedKey);
+    else
+        ini.setValue(kSharedKey, m_sharedAddress.trimmed());
     ini.sync();
     return ini.status() == QSettings::NoError;
 }

@@ -5,8 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-// The two user settings as live values: the de-duplication rule that record intake applies
-// and the Tencent WebService keys, one a line. Changes take effect at once; app/app.ini in the
+// The user settings as live values: the de-duplication rule that record intake applies, the
+// Tencent WebService keys, one a line, and the shared collection the window works for. Changes take effect at once; app/app.ini in the
 // working folder holds them only after save(). The file also keeps which keys have used up
 // their daily quota on which day, written as soon as that is known.
 class AppSettings : public QObject {
@@ -36,6 +36,11 @@ public:
     QStringList keys() const;
     void setKey(const QString& key);
 
+    // The address of a collection shared with other machines that the window joins as a
+    // worker; empty for none. It never holds a password: that stays in libpq's password file.
+    QString sharedAddress() const { return m_sharedAddress; }
+    void setSharedAddress(const QString& address);
+
     // Creates <workingFolder>/app when missing and reads app.ini: the rule and the spent keys
     // always, the keys only while no key is set. Missing file, section or value give rule 1
     // and no key.
@@ -61,6 +66,7 @@ signals:
 private:
     DedupMode m_dedupMode = DedupMode::AllFields;
     QString m_key;
+    QString m_sharedAddress;
     QString m_iniPath;
     // "key@yyyy-MM-dd" for every key spent on that day.
     QStringList m_spentMarks;

@@ -1,5 +1,6 @@
 #include "store/PgConnection.h"
 
+#include "store/SharedAddress.h"
 #include "store/SharedStoreError.h"
 
 #include <libpq-fe.h>
@@ -8,24 +9,6 @@
 #include <vector>
 
 namespace {
-
-// The password the address itself carries, to keep it out of every message; libpq's own
-// texts can quote parts of the address.
-QString passwordOf(const QByteArray& address, bool* valid) {
-    char* error = nullptr;
-    PQconninfoOption* options = PQconninfoParse(address.constData(), &error);
-    if (error)
-        PQfreemem(error);
-    *valid = options != nullptr;
-    QString password;
-    for (PQconninfoOption* option = options; option && option->keyword; ++option) {
-        if (qstrcmp(option->keyword, "password") == 0 && option->val)
-            password = QString::fromUtf8(option->val);
-    }
-    if (options)
-        PQconninfoFree(options);
-    return password;
-}
 
 // The server's notices ("relation already exists, skipping") are not for the user.
 void ignoreNotice(void*, const char*) {}
@@ -38,9 +21,12 @@ bool mentions(const QString& text, const char* what) {
 
 PgConnection::PgConnection(const QString& address) {
     const QByteArray utf8 = address.toUtf8();
-    bool valid = false;
-    m_password = passwordOf(utf8, &valid);
-    if (!valid)
+    // The password the address itself carries is kept out of every message: libpq's own texts
+    // can quote parts of the address.
+    const std::optional<SharedAddress> parts = SharedAddress::parse(address);
+    if (parts)
+        m_password = parts->password;
+    if (!parts)
         throw SharedStoreError(SharedStoreError::Kind::BadAddress,
                                "共享采集的地址无效，应是 postgresql://用户@服务器:端口/数据库 的形式");
     // Our defaults come first: what the address says replaces them.

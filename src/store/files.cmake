@@ -11,10 +11,14 @@ list(APPEND DVZ_CORE_SOURCES
     src/store/MapPointReader.h
     src/store/PgConnection.cpp
     src/store/PgConnection.h
+    src/store/PgPasswordFile.cpp
+    src/store/PgPasswordFile.h
     src/store/PgResult.cpp
     src/store/PgResult.h
     src/store/PgTransaction.cpp
     src/store/PgTransaction.h
+    src/store/SharedAddress.cpp
+    src/store/SharedAddress.h
     src/store/SharedCollection.cpp
     src/store/SharedCollection.h
     src/store/SharedRecordKey.cpp

@@ -24,3 +24,9 @@ add_dependencies(resume_run_test mapsim)
 # The program in Chinese: Qt's translations, the browser's language, the clear question, the
 # export's save dialog and the site tab's own page.
 dvz_add_test(ui_language_test GUI LABEL browser SOURCES gui/UiLanguageTest.cpp ${DVZ_CORE_FIXTURE})
+
+# The window as one machine of a shared collection, against a PostgreSQL server of its own.
+dvz_add_test(gui_shared_test GUI LABEL simulator WHOLE SOURCES gui/SharedWindowTest.cpp
+    support/PgTestServer.cpp support/PgTestServer.h support/PgServerEnvironment.h
+    ${DVZ_MAPSIM_SUPPORT})
+add_dependencies(gui_shared_test mapsim)
