@@ -158,6 +158,25 @@ TEST_F(CliSharedTest, PlanOnceStatusAndExportAsFromALocalDatabase) {
     }
 }
 
+// A plan that splits areas hands out each city with its rectangle, and its workers split too.
+TEST_F(CliSharedTest, APlanThatSplitsAreasKeepsTheChoiceAndTheRectangles) {
+    g_server->createDatabase(u"cli_split"_s);
+    const CliOutcome plan =
+        runTool({u"--shared"_s, g_server->url(u"cli_split"_s, QString()), u"--plan"_s,
+                 u"--source"_s, u"tianditu"_s, u"--city"_s, u"厦门市"_s, u"--keyword"_s,
+                 u"餐饮"_s, u"--split-areas"_s});
+    ASSERT_EQ(plan.exitCode, 0) << plan.err.toStdString();
+    SharedCollection collection(g_server->url(u"cli_split"_s));
+    const std::optional<StoredRun> request = collection.request();
+    ASSERT_TRUE(request);
+    EXPECT_TRUE(request->splitAreas);
+    const auto job = collection.take(u"甲"_s, 60);
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->job.city, u"厦门市"_s);
+    ASSERT_TRUE(job->job.area);
+    EXPECT_TRUE(job->job.area->contains(118.09, 24.48));
+}
+
 TEST_F(CliSharedTest, WrongPasswordOrNoServerEndsWithTwoAndNeverShowsThePassword) {
     g_server->createDatabase(u"cli_refused"_s);
     const QString secret = u"Not-The-Password-7"_s;
