@@ -14,12 +14,15 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -82,35 +85,56 @@ double childProcessorSeconds() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Seconds the given number of workers take for the plan, in a database of its own; -1 when a
-// tool failed. Prints the workers' processor time.
-double workPlan(PgTestServer& server, const MapSim& sim, int workers, int round) {
+// How long the given number of workers take for the plan, in a database of its own: until
+// the last job is done, and until the last worker has ended (a worker that finds nothing to take
+// while another's job is in hand waits and asks again). None when a tool failed. Prints the
+// workers' processor time.
+struct WorkTimes {
+    double lastJobDone = 0;
+    double lastWorkerEnded = 0;
+};
+std::optional<WorkTimes> workPlan(PgTestServer& server, const MapSim& sim, int workers, int round) {
     const QString database = u"workers_%1_%2"_s.arg(workers).arg(round);
     server.createDatabase(database);
     const QString address = server.url(database, QString());
     QTemporaryDir folder;
     if (!sim.writeHostsIni(folder.path()))
-        return -1;
+        return std::nullopt;
     std::unique_ptr<QProcess> plan(startTool(planArguments(address), folder.path(), "1"));
     if (!plan->waitForFinished(120000) || plan->exitCode() != 0)
-        return -1;
+        return std::nullopt;
     const QStringList work = {u"--shared"_s, address, u"--work"_s, u"--key"_s,
                               u"TESTKEY-0123456789"_s, u"--hosts"_s,
                               folder.filePath(u"app/hosts.ini"_s)};
+    SharedCollection watch(server.url(database));
+    const double processorBefore = childProcessorSeconds();
     QElapsedTimer clock;
     clock.start();
     std::vector<std::unique_ptr<QProcess>> tools;
     for (int i = 0; i < workers; ++i)
         tools.emplace_back(startTool(work, folder.path(), kWorkerPace));
-    const double processorBefore = childProcessorSeconds();
+    WorkTimes times;
+    for (;;) {
+        const SharedCollection::Figures figures = watch.figures();
+        if (figures.done + figures.setAside >= kPlanJobs)
+            break;
+        if (std::all_of(tools.begin(), tools.end(),
+                        [](const auto& tool) { return tool->state() == QProcess::NotRunning; }))
+            return std::nullopt;
+        QThread::msleep(50);
+        QCoreApplication::processEvents();
+    }
+    times.lastJobDone = double(clock.elapsed()) / 1000;
     bool allDone = true;
     for (auto& tool : tools)
         allDone = tool->waitForFinished(1800000) && tool->exitCode() == 0 && allDone;
-    const double seconds = double(clock.elapsed()) / 1000;
+    times.lastWorkerEnded = double(clock.elapsed()) / 1000;
     const double processor = childProcessorSeconds() - processorBefore;
-    std::printf("%d worker(s): processor time %.1f s, %.1f ms a job\n", workers, processor,
+    std::printf("%d worker(s): processor time %.1f s in all, %.1f ms a job\n", workers, processor,
                 processor * 1000 / kPlanJobs);
-    return allDone ? seconds : -1;
+    if (!allDone)
+        return std::nullopt;
+    return times;
 }
 
 } // namespace
@@ -177,16 +201,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "shared_bench: %s\n", qPrintable(sim.errorString()));
         return 1;
     }
-    const double one = workPlan(*server, sim, 1, 0);
-    const double three = workPlan(*server, sim, 3, 0);
-    if (one <= 0 || three <= 0) {
+    const std::optional<WorkTimes> one = workPlan(*server, sim, 1, 0);
+    const std::optional<WorkTimes> three = workPlan(*server, sim, 3, 0);
+    if (!one || !three) {
         std::fprintf(stderr, "shared_bench: a worker failed\n");
         return 1;
     }
-    std::printf("one worker:    %d jobs in %.1f s, %.2f jobs/s (pace %s)\n", kPlanJobs, one,
-                kPlanJobs / one, kWorkerPace);
-    std::printf("three workers: %d jobs in %.1f s, %.2f jobs/s\n", kPlanJobs, three,
-                kPlanJobs / three);
-    std::printf("three workers' rate: %.2f x one worker's\n", one / three);
+    for (const auto& [name, times] : {std::pair{"one worker:   ", *one}, {"three workers:", *three}})
+        std::printf("%s %d jobs done in %.1f s, %.2f jobs/s (pace %s); last worker ended at "
+                    "%.1f s\n",
+                    name, kPlanJobs, times.lastJobDone, kPlanJobs / times.lastJobDone,
+                    kWorkerPace, times.lastWorkerEnded);
+    std::printf("three workers' rate: %.2f x one worker's (%.2f x until the last one ended)\n",
+                one->lastJobDone / three->lastJobDone,
+                one->lastWorkerEnded / three->lastWorkerEnded);
     return 0;
 }

@@ -63,7 +63,11 @@ struct SharedRun {
         g_server->createDatabase(database);
         url = g_server->url(database, QString());
     }
-    bool ready() { return sim.isRunning() && sim.writeHostsIni(folder.path()); }
+    // The simulator's addresses written and the plan stored.
+    bool planned() {
+        return sim.isRunning() && sim.writeHostsIni(folder.path()) &&
+               runTool(QStringList{u"--shared"_s, url, u"--plan"_s} + runOptions()).exitCode == 0;
+    }
     QStringList runOptions() const {
         return {u"--source"_s, u"tencent"_s, u"--city"_s, u"许昌市"_s, u"--keyword"_s,
                 u"超市"_s, u"--keyword"_s, u"酒店"_s};
@@ -79,6 +83,14 @@ struct SharedRun {
         tool->setEnvironmentValue(u"DOZEVEVAZA_TEST_PACE"_s, QString::fromLatin1(pace));
         tool->start(QStringList{u"--shared"_s, url, u"--work"_s} + machineOptions() + more);
         return tool;
+    }
+    // The collection ends as one machine's run would: every job done, the same rows, none twice.
+    void expectAsOneMachine() {
+        EXPECT_TRUE(status().contains(u"任务：已完成 14，进行中 0，等待 0，已搁置 0"_s))
+            << status().toStdString();
+        const QStringList shared = sharedRows();
+        EXPECT_EQ(QSet<QString>(shared.begin(), shared.end()).size(), shared.size());
+        EXPECT_EQ(shared, aloneRows());
     }
     // The rows one machine exports for the same run.
     QStringList aloneRows() {
@@ -215,10 +227,7 @@ namespace {
 
 TEST_F(CliSharedTest, ThreeWorkersShareThePlanAndKeepWhatOneMachineWouldOnce) {
     SharedRun run(u"cli_three"_s);
-    ASSERT_TRUE(run.ready()) << run.sim.errorString().toStdString();
-    const CliOutcome plan = runTool(QStringList{u"--shared"_s, run.url, u"--plan"_s} +
-                                    run.runOptions());
-    ASSERT_EQ(plan.exitCode, 0) << plan.err.toStdString();
+    ASSERT_TRUE(run.planned()) << run.sim.errorString().toStdString();
     std::vector<std::unique_ptr<CliProcess>> workers;
     for (int i = 0; i < 3; ++i)
         workers.push_back(run.worker());
@@ -230,21 +239,14 @@ TEST_F(CliSharedTest, ThreeWorkersShareThePlanAndKeepWhatOneMachineWouldOnce) {
         jobsDone += int(outcome.err.count(u"任务完成："_s));
     }
     EXPECT_EQ(jobsDone, 14); // each job of the plan once, whoever took it
-    EXPECT_TRUE(run.status().contains(u"任务：已完成 14，进行中 0，等待 0，已搁置 0"_s))
-        << run.status().toStdString();
-    const QStringList shared = run.sharedRows();
-    EXPECT_EQ(QSet<QString>(shared.begin(), shared.end()).size(), shared.size());
-    EXPECT_EQ(shared, run.aloneRows());
+    run.expectAsOneMachine();
 }
 
 // A worker killed in the middle of a job: its lease runs out, another worker finishes the job,
 // and the collection ends as one machine's run would, with nothing twice.
 TEST_F(CliSharedTest, AKilledWorkersJobIsFinishedByAnotherAfterItsLease) {
     SharedRun run(u"cli_killed"_s);
-    ASSERT_TRUE(run.ready()) << run.sim.errorString().toStdString();
-    ASSERT_EQ(runTool(QStringList{u"--shared"_s, run.url, u"--plan"_s} + run.runOptions())
-                  .exitCode,
-              0);
+    ASSERT_TRUE(run.planned()) << run.sim.errorString().toStdString();
     // Slow enough that the first job is still in hand when the worker dies.
     std::unique_ptr<CliProcess> killed = run.worker({u"--lease"_s, u"2"_s}, "0.3");
     ASSERT_TRUE(killed->waitForErr(
@@ -256,21 +258,14 @@ TEST_F(CliSharedTest, AKilledWorkersJobIsFinishedByAnotherAfterItsLease) {
     const CliOutcome other = run.worker({u"--lease"_s, u"2"_s})->finish(120000);
     EXPECT_EQ(other.exitCode, 0) << other.err.toStdString();
     EXPECT_TRUE(other.err.contains(u"（第 2 次尝试）"_s)) << other.err.toStdString();
-    EXPECT_TRUE(run.status().contains(u"任务：已完成 14，进行中 0，等待 0，已搁置 0"_s))
-        << run.status().toStdString();
-    const QStringList shared = run.sharedRows();
-    EXPECT_EQ(QSet<QString>(shared.begin(), shared.end()).size(), shared.size());
-    EXPECT_EQ(shared, run.aloneRows());
+    run.expectAsOneMachine();
 }
 
 // The server goes away in the middle of a run: the worker pauses, says so, connects again when
 // the server is back and ends with everything kept once.
 TEST_F(CliSharedTest, AWorkerPausesWhileTheServerIsDownAndGoesOn) {
     SharedRun run(u"cli_restart"_s);
-    ASSERT_TRUE(run.ready()) << run.sim.errorString().toStdString();
-    ASSERT_EQ(runTool(QStringList{u"--shared"_s, run.url, u"--plan"_s} + run.runOptions())
-                  .exitCode,
-              0);
+    ASSERT_TRUE(run.planned()) << run.sim.errorString().toStdString();
     std::unique_ptr<CliProcess> worker = run.worker({}, "0.1");
     ASSERT_TRUE(worker->waitForErr(
         [](const QString& err) { return err.count(u"任务完成："_s) >= 2; }, 60000));
@@ -283,9 +278,7 @@ TEST_F(CliSharedTest, AWorkerPausesWhileTheServerIsDownAndGoesOn) {
     const CliOutcome outcome = worker->finish(120000);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
     EXPECT_TRUE(outcome.err.contains(u"已重新连接共享数据库，继续采集"_s)) << outcome.err.toStdString();
-    EXPECT_TRUE(run.status().contains(u"任务：已完成 14，进行中 0，等待 0，已搁置 0"_s))
-        << run.status().toStdString();
-    EXPECT_EQ(run.sharedRows(), run.aloneRows());
+    run.expectAsOneMachine();
 }
 
 } // namespace

@@ -4,8 +4,7 @@
 #include "gui/RunProgressView.h"
 #include "settings/AppSettings.h"
 #include "store/DatabaseTables.h"
-#include "support/MapSim.h"
-#include "support/RecordingBrowser.h"
+#include "support/SimProgramFolder.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -22,37 +21,6 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// A core in a fresh program folder whose services all point at the simulator.
-struct SimProgramFolder {
-    explicit SimProgramFolder(const QString& world = u"sample"_s) : sim(u"none"_s, world) {}
-
-    QTemporaryDir folder;
-    MapSim sim;
-    AppSettings settings;
-    std::unique_ptr<CollectorCore> core;
-    RecordingBrowser primary;
-    RecordingBrowser secondary;
-
-    bool prepare() {
-        if (!sim.writeHostsIni(folder.path()))
-            return false;
-        const QString db = QDir(folder.path()).filePath(u"dwz.db"_s);
-        DatabaseTables::create(db);
-        core = std::make_unique<CollectorCore>(
-            CollectorCore::Paths{folder.path(), db, folder.path()}, settings);
-        core->setBrowsers(&primary, &secondary);
-        return true;
-    }
-    ~SimProgramFolder() {
-        if (core)
-            core->setBrowsers(nullptr, nullptr);
-    }
-};
-
-} // namespace
 
 // A whole run driven through the main window's own controls, against the simulator. The window
 // is saved as build/screenshots/main_window_run.png for people to look at.

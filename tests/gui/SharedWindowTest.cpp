@@ -9,9 +9,8 @@
 #include "sources/SourceCatalog.h"
 #include "store/DatabaseTables.h"
 #include "store/SharedCollection.h"
-#include "support/MapSim.h"
 #include "support/PgServerEnvironment.h"
-#include "support/RecordingBrowser.h"
+#include "support/SimProgramFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -55,35 +54,23 @@ private:
     QTimer m_timer;
 };
 
-// A program folder whose services point at the simulator, with its settings loaded from it.
-struct ProgramFolder {
-    QTemporaryDir folder;
-    MapSim sim;
-    AppSettings settings;
-    std::unique_ptr<CollectorCore> core;
-    RecordingBrowser primary;
-    RecordingBrowser secondary;
-
+// A program folder whose services point at the simulator, its settings read from there.
+struct ProgramFolder : SimProgramFolder {
     bool prepare() {
-        if (!sim.writeHostsIni(folder.path()))
-            return false;
         settings.load(folder.path());
-        const QString db = QDir(folder.path()).filePath(u"dwz.db"_s);
-        DatabaseTables::create(db);
-        core = std::make_unique<CollectorCore>(
-            CollectorCore::Paths{folder.path(), db, folder.path()}, settings);
-        core->setBrowsers(&primary, &secondary);
+        if (!SimProgramFolder::prepare())
+            return false;
         core->setClock(RunClock(0.2));
         return true;
     }
-    ~ProgramFolder() {
-        if (core)
-            core->setBrowsers(nullptr, nullptr);
-    }
 };
 
-// Two Tianditu jobs whose places the simulator knows.
-void planTwoJobs(const QString& database) {
+// Two Tianditu jobs whose places the simulator knows, in a collection of their own that the
+// program's settings name; the password is where libpq finds it, not in the address.
+void planTwoJobs(ProgramFolder& program, const QString& database) {
+    g_server->createDatabase(database);
+    qputenv("PGPASSWORD", PgTestServer::kPassword);
+    program.settings.setSharedAddress(g_server->url(database, QString()));
     StoredRun run;
     run.sourceNumber = SourceCatalog::number(SourceId::Tianditu);
     run.cities = {u"广州市"_s, u"许昌市"_s};
@@ -150,13 +137,9 @@ TEST(SharedWindow, TheSettingsKeepTheAddressInTheProgramAndThePasswordInThePassw
 // build/screenshots/main_window_shared.png while it works.
 TEST(SharedWindow, TheWindowJoinsACollectionAndWorksItsJobs) {
     ASSERT_TRUE(g_server && g_server->isRunning());
-    g_server->createDatabase(u"window_join"_s);
-    planTwoJobs(u"window_join"_s);
     ProgramFolder program;
     ASSERT_TRUE(program.prepare());
-    // The password where libpq finds it, not in the address the settings keep.
-    qputenv("PGPASSWORD", PgTestServer::kPassword);
-    program.settings.setSharedAddress(g_server->url(u"window_join"_s, QString()));
+    planTwoJobs(program, u"window_join"_s);
     MainWindow window(*program.core);
     ASSERT_TRUE(window.prepare());
     window.show();
@@ -189,13 +172,10 @@ TEST(SharedWindow, TheWindowJoinsACollectionAndWorksItsJobs) {
 // Stopping gives the job in hand back to the queue.
 TEST(SharedWindow, StopLeavesTheCollectionAndGivesTheJobBack) {
     ASSERT_TRUE(g_server && g_server->isRunning());
-    g_server->createDatabase(u"window_stop"_s);
-    planTwoJobs(u"window_stop"_s);
     ProgramFolder program;
     ASSERT_TRUE(program.prepare());
     program.core->setClock(RunClock(1));
-    qputenv("PGPASSWORD", PgTestServer::kPassword);
-    program.settings.setSharedAddress(g_server->url(u"window_stop"_s, QString()));
+    planTwoJobs(program, u"window_stop"_s);
     MainWindow window(*program.core);
     ASSERT_TRUE(window.prepare());
     QTest::mouseClick(window.joinSharedButton, Qt::LeftButton);
