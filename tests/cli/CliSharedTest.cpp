@@ -261,6 +261,20 @@ TEST_F(CliSharedTest, AKilledWorkersJobIsFinishedByAnotherAfterItsLease) {
     run.expectAsOneMachine();
 }
 
+// Ctrl-C gives the job in hand back untried: nothing is set aside for a stop.
+TEST_F(CliSharedTest, CtrlCGivesTheJobBack) {
+    SharedRun run(u"cli_interrupted"_s);
+    ASSERT_TRUE(run.planned()) << run.sim.errorString().toStdString();
+    std::unique_ptr<CliProcess> worker = run.worker({}, "1");
+    ASSERT_TRUE(worker->waitForErr(
+        [](const QString& err) { return err.contains(u"领取任务"_s); }, 60000));
+    worker->interrupt();
+    const CliOutcome outcome = worker->finish(60000);
+    EXPECT_EQ(outcome.exitCode, 130) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains(u"任务未完成，已交回"_s)) << outcome.err.toStdString();
+    EXPECT_TRUE(run.status().contains(u"进行中 0，等待 14，已搁置 0"_s)) << run.status().toStdString();
+}
+
 // The server goes away in the middle of a run: the worker pauses, says so, connects again when
 // the server is back and ends with everything kept once.
 TEST_F(CliSharedTest, AWorkerPausesWhileTheServerIsDownAndGoesOn) {
