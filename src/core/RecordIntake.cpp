@@ -234,6 +234,11 @@ void RecordIntake::resetIndex() {
     m_keptLoaded = false;
 }
 
+void RecordIntake::startFreshIndex() {
+    m_kept.clear();
+    m_keptLoaded = true;
+}
+
 void RecordIntake::reportArchivedRecords() {
     try {
         const qint64 waiting = m_parts.archive.count();

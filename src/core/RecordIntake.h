@@ -75,6 +75,11 @@ public:
     // Forgets the kept records' keys (after the records were cleared); they are read from the
     // archive again when the next record is offered.
     void resetIndex();
+    // Compares the records offered from now on only with each other, not with those the archive
+    // kept before: while the machine works for a shared collection, the collection decides
+    // what is a duplicate, and a place this machine kept on its own last week must still reach
+    // it. resetIndex() returns to the archive's keys.
+    void startFreshIndex();
 
     // At start-up and when a run is resumed: the grid shows the newest kept records, as many as
     // it holds, and the count is that of every record kept since the last clear. On a failed

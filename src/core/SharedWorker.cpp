@@ -46,6 +46,7 @@ void SharedWorker::start() {
         throw SharedStoreError(SharedStoreError::Kind::Conflict,
                                "这个共享采集还没有采集计划，请先用 --plan 保存计划");
     m_plan = *plan;
+    m_core.intake().startFreshIndex();
     m_core.settings().setDedupMode(m_plan.dedupMode == int(AppSettings::DedupMode::Phone)
                                        ? AppSettings::DedupMode::Phone
                                        : AppSettings::DedupMode::AllFields);
@@ -126,9 +127,11 @@ void SharedWorker::runJob() {
 }
 
 void SharedWorker::keepPage(const std::vector<CollectedRecord>& records) {
-    if (!m_job || records.empty())
+    // A late answer of the job just concluded still counts, under that job.
+    const qint64 jobId = m_job ? m_job->id : m_lastJobId;
+    if (jobId == 0 || records.empty() || m_phase == Phase::Ended)
         return;
-    m_pages.push_back(Page{m_job->id, QList<CollectedRecord>(records.begin(), records.end())});
+    m_pages.push_back(Page{jobId, QList<CollectedRecord>(records.begin(), records.end())});
     sendPages();
 }
 
@@ -218,9 +221,12 @@ void SharedWorker::conclude() {
         const bool answered = onServer([&](SharedCollection& collection) {
             switch (m_conclusion) {
             case Conclusion::Finish:
-                collection.finish(m_job->id, m_options.name);
-                how = QStringLiteral("完成");
-                ++m_jobsDone;
+                if (collection.finish(m_job->id, m_options.name)) {
+                    how = QStringLiteral("完成");
+                    ++m_jobsDone;
+                } else {
+                    how = QStringLiteral("租约已过期，交给其他机器");
+                }
                 break;
             case Conclusion::Fail:
                 how = collection.fail(m_job->id, m_options.name, m_failure)
@@ -239,6 +245,7 @@ void SharedWorker::conclude() {
     } else if (m_job) {
         emit jobEnded(m_job->job, QStringLiteral("租约已过期，交给其他机器"), m_jobRecords);
     }
+    m_lastJobId = m_job ? m_job->id : m_lastJobId;
     m_job.reset();
     if (m_endAfterConclusion)
         return end(*m_endAfterConclusion, m_endReason);
@@ -256,6 +263,7 @@ void SharedWorker::end(Ending ending, const QString& reason) {
         return;
     m_phase = Phase::Ended;
     m_collectionProgress.end();
+    m_core.intake().resetIndex();
     m_leaseTimer.stop();
     m_retryTimer.stop();
     m_takeTimer.stop();

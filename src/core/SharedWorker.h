@@ -105,6 +105,7 @@ private:
     StoredRun m_plan;
     Phase m_phase = Phase::Idle;
     std::optional<SharedCollection::TakenJob> m_job;
+    qint64 m_lastJobId = 0;          // the job concluded last, for its late pages
     bool m_jobLost = false;          // the lease ran out: another machine may run it now
     qint64 m_jobRecords = 0;         // kept from the job in hand
     Conclusion m_conclusion = Conclusion::Finish;

@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -133,7 +135,8 @@ TEST(SharedWindow, TheSettingsKeepTheAddressInTheProgramAndThePasswordInThePassw
 }
 
 // The join button works the plan's jobs with this machine's settings; the bar shows the
-// collection's figures, the grid what this machine kept. The window is saved as
+// collection's figures, the grid what this machine kept. Places this machine collected on its
+// own before still reach the collection. The window is saved as
 // build/screenshots/main_window_shared.png while it works.
 TEST(SharedWindow, TheWindowJoinsACollectionAndWorksItsJobs) {
     ASSERT_TRUE(g_server && g_server->isRunning());
@@ -143,6 +146,17 @@ TEST(SharedWindow, TheWindowJoinsACollectionAndWorksItsJobs) {
     MainWindow window(*program.core);
     ASSERT_TRUE(window.prepare());
     window.show();
+    // A run of this machine alone, of the plan's first job.
+    window.cityMemo->setPlainText(u"广州市"_s);
+    window.keywordMemo->setPlainText(u"餐饮"_s);
+    window.tiandituRadio->setChecked(true);
+    QTest::mouseClick(window.startButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.startButton->isEnabled(); }, 60000));
+    const int keptAlone = window.recordCountLabel->text().toInt();
+    ASSERT_EQ(keptAlone, 10);
+    QStringList titlesAlone;
+    for (int row = 0; row < keptAlone; ++row)
+        titlesAlone << window.recordGrid->model()->index(row, 2).data().toString();
 
     EXPECT_TRUE(window.joinSharedButton->isEnabled());
     QTest::mouseClick(window.joinSharedButton, Qt::LeftButton);
@@ -156,16 +170,21 @@ TEST(SharedWindow, TheWindowJoinsACollectionAndWorksItsJobs) {
         window.grab().save(QStringLiteral(DVZ_BUILD_DIR "/screenshots/main_window_shared.png")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.joinSharedButton->isEnabled(); }, 60000));
 
-    EXPECT_EQ(window.statusLabel->text(),
-              u"共享采集没有等待的任务了，本机完成 2 个任务，保存到共享采集 %1 条数据"_s.arg(
-                  window.recordCountLabel->text()));
-    EXPECT_TRUE(window.startButton->isEnabled());
     SharedCollection collection(g_server->url(u"window_join"_s));
     const SharedCollection::Figures figures = collection.figures();
+    EXPECT_EQ(window.statusLabel->text(),
+              u"共享采集没有等待的任务了，本机完成 2 个任务，保存到共享采集 %1 条数据"_s.arg(
+                  figures.records));
+    EXPECT_TRUE(window.startButton->isEnabled());
     EXPECT_EQ(figures.done, 2);
-    EXPECT_GT(figures.records, 10);
-    EXPECT_EQ(QString::number(figures.records), window.recordCountLabel->text());
-    EXPECT_EQ(window.recordGrid->model()->rowCount(), figures.records);
+    EXPECT_GT(figures.records, keptAlone);
+    EXPECT_EQ(window.recordCountLabel->text().toInt(), keptAlone + figures.records);
+    EXPECT_EQ(window.recordGrid->model()->rowCount(), keptAlone + figures.records);
+    QStringList titlesShared;
+    for (const CollectedRecord& record : collection.records())
+        titlesShared << record.title;
+    for (const QString& title : titlesAlone)
+        EXPECT_TRUE(titlesShared.contains(title)) << title.toStdString();
     qunsetenv("PGPASSWORD");
 }
 
