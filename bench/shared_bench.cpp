@@ -16,8 +16,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -77,18 +75,9 @@ QProcess* startTool(const QStringList& arguments, const QString& folder, const c
     return tool;
 }
 
-// Processor seconds of the ended child processes so far.
-double childProcessorSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // How long the given number of workers take for the plan, in a database of its own: until
 // the last job is done, and until the last worker has ended (a worker that finds nothing to take
-// while another's job is in hand waits and asks again). None when a tool failed. Prints the
-// workers' processor time.
+// while another's job is in hand waits and asks again). None when a tool failed.
 struct WorkTimes {
     double lastJobDone = 0;
     double lastWorkerEnded = 0;
@@ -107,7 +96,6 @@ std::optional<WorkTimes> workPlan(PgTestServer& server, const MapSim& sim, int w
                               u"TESTKEY-0123456789"_s, u"--hosts"_s,
                               folder.filePath(u"app/hosts.ini"_s)};
     SharedCollection watch(server.url(database));
-    const double processorBefore = childProcessorSeconds();
     QElapsedTimer clock;
     clock.start();
     std::vector<std::unique_ptr<QProcess>> tools;
@@ -129,9 +117,6 @@ std::optional<WorkTimes> workPlan(PgTestServer& server, const MapSim& sim, int w
     for (auto& tool : tools)
         allDone = tool->waitForFinished(1800000) && tool->exitCode() == 0 && allDone;
     times.lastWorkerEnded = double(clock.elapsed()) / 1000;
-    const double processor = childProcessorSeconds() - processorBefore;
-    std::printf("%d worker(s): processor time %.1f s in all, %.1f ms a job\n", workers, processor,
-                processor * 1000 / kPlanJobs);
     if (!allDone)
         return std::nullopt;
     return times;
