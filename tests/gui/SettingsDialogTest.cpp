@@ -48,7 +48,8 @@ protected:
 
 TEST_F(SettingsDialogTest, ShowsItsCaptionsForThisEdition) {
     EXPECT_EQ(m_form.windowTitle(), u"参数设置"_s);
-    EXPECT_EQ(m_form.size(), QSize(741, 387));
+    // The form's own size, with room below for the shared collection's group.
+    EXPECT_EQ(m_form.size(), QSize(741, 497));
     EXPECT_EQ(control<QGroupBox>(u"GroupBox1"_s)->title(), u"去重算法选择"_s);
     EXPECT_EQ(control<QGroupBox>(u"GroupBox2"_s)->title(), u"腾讯地图需要一个key才能使用"_s);
     EXPECT_EQ(control<QRadioButton>(u"RadioButton3"_s)->text(), u"标题、地址、电话都一样的去重"_s);
