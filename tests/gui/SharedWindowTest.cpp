@@ -100,6 +100,9 @@ TEST(SharedWindow, TheSettingsKeepTheAddressInTheProgramAndThePasswordInThePassw
     auto* password = dialog.findChild<QLineEdit*>(u"sharedPasswordEdit"_s);
     ASSERT_TRUE(address && password);
     EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    dialog.show();
+    QDir().mkpath(QStringLiteral(DVZ_BUILD_DIR "/screenshots"));
+    EXPECT_TRUE(dialog.grab().save(QStringLiteral(DVZ_BUILD_DIR "/screenshots/settings_shared.png")));
     struct Case {
         const char* name;
         QString address;
