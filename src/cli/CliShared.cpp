@@ -90,6 +90,7 @@ int work(CollectorCore& core, const QString& address, double leaseSeconds,
                          reason = why;
                          loop.exit();
                      });
+    worker.work();
     loop.exec();
 
     if (!reason.isEmpty())

@@ -50,7 +50,11 @@ void SharedWorker::start() {
     m_core.settings().setDedupMode(m_plan.dedupMode == int(AppSettings::DedupMode::Phone)
                                        ? AppSettings::DedupMode::Phone
                                        : AppSettings::DedupMode::AllFields);
-    scheduleTake(0);
+}
+
+void SharedWorker::work() {
+    if (m_phase == Phase::Idle && m_collection)
+        scheduleTake(0);
 }
 
 void SharedWorker::stop() {

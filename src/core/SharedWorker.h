@@ -46,9 +46,12 @@ public:
     SharedWorker(CollectorCore& core, const Options& options);
     ~SharedWorker() override;
 
-    // Opens the collection and reads its plan into the core; the first job is taken from the
-    // event loop. Throws SharedStoreError when the collection cannot be opened or has no plan.
+    // Opens the collection and reads its plan into the core. Throws SharedStoreError when the
+    // collection cannot be opened or has no plan.
     void start();
+    // Takes the first job, from the event loop; after start(), once the plan's source has what
+    // it needs (the browser windows of a source that works through pages).
+    void work();
     // Stops the run in hand and gives its job back; ends once its pages are kept (or, without
     // a connection, at once: pagesWaiting() tells what was not kept).
     void stop();

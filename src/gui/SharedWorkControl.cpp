@@ -51,6 +51,7 @@ bool SharedWorkControl::join() {
     m_core.panel().status =
         u"已加入共享采集（数据源：%1）"_s.arg(source ? SourceCatalog::label(*source) : QString());
     m_core.panel().notify();
+    w.work();
     emit workingChanged();
     return true;
 }

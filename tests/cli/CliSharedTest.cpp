@@ -261,6 +261,22 @@ TEST_F(CliSharedTest, AKilledWorkersJobIsFinishedByAnotherAfterItsLease) {
     run.expectAsOneMachine();
 }
 
+// A source that works through pages runs in the worker's own hidden browser windows.
+TEST_F(CliSharedTest, AWorkerOfAPageDrivenSourceUsesItsHiddenBrowser) {
+    SharedRun run(u"cli_amap"_s);
+    ASSERT_TRUE(run.sim.isRunning() && run.sim.writeHostsIni(run.folder.path()));
+    ASSERT_EQ(runTool({u"--shared"_s, run.url, u"--plan"_s, u"--source"_s, u"amap"_s, u"--city"_s,
+                       u"广州市"_s, u"--keyword"_s, u"餐饮"_s})
+                  .exitCode,
+              0);
+    const CliOutcome outcome = run.worker({}, "0.25")->finish(120000);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains(u"任务完成：广州市  餐饮，保存 "_s)) << outcome.err.toStdString();
+    const QStringList shared = run.sharedRows();
+    EXPECT_GE(shared.size(), 10) << outcome.err.toStdString();
+    EXPECT_TRUE(shared.first().contains(u",广州市,餐饮 ,高德,"_s)) << shared.first().toStdString();
+}
+
 // Ctrl-C gives the job in hand back untried: nothing is set aside for a stop.
 TEST_F(CliSharedTest, CtrlCGivesTheJobBack) {
     SharedRun run(u"cli_interrupted"_s);
