@@ -1,23 +1,9 @@
 #include "sources/AreaSplitRule.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
-
-namespace {
-constexpr double kMetresPerDegree = 111320.0;
-
-// The longer side of the area in metres; a degree of longitude shrinks with the latitude.
-double longerSideMetres(const SearchArea& area) {
-    const double midLat = (area.south + area.north) / 2 * std::numbers::pi / 180;
-    const double width = area.width() * kMetresPerDegree * std::cos(midLat);
-    const double height = area.height() * kMetresPerDegree;
-    return std::max(width, height);
-}
-} // namespace
 
 bool AreaSplitRule::canSplit(const SearchArea& area) const {
-    return longerSideMetres(area) / 2 >= m_limits.smallestSideMetres;
+    return std::max(area.widthMetres(), area.heightMetres()) / 2 >= m_limits.smallestSideMetres;
 }
 
 AreaSplitRule::Next AreaSplitRule::afterPage(const SearchArea& area, int page, int pointsOnPage,

@@ -19,6 +19,9 @@ public:
         int maxPoints = 200;
         int splitAt = 180;
         double smallestSideMetres = 200;
+        // The places an area's pieces are cut for when it is split (AreaCutter); 0: four
+        // quarters at the midpoints.
+        int pieceTarget = 0;
     };
 
     // What to do after one page of an area's search.

@@ -6,6 +6,7 @@
 #include "sources/SourceDriver.h"
 
 #include <QList>
+#include <QPointF>
 #include <QString>
 
 #include <atomic>
@@ -47,6 +48,9 @@ protected:
     virtual AreaAnswer fetchAreaPage(HttpClient& client, const QString& url);
     // The service's page size and cap.
     virtual AreaSplitRule areaRule() const = 0;
+    // Main thread: where a point of an area page lies, longitude as x and latitude as y, in the
+    // coordinates of the area's rectangle; nothing when its position does not read.
+    virtual std::optional<QPointF> areaPosition(const PointRecord& point) const = 0;
     // One tick of a job with a search area: waits while its page is on its way, else acts on
     // what the last page decided.
     void tickAreaJob();

@@ -60,7 +60,7 @@ const AreaSplitRule::Limits& TencentDriver::areaLimits() {
     // 10 pages of 20 at most; split a little below the cap, where the service's count wavers.
     static constexpr AreaSplitRule::Limits limits{
         .pageSize = kPageSize, .maxPoints = kPageSize * kMaxPages, .splitAt = 180,
-        .smallestSideMetres = 200};
+        .smallestSideMetres = 200, .pieceTarget = 120};
     return limits;
 }
 
@@ -80,6 +80,15 @@ HttpPagedDriver::AreaAnswer TencentDriver::fetchAreaPage(HttpClient& client, con
     if (!keyed.failure.isEmpty())
         return AreaAnswer{.failure = keyed.failure};
     return readAreaAnswer(keyed.answer);
+}
+
+// The answer's points carry lat in x, lng in y.
+std::optional<QPointF> TencentDriver::areaPosition(const PointRecord& point) const {
+    bool lngRead = false, latRead = false;
+    const double lng = point.y.toDouble(&lngRead), lat = point.x.toDouble(&latRead);
+    if (!lngRead || !latRead)
+        return std::nullopt;
+    return QPointF(lng, lat);
 }
 
 HttpPagedDriver::AreaAnswer TencentDriver::readAreaAnswer(const QString& body) const {

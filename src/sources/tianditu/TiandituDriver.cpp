@@ -72,13 +72,23 @@ const AreaSplitRule::Limits& TiandituDriver::areaLimits() {
     static constexpr AreaSplitRule::Limits limits{.pageSize = kPageSize,
                                                   .maxPoints = kLastStart + kPageSize,
                                                   .splitAt = 540,
-                                                  .smallestSideMetres = 200};
+                                                  .smallestSideMetres = 200,
+                                                  .pieceTarget = 260};
     return limits;
 }
 
 QString TiandituDriver::areaPageUrl(const Job& job, int page) const {
     return buildAreaRequestUrl(m_context.hosts().base(QStringLiteral("tianditu")), job.keyword,
                                *job.area, (page - 1) * kPageSize);
+}
+
+// The answer's points carry lng in x, lat in y.
+std::optional<QPointF> TiandituDriver::areaPosition(const PointRecord& point) const {
+    bool lngRead = false, latRead = false;
+    const double lng = point.x.toDouble(&lngRead), lat = point.y.toDouble(&latRead);
+    if (!lngRead || !latRead)
+        return std::nullopt;
+    return QPointF(lng, lat);
 }
 
 HttpPagedDriver::AreaAnswer TiandituDriver::readAreaAnswer(const QString& body) const {
