@@ -104,7 +104,7 @@ void AreaCutter::cut(const SearchArea& area, QList<QPointF> sample, int pieces,
             continue;
         const double at =
             quantileCut(sample, axis, double(firstPieces) / pieces, span)
-                .value_or(onRequestGrid(std::clamp((span.low + span.high) / 2, span.low, span.high)));
+                .value_or(onRequestGrid((span.low + span.high) / 2));
         SearchArea low = area, high = area;
         (axis == Axis::Lng ? low.east : low.north) = at;
         (axis == Axis::Lng ? high.west : high.south) = at;

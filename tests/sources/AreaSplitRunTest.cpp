@@ -65,8 +65,8 @@ TEST_P(AreaSplitRun, EveryPlaceOnceExceptInTheAreasReportedAtTheCap) {
 
     const AreaCoverageTally& tally = f.core().areaCoverage();
     EXPECT_GT(tally.splitCount(), 0);
-    EXPECT_EQ(f.core().progress().jobCount(), 1 + 4 * tally.splitCount())
-        << "every split adds its four quarters to the run";
+    EXPECT_EQ(f.core().progress().jobCount(), tally.searchedCount())
+        << "every piece a split adds joins the run and is searched";
     expectWholeCity(f, tally.cappedAreas());
     const QString status = f.core().panel().status;
     EXPECT_TRUE(status.startsWith(u"已完成，搜索了 %1 个区域，细分 %2 个"_s

@@ -68,12 +68,13 @@ int TiandituDriver::levelFitting(const SearchArea& area) {
 }
 
 const AreaSplitRule::Limits& TiandituDriver::areaLimits() {
-    // Two pages of 300 at most (the last start is 300); split a little below the cap.
+    // Two pages of 300 at most (the last start is 300); split a little below the cap. A split
+    // area's pieces are cut for 280 places, so most take one page of 300.
     static constexpr AreaSplitRule::Limits limits{.pageSize = kPageSize,
                                                   .maxPoints = kLastStart + kPageSize,
                                                   .splitAt = 540,
                                                   .smallestSideMetres = 200,
-                                                  .pieceTarget = 260};
+                                                  .pieceTarget = 280};
     return limits;
 }
 
