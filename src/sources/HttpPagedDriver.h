@@ -22,8 +22,8 @@ struct Job;
 //
 // A job with a search area is searched over that rectangle page by page, one page at a time:
 // after each page AreaSplitRule decides whether to page on, to end, or to hand the job's place
-// to its four quarters (the first page of a split area is not handed over: its places are
-// found again in the quarters).
+// to the pieces AreaCutter cuts it into (the first page of a split area is not handed over: its
+// places are found again in the pieces, and where they lie tells where to cut).
 class HttpPagedDriver : public SourceDriver {
 public:
     using SourceDriver::SourceDriver;
