@@ -45,6 +45,14 @@ HttpPagedDriver::AreaAnswer HttpPagedDriver::fetchAreaPage(HttpClient& client,
     return readAreaAnswer(body);
 }
 
+std::optional<QPointF> HttpPagedDriver::lngLat(const QString& lng, const QString& lat) {
+    bool lngRead = false, latRead = false;
+    const QPointF at(lng.toDouble(&lngRead), lat.toDouble(&latRead));
+    if (!lngRead || !latRead)
+        return std::nullopt;
+    return at;
+}
+
 void HttpPagedDriver::resetAreaSearch() {
     m_area.reset();
     ++m_areaGeneration;

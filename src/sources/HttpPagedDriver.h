@@ -51,6 +51,8 @@ protected:
     // Main thread: where a point of an area page lies, longitude as x and latitude as y, in the
     // coordinates of the area's rectangle; nothing when its position does not read.
     virtual std::optional<QPointF> areaPosition(const PointRecord& point) const = 0;
+    // A position from its two texts; nothing when either is not a number.
+    static std::optional<QPointF> lngLat(const QString& lng, const QString& lat);
     // One tick of a job with a search area: waits while its page is on its way, else acts on
     // what the last page decided.
     void tickAreaJob();

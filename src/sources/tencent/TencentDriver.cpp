@@ -86,11 +86,7 @@ HttpPagedDriver::AreaAnswer TencentDriver::fetchAreaPage(HttpClient& client, con
 
 // The answer's points carry lat in x, lng in y.
 std::optional<QPointF> TencentDriver::areaPosition(const PointRecord& point) const {
-    bool lngRead = false, latRead = false;
-    const double lng = point.y.toDouble(&lngRead), lat = point.x.toDouble(&latRead);
-    if (!lngRead || !latRead)
-        return std::nullopt;
-    return QPointF(lng, lat);
+    return lngLat(point.y, point.x);
 }
 
 HttpPagedDriver::AreaAnswer TencentDriver::readAreaAnswer(const QString& body) const {

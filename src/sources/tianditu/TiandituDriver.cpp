@@ -85,11 +85,7 @@ QString TiandituDriver::areaPageUrl(const Job& job, int page) const {
 
 // The answer's points carry lng in x, lat in y.
 std::optional<QPointF> TiandituDriver::areaPosition(const PointRecord& point) const {
-    bool lngRead = false, latRead = false;
-    const double lng = point.x.toDouble(&lngRead), lat = point.y.toDouble(&latRead);
-    if (!lngRead || !latRead)
-        return std::nullopt;
-    return QPointF(lng, lat);
+    return lngLat(point.x, point.y);
 }
 
 HttpPagedDriver::AreaAnswer TiandituDriver::readAreaAnswer(const QString& body) const {
