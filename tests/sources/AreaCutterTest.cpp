@@ -45,6 +45,10 @@ struct Case {
     int expectedPieces;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class AreaCutterCases : public testing::TestWithParam<Case> {};
 
 // Whatever the sample, the pieces tile the area: their areas add up to it, no two overlap
