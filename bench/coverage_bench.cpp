@@ -2,15 +2,22 @@
 // search areas, and prints how much of each city a run found and how many requests it took,
 // beside the ideal (the pages a service without a cap would need: places / page size).
 //
-//   build/coverage_bench [pace]      (default pace 0.005: the drivers' ticks 200 times faster)
+//   build/coverage_bench [pace] [--amap]
+//     pace    default 0.005: the drivers' ticks 200 times faster; a source that works through
+//             browser pages runs ten times slower, so its page answers arrive before the ticks
+//     --amap  also Amap, through the hidden browser windows (headless; a few minutes)
+#include "browser/BrowserRuntime.h"
 #include "core/AreaCoverageTally.h"
 #include "core/CollectorCore.h"
 #include "core/RunController.h"
 #include "core/RunRequest.h"
 #include "core/StartupChecks.h"
+#include "gui/HiddenBrowsers.h"
 #include "net/ServiceHosts.h"
 #include "settings/AppSettings.h"
 #include "sources/SourceCatalog.h"
+#include "sources/SourceRegistry.h"
+#include "sources/amap/AmapDriver.h"
 #include "sources/tencent/TencentDriver.h"
 #include "sources/tianditu/TiandituDriver.h"
 #include "store/DatabaseTables.h"
@@ -18,8 +25,10 @@
 #include "support/MapSim.h"
 #include "support/PhoneDigits.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QJsonObject>
 #include <QSet>
@@ -27,6 +36,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -54,13 +65,21 @@ Outcome collect(const MapSim& sim, const Source& source, const QString& city, bo
                 double pace) {
     QTemporaryDir folder;
     sim.writeHostsIni(folder.path());
+    const bool usesBrowser = SourceRegistry::traits(source.id).usesBrowser;
+    if (usesBrowser) {
+        QDir(folder.path()).mkpath(u"libs"_s);
+        QFile::copy(u"" DVZ_SOURCE_DIR "/resources/jqlite"_s, folder.filePath(u"libs/jqlite"_s));
+    }
     const QString db = folder.filePath(u"dwz.db"_s);
     DatabaseTables::create(db);
     StartupChecks::writeDivisionListIfUnusable(folder.path()); // district jobs need it
     AppSettings settings;
     CollectorCore core({folder.path(), db, folder.path()}, settings);
     core.setHosts(ServiceHosts::forWorkingFolder(folder.path()));
-    core.setClock(RunClock(pace));
+    core.setClock(RunClock(usesBrowser ? pace * 10 : pace));
+    std::optional<HiddenBrowsers> browsers;
+    if (usesBrowser)
+        browsers.emplace(core, QString(), folder.filePath(u"cache"_s));
     sim.clearRequests();
 
     RunRequest request = RunRequest::fromEntries(source.id, {city}, {u"餐饮"_s});
@@ -109,18 +128,43 @@ void print(const char* label, const Outcome& o, qsizetype ideal) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const double pace = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 0.005;
+    double pace = 0.005;
+    bool withAmap = false;
+    for (int i = 1; i < argc; ++i) {
+        bool isNumber = false;
+        const double value = QString::fromLocal8Bit(argv[i]).toDouble(&isNumber);
+        if (std::strcmp(argv[i], "--amap") == 0) {
+            withAmap = true;
+        } else if (isNumber && value > 0) {
+            pace = value;
+        } else {
+            std::printf("usage: coverage_bench [pace] [--amap]\n"
+                        "  pace    the run clock's pace (default 0.005); browser sources run ten "
+                        "times slower\n"
+                        "  --amap  also Amap, through headless browser windows\n");
+            return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
+        }
+    }
+    // The browser windows of Amap need a platform even without a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    BrowserRuntime::prepareBeforeApplication();
+    QApplication app(argc, argv);
     MapSim sim(u"none"_s, u"coverage"_s);
     if (!sim.isRunning()) {
         std::fprintf(stderr, "mapsim: %s\n", qPrintable(sim.errorString()));
         return 1;
     }
-    const Source sources[] = {
+    QList<Source> sources = {
         {SourceId::Tencent, "Tencent", u"/ws/place/v1/search"_s,
          TencentDriver::areaLimits().pageSize},
         {SourceId::Tianditu, "Tianditu", u"/data/qpoi"_s, TiandituDriver::areaLimits().pageSize},
     };
+    // Its city and area searches both ask /v3/place/ (text, polygon).
+    if (withAmap)
+        sources.append({SourceId::Amap, "Amap", u"/v3/place/"_s, AmapDriver::areaLimits().pageSize});
     const QString cities[] = {u"成都市"_s, u"厦门市"_s};
     for (const Source& source : sources) {
         for (const QString& city : cities) {

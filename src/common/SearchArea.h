@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <numbers>
 
 // A rectangle of a map in degrees: longitudes west to east, latitudes south to north.
 struct SearchArea {
@@ -13,6 +15,13 @@ struct SearchArea {
 
     double width() const { return east - west; }
     double height() const { return north - south; }
+    // The sides in metres, near enough for areas of a city: a degree of latitude is about
+    // 111.3 km, a degree of longitude shrinks with the cosine of the latitude.
+    static constexpr double kMetresPerDegree = 111320.0;
+    double widthMetres() const {
+        return width() * kMetresPerDegree * std::cos((south + north) / 2 * std::numbers::pi / 180);
+    }
+    double heightMetres() const { return height() * kMetresPerDegree; }
     // Edges belong to the rectangle, as the services' area searches count them: a point on the
     // line between two quarters is found in both.
     bool contains(double lng, double lat) const {

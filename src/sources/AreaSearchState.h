@@ -2,6 +2,8 @@
 
 #include "sources/AreaSplitRule.h"
 
+#include <QList>
+#include <QPointF>
 #include <QtGlobal>
 
 #include <optional>
@@ -14,6 +16,9 @@ struct AreaSearchState {
     bool failed = false;    // a page failed: the rest of the area is lost, the failure counted
     AreaSplitRule::Next next = AreaSplitRule::Next::NextPage;
     qint64 count = 0; // the places the area holds, as the service said or as counted so far
+    // Where the places of a page that split the area lie (x longitude, y latitude): where
+    // AreaCutter cuts it. Empty when the source does not tell.
+    QList<QPointF> sample;
 
     void reset() { *this = AreaSearchState(); }
     // True when the next page is to be asked for.

@@ -1,23 +1,9 @@
 #include "sources/AreaSplitRule.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
-
-namespace {
-constexpr double kMetresPerDegree = 111320.0;
-
-// The longer side of the area in metres; a degree of longitude shrinks with the latitude.
-double longerSideMetres(const SearchArea& area) {
-    const double midLat = (area.south + area.north) / 2 * std::numbers::pi / 180;
-    const double width = area.width() * kMetresPerDegree * std::cos(midLat);
-    const double height = area.height() * kMetresPerDegree;
-    return std::max(width, height);
-}
-} // namespace
 
 bool AreaSplitRule::canSplit(const SearchArea& area) const {
-    return longerSideMetres(area) / 2 >= m_limits.smallestSideMetres;
+    return std::max(area.widthMetres(), area.heightMetres()) / 2 >= m_limits.smallestSideMetres;
 }
 
 AreaSplitRule::Next AreaSplitRule::afterPage(const SearchArea& area, int page, int pointsOnPage,
@@ -29,9 +15,14 @@ AreaSplitRule::Next AreaSplitRule::afterPage(const SearchArea& area, int page, i
             return shortPage || reached >= *count ? Next::Done : Next::NextPage;
         if (page == 1 && canSplit(area))
             return Next::Split;
-        return shortPage || reached >= std::min<qint64>(*count, m_limits.maxPoints)
-                   ? Next::DoneAtCap
-                   : Next::NextPage;
+        // The smallest area is paged as far as the service goes. Only a count past the cap, or
+        // pages full up to the cap (the count may be short of the truth near it), can have left
+        // places out; a count within the cap paged to its end is complete.
+        if (!shortPage && reached < std::min<qint64>(*count, m_limits.maxPoints))
+            return Next::NextPage;
+        const bool cutOff =
+            *count > m_limits.maxPoints || (!shortPage && reached >= m_limits.maxPoints);
+        return cutOff ? Next::DoneAtCap : Next::Done;
     }
     if (shortPage)
         return Next::Done;

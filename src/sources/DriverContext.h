@@ -42,7 +42,7 @@ public:
     // A job has become current: the grid may have to make room.
     virtual void jobStarted() = 0;
     // The slot's job searches an area holding more places than its service gives: these jobs,
-    // its quarters, take its place. They join the run, numbered after its last job, are kept in
+    // the pieces it was cut into, take its place. They join the run, numbered after its last job, are kept in
     // the run store before the job's own finished mark, and run next.
     virtual void splitJob(SlotRole role, QList<Job> quarters) = 0;
     // How the search of a job's area ended, for the run's coverage report.

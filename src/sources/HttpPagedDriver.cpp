@@ -45,6 +45,14 @@ HttpPagedDriver::AreaAnswer HttpPagedDriver::fetchAreaPage(HttpClient& client,
     return readAreaAnswer(body);
 }
 
+std::optional<QPointF> HttpPagedDriver::lngLat(const QString& lng, const QString& lat) {
+    bool lngRead = false, latRead = false;
+    const QPointF at(lng.toDouble(&lngRead), lat.toDouble(&latRead));
+    if (!lngRead || !latRead)
+        return std::nullopt;
+    return at;
+}
+
 void HttpPagedDriver::resetAreaSearch() {
     m_area.reset();
     ++m_areaGeneration;
@@ -56,7 +64,7 @@ void HttpPagedDriver::tickAreaJob() {
     const Job job = primarySlot().job;
     if (m_area.wantsPage())
         return requestAreaPage(job, m_area.askNextPage());
-    endAreaJob(job, m_area);
+    endAreaJob(job, m_area, areaRule().limits());
 }
 
 void HttpPagedDriver::requestAreaPage(const Job& job, int page) {
@@ -90,9 +98,14 @@ void HttpPagedDriver::takeAreaPage(const Job& job, int page, int generation,
         return;
     }
     m_area.pageAnswered(areaRule(), *job.area, int(answer.points.size()), answer.count);
-    // A split area's first page is searched again in its quarters.
-    if (m_area.next == AreaSplitRule::Next::Split && page == 1)
+    // A split area's first page is searched again in its pieces; where its places lie tells
+    // where to cut.
+    if (m_area.next == AreaSplitRule::Next::Split && page == 1) {
+        for (const PointRecord& point : answer.points)
+            if (const std::optional<QPointF> at = areaPosition(point))
+                m_area.sample.append(*at);
         return;
+    }
     for (const PointRecord& point : answer.points) {
         if (!m_context.isRunning())
             return; // the run stopped on one of this page's records

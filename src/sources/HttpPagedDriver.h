@@ -6,6 +6,7 @@
 #include "sources/SourceDriver.h"
 
 #include <QList>
+#include <QPointF>
 #include <QString>
 
 #include <atomic>
@@ -21,8 +22,8 @@ struct Job;
 //
 // A job with a search area is searched over that rectangle page by page, one page at a time:
 // after each page AreaSplitRule decides whether to page on, to end, or to hand the job's place
-// to its four quarters (the first page of a split area is not handed over: its places are
-// found again in the quarters).
+// to the pieces AreaCutter cuts it into (the first page of a split area is not handed over: its
+// places are found again in the pieces, and where they lie tells where to cut).
 class HttpPagedDriver : public SourceDriver {
 public:
     using SourceDriver::SourceDriver;
@@ -47,6 +48,11 @@ protected:
     virtual AreaAnswer fetchAreaPage(HttpClient& client, const QString& url);
     // The service's page size and cap.
     virtual AreaSplitRule areaRule() const = 0;
+    // Main thread: where a point of an area page lies, longitude as x and latitude as y, in the
+    // coordinates of the area's rectangle; nothing when its position does not read.
+    virtual std::optional<QPointF> areaPosition(const PointRecord& point) const = 0;
+    // A position from its two texts; nothing when either is not a number.
+    static std::optional<QPointF> lngLat(const QString& lng, const QString& lat);
     // One tick of a job with a search area: waits while its page is on its way, else acts on
     // what the last page decided.
     void tickAreaJob();

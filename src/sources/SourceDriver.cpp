@@ -4,6 +4,7 @@
 #include "browser/FrameScripts.h"
 #include "common/RunClock.h"
 #include "net/HttpClient.h"
+#include "sources/AreaCutter.h"
 #include "sources/CountWatchdog.h"
 #include "sources/DriverContext.h"
 #include "sources/JobSequencer.h"
@@ -24,7 +25,8 @@ JobSlot& SourceDriver::primarySlot() {
     return m_context.slot(SlotRole::Primary);
 }
 
-void SourceDriver::endAreaJob(const Job& job, const AreaSearchState& search) {
+void SourceDriver::endAreaJob(const Job& job, const AreaSearchState& search,
+                              const AreaSplitRule::Limits& limits) {
     if (search.failed)
         return completeJob();
     using Next = AreaSplitRule::Next;
@@ -33,10 +35,11 @@ void SourceDriver::endAreaJob(const Job& job, const AreaSearchState& search) {
                                                       : DriverContext::AreaEnd::Paged;
     m_context.areaSearched(job, end, search.count);
     if (end == DriverContext::AreaEnd::Split) {
-        QList<Job> quarters;
-        for (const SearchArea& quarter : job.area->quarters())
-            quarters.append(Job{job.city, job.district, job.keyword, -1, quarter, job.depth + 1});
-        m_context.splitJob(SlotRole::Primary, std::move(quarters));
+        QList<Job> pieces;
+        for (const SearchArea& piece :
+             AreaCutter(limits).pieces(*job.area, search.count, search.sample))
+            pieces.append(Job{job.city, job.district, job.keyword, -1, piece, job.depth + 1});
+        m_context.splitJob(SlotRole::Primary, std::move(pieces));
     }
     completeJob();
 }

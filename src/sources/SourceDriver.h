@@ -71,9 +71,11 @@ public:
     // The read time-out of a service request at the run's pace.
     int serviceReadTimeoutMs() const;
     // Ends the primary slot's area job as the split rule decided after its last page: reports the
-    // area for the run's coverage, queues its quarters when it was split, and completes the job.
-    // A job whose page failed is completed without a report (the failure is counted).
-    void endAreaJob(const Job& job, const AreaSearchState& search);
+    // area for the run's coverage, queues its pieces (AreaCutter, with the source's limits) when
+    // it was split, and completes the job. A job whose page failed is completed without a report
+    // (the failure is counted).
+    void endAreaJob(const Job& job, const AreaSearchState& search,
+                    const AreaSplitRule::Limits& limits);
     // Record-count watchdog of the primary slot; true when it has just finished the job. With
     // requireStableStep the count only counts as unchanged while the step stayed the same.
     bool countWatchdogFired(int limit, bool requireStableStep, const QString& deadTrace);

@@ -1,6 +1,8 @@
 list(APPEND DVZ_CORE_SOURCES
     src/sources/ActiveSource.cpp
     src/sources/ActiveSource.h
+    src/sources/AreaCutter.cpp
+    src/sources/AreaCutter.h
     src/sources/AreaSearchState.h
     src/sources/AreaSplitRule.cpp
     src/sources/AreaSplitRule.h

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -72,7 +73,7 @@ protected:
         EXPECT_EQ(answer.status, 200) << path;
         return answer.json();
     }
-    // The places inside the rectangle, in catalog order.
+    // The places inside the rectangle, in the order the area searches answer.
     static QJsonArray truePlaces(const Rect& r) { return get(census(r))[u"places"].toArray(); }
 
     static std::unique_ptr<MapSim> s_sim;
@@ -92,7 +93,7 @@ void PrintTo(const AreaCase& c, std::ostream* os) {
 
 class AreaAnswers : public AreaSearchTest, public ::testing::WithParamInterface<AreaCase> {};
 
-// Every service reports the true count, pages through the places inside in catalog order and
+// Every service reports the true count, pages through the places inside in one fixed order and
 // stops at its own cap: Tencent 200 points (10 pages of 20), Tianditu the start 300 (600
 // points at 300 a page), Amap page 100 (5000 points at 50 a page).
 TEST_P(AreaAnswers, CountIsTheTruthAndPagesStopAtTheCap) {
@@ -155,6 +156,28 @@ TEST_F(AreaSearchTest, MalformedAreasAreRefusedAsTheServicesRefuseThem) {
               u"400"_s);
     EXPECT_EQ(get("/v3/place/polygon?keywords=餐饮&polygon=104.0,30.6&key=K")[u"info"].toString(),
               u"INVALID_PARAMS"_s);
+}
+
+// An area search answers by a fixed relevance, as a real service does, not by place or by
+// catalog order: the first page of a dense centre holds places from all over the catalog's
+// serials (so from all three centres, not the mall first), and the same on every request.
+TEST_F(AreaSearchTest, AreaSearchesAnswerInOneOrderSpreadOverTheArea) {
+    const QJsonArray places = truePlaces(kCentre);
+    QList<int> serials;
+    for (const QJsonValue& place : places)
+        serials << place[u"serial"].toInt();
+    ASSERT_GT(serials.size(), 600);
+    QList<int> sorted = serials;
+    std::ranges::sort(sorted);
+    const int median = sorted[sorted.size() / 2];
+    const QList<int> firstPage = serials.mid(0, 300);
+    const auto below = std::ranges::count_if(firstPage, [&](int s) { return s < median; });
+    EXPECT_GT(below, 100) << "the first page is not the catalog's first places";
+    EXPECT_LT(below, 200);
+    EXPECT_NE(serials, sorted);
+    const QStringList again = idsOf(get(tiandituView(kCentre, 0))[u"pois"].toArray(),
+                                    u"hotPointID"_s);
+    EXPECT_EQ(again, idsOf(places, u"tiandituId"_s).mid(0, 300)) << "the same order every time";
 }
 
 // Searches by city keep their caps, so the coverage without splitting can be measured.

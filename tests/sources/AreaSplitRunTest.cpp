@@ -51,22 +51,37 @@ void expectWholeCity(SimRun& f, const QList<AreaCoverageTally::CappedArea>& capp
             << "missing outside the reported areas: " << place[u"name"].toString().toStdString();
 }
 
+struct SplitSource {
+    SourceId id;
+    const char* name;
+    QString requestPath;
+    int pageSize;
+    // Requests at most, per page a service without a cap would need: the pieces are cut where
+    // the first page's places lie (their positions read in the source's own order), so the
+    // clustered city costs little more than its pages.
+    double maxRequestsPerIdealPage;
+};
+
+void PrintTo(const SplitSource& s, std::ostream* os) {
+    *os << s.name;
+}
+
 // A Xiamen of four spots of 600 places each, one of them a single block about a hundred metres
 // across: the split run searches the city's rectangle, splits where a search reaches the cap,
 // and misses places only in the areas it reports at the cap.
-class AreaSplitRun : public testing::TestWithParam<SourceId> {};
+class AreaSplitRun : public testing::TestWithParam<SplitSource> {};
 
 TEST_P(AreaSplitRun, EveryPlaceOnceExceptInTheAreasReportedAtTheCap) {
     SimRun f(u"none"_s, u"coverage"_s);
     f.setPace(0.01);
     f.core().panel().splitAreas = true;
-    ASSERT_TRUE(f.runToEnd(GetParam(), u"厦门市"_s, u"餐饮"_s));
+    ASSERT_TRUE(f.runToEnd(GetParam().id, u"厦门市"_s, u"餐饮"_s));
     f.core().source().stopDrivers();
 
     const AreaCoverageTally& tally = f.core().areaCoverage();
     EXPECT_GT(tally.splitCount(), 0);
-    EXPECT_EQ(f.core().progress().jobCount(), 1 + 4 * tally.splitCount())
-        << "every split adds its four quarters to the run";
+    EXPECT_EQ(f.core().progress().jobCount(), tally.searchedCount())
+        << "every piece a split adds joins the run and is searched";
     expectWholeCity(f, tally.cappedAreas());
     const QString status = f.core().panel().status;
     EXPECT_TRUE(status.startsWith(u"已完成，搜索了 %1 个区域，细分 %2 个"_s
@@ -75,16 +90,22 @@ TEST_P(AreaSplitRun, EveryPlaceOnceExceptInTheAreasReportedAtTheCap) {
         << status.toStdString();
     if (tally.atCapCount() > 0)
         EXPECT_TRUE(status.contains(u"%1 个区域达到上限，可能不完整"_s.arg(tally.atCapCount())));
-    for (const QString& request : f.sim.requests())
+    qsizetype requests = 0;
+    for (const QString& request : f.sim.requests()) {
         EXPECT_FALSE(request.contains(u"region("_s) || request.contains(u"\"queryType\":1"_s))
             << "a city search in a split run: " << request.toStdString();
+        requests += request.startsWith(GetParam().requestPath);
+    }
+    const int idealPages = (2400 + GetParam().pageSize - 1) / GetParam().pageSize;
+    EXPECT_LE(double(requests), GetParam().maxRequestsPerIdealPage * idealPages)
+        << requests << " requests for " << idealPages << " pages";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, AreaSplitRun,
-                         testing::Values(SourceId::Tencent, SourceId::Tianditu),
-                         [](const testing::TestParamInfo<SourceId>& info) {
-                             return info.param == SourceId::Tencent ? "Tencent" : "Tianditu";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sources, AreaSplitRun,
+    testing::Values(SplitSource{SourceId::Tencent, "Tencent", u"/ws/place/v1/search"_s, 20, 1.3},
+                    SplitSource{SourceId::Tianditu, "Tianditu", u"/data/qpoi"_s, 300, 1.5}),
+    [](const testing::TestParamInfo<SplitSource>& info) { return std::string(info.param.name); });
 
 // Stopped after some quarters were queued, the run is continued from its store: the quarters not
 // done are searched, and the archive ends as an uninterrupted run's.

@@ -20,6 +20,7 @@ dvz_add_test(source_driver_tests SOURCES
     sources/SourceCoordinatesTest.cpp
     sources/AnswerReadingTest.cpp
     sources/AreaSplitRuleTest.cpp
+    sources/AreaCutterTest.cpp
     sources/TencentKeyRingTest.cpp
     ${DVZ_CORE_FIXTURE})
 

@@ -35,9 +35,12 @@ SimReply PlaceCensus::answer(const ServiceRequest& request) {
         if (!bounds)
             return badRequest("bounds must be west,south,east,north in degrees");
     }
+    // Within bounds, in the order the area searches answer.
+    const PoiCatalog& catalog = PoiCatalog::instance();
     QJsonArray places;
-    for (const Poi* p : PoiCatalog::instance().find(city, district, keyword)) {
-        if (bounds && !bounds->contains(p->lng, p->lat))
+    for (const Poi* p : bounds ? catalog.findInArea(keyword, *bounds)
+                               : catalog.find(city, district, keyword)) {
+        if ((!city.isEmpty() && p->city != city) || (!district.isEmpty() && p->district != district))
             continue;
         places.append(QJsonObject{{u"serial"_s, p->serial},
                                   {u"tencentId"_s, PoiIds::tencent(*p)},

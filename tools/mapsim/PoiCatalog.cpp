@@ -19,6 +19,14 @@ double distanceMetres(double lng1, double lat1, double lng2, double lat2) {
     return 2 * earthRadius * std::asin(std::sqrt(a));
 }
 
+// A stable rank that spreads neighbouring serials over the whole order (splitmix64's mixer).
+quint64 relevanceRank(int serial) {
+    quint64 z = quint64(serial) + 0x9e3779b97f4a7c15ULL;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
 } // namespace
 
 PoiCatalog::PoiCatalog(CityTable cities, QList<Poi> pois)
@@ -71,6 +79,9 @@ QList<const Poi*> PoiCatalog::findInArea(const QString& keyword, const SearchAre
         if (p.keyword == keyword && area.contains(p.lng, p.lat))
             found.append(&p);
     }
+    // By relevance, which for a real service has nothing to do with where a place lies or when
+    // it was added: a fixed mix of the serials, the same for every request.
+    std::ranges::stable_sort(found, {}, [](const Poi* p) { return relevanceRank(p->serial); });
     return found;
 }
 

@@ -29,7 +29,8 @@ public:
     // Points of split search words; nothing when the words name no known city.
     QList<const Poi*> findInCity(const SearchTerms& terms) const;
 
-    // Points with this keyword inside the area (edges included), of any city, in catalog order.
+    // Points with this keyword inside the area (edges included), of any city, in the order of a
+    // fixed relevance rank that is spread over the area and the catalog (not catalog order).
     QList<const Poi*> findInArea(const QString& keyword, const SearchArea& area) const;
 
     // Points with this keyword within the radius of a centre, nearest first, of any city.

@@ -159,7 +159,7 @@ void AmapDriver::tickAreaJob(BrowserSlot& browser) {
         m_context.requestFailed(QStringLiteral("高德地图没有回答"));
     }
     if (!m_area.wantsPage())
-        return endAreaJob(job, m_area);
+        return endAreaJob(job, m_area, areaLimits());
     if (browser.isLoading())
         return; // the start page is loading again: its map library is not there yet
     const AreaSplitRule rule(areaLimits());

@@ -58,9 +58,11 @@ QString TencentDriver::buildAreaSearchUrl(const QString& baseUrl, const QString&
 
 const AreaSplitRule::Limits& TencentDriver::areaLimits() {
     // 10 pages of 20 at most; split a little below the cap, where the service's count wavers.
+    // A split area's pieces are cut for 140 places (seven pages): a piece the first page's 20
+    // places misjudged by a third still ends below the threshold.
     static constexpr AreaSplitRule::Limits limits{
         .pageSize = kPageSize, .maxPoints = kPageSize * kMaxPages, .splitAt = 180,
-        .smallestSideMetres = 200};
+        .smallestSideMetres = 200, .pieceTarget = 140};
     return limits;
 }
 
@@ -80,6 +82,11 @@ HttpPagedDriver::AreaAnswer TencentDriver::fetchAreaPage(HttpClient& client, con
     if (!keyed.failure.isEmpty())
         return AreaAnswer{.failure = keyed.failure};
     return readAreaAnswer(keyed.answer);
+}
+
+// The answer's points carry lat in x, lng in y.
+std::optional<QPointF> TencentDriver::areaPosition(const PointRecord& point) const {
+    return lngLat(point.y, point.x);
 }
 
 HttpPagedDriver::AreaAnswer TencentDriver::readAreaAnswer(const QString& body) const {

@@ -50,6 +50,7 @@ protected:
     AreaAnswer readAreaAnswer(const QString& body) const override;
     AreaAnswer fetchAreaPage(HttpClient& client, const QString& url) override;
     AreaSplitRule areaRule() const override { return AreaSplitRule(areaLimits()); }
+    std::optional<QPointF> areaPosition(const PointRecord& point) const override;
 
 private:
     using UrlForKey = std::function<QString(const QString& key)>;

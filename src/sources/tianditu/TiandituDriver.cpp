@@ -68,17 +68,24 @@ int TiandituDriver::levelFitting(const SearchArea& area) {
 }
 
 const AreaSplitRule::Limits& TiandituDriver::areaLimits() {
-    // Two pages of 300 at most (the last start is 300); split a little below the cap.
+    // Two pages of 300 at most (the last start is 300); split a little below the cap. A split
+    // area's pieces are cut for 280 places, so most take one page of 300.
     static constexpr AreaSplitRule::Limits limits{.pageSize = kPageSize,
                                                   .maxPoints = kLastStart + kPageSize,
                                                   .splitAt = 540,
-                                                  .smallestSideMetres = 200};
+                                                  .smallestSideMetres = 200,
+                                                  .pieceTarget = 280};
     return limits;
 }
 
 QString TiandituDriver::areaPageUrl(const Job& job, int page) const {
     return buildAreaRequestUrl(m_context.hosts().base(QStringLiteral("tianditu")), job.keyword,
                                *job.area, (page - 1) * kPageSize);
+}
+
+// The answer's points carry lng in x, lat in y.
+std::optional<QPointF> TiandituDriver::areaPosition(const PointRecord& point) const {
+    return lngLat(point.x, point.y);
 }
 
 HttpPagedDriver::AreaAnswer TiandituDriver::readAreaAnswer(const QString& body) const {

@@ -52,6 +52,7 @@ protected:
     QString areaPageUrl(const Job& job, int page) const override;
     AreaAnswer readAreaAnswer(const QString& body) const override;
     AreaSplitRule areaRule() const override { return AreaSplitRule(areaLimits()); }
+    std::optional<QPointF> areaPosition(const PointRecord& point) const override;
 
 private:
     // Worker side: fetches one page of the job and hands its points over on the main thread.
