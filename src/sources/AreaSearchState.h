@@ -16,6 +16,7 @@ struct AreaSearchState {
     bool failed = false;    // a page failed: the rest of the area is lost, the failure counted
     AreaSplitRule::Next next = AreaSplitRule::Next::NextPage;
     qint64 count = 0; // the places the area holds, as the service said or as counted so far
+    int unanswered = 0; // times in a row the page asked for never answered
     // Where the places of a page that split the area lie (x longitude, y latitude): where
     // AreaCutter cuts it. Empty when the source does not tell.
     QList<QPointF> sample;
@@ -32,6 +33,16 @@ struct AreaSearchState {
         pageAsked = false;
         --page;
     }
+    // The page asked for never answered (a page whose map library came late, a busy machine):
+    // it is asked again once; false when it failed, the second time in a row.
+    bool pageUnanswered() {
+        if (++unanswered > 1) {
+            pageFailed();
+            return false;
+        }
+        pageLost();
+        return true;
+    }
     void pageFailed() {
         pageAsked = false;
         failed = true;
@@ -40,6 +51,7 @@ struct AreaSearchState {
     void pageAnswered(const AreaSplitRule& rule, const SearchArea& area, int points,
                       std::optional<qint64> reported) {
         pageAsked = false;
+        unanswered = 0;
         next = rule.afterPage(area, page, points, reported);
         count = reported.value_or(qint64(page - 1) * rule.limits().pageSize + points);
     }

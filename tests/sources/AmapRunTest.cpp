@@ -161,6 +161,20 @@ TEST(AmapRun, AKeywordWithQuotesAndAScriptTagIsCollected) {
 
 // A split run of Amap searches the city's rectangle in the page with searchInBounds, page by
 // page, and collects every place of a clustered city once.
+// An area page whose answer never comes in time (a slow machine, a map library that came late)
+// is asked again once, instead of losing the whole area.
+TEST(AmapRun, AnAreaPageThatIsNotAnsweredIsAskedAgain) {
+    SimBrowserRun f(0.05);
+    f.core().panel().splitAreas = true;
+    // Longer than the driver waits for an answer at this pace.
+    ASSERT_TRUE(f.sim.delayNextAnswer(u"/v3/place/polygon"_s, 4000));
+    ASSERT_TRUE(f.runInBrowser(SourceId::Amap, u"广州市"_s, u"餐饮"_s));
+    f.core().source().stopDrivers();
+    EXPECT_EQ(f.core().archive().readAll().size(), 10);
+    EXPECT_EQ(f.core().requestFailures().count(), 0) << f.core().panel().status.toStdString();
+    EXPECT_GE(f.sim.requests().filter(u"/v3/place/polygon"_s).size(), 2);
+}
+
 TEST(AmapRun, ASplitRunSearchesTheCityRectangleInTheBrowser) {
     SimBrowserRun f(0.05, u"coverage"_s);
     f.core().panel().splitAreas = true;

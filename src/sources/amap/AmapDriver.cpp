@@ -151,12 +151,15 @@ void AmapDriver::tickAreaJob(BrowserSlot& browser) {
     JobSlot& slot = primarySlot();
     const Job job = slot.job;
     if (m_area.pageAsked) {
-        // The page answers with app.setAreaPage; one that never does is a failed request.
+        // The page answers with app.setAreaPage; one that never does twice in a row is a failed
+        // request.
         if (++slot.deadTicks <= DeadLimit)
             return;
         slot.deadTicks = 0;
-        m_area.pageFailed();
-        m_context.requestFailed(QStringLiteral("高德地图没有回答"));
+        if (m_area.pageUnanswered())
+            m_context.log(QStringLiteral("area page unanswered, asked again"));
+        else
+            m_context.requestFailed(QStringLiteral("高德地图没有回答"));
     }
     if (!m_area.wantsPage())
         return endAreaJob(job, m_area, areaLimits());
