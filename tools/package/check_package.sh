@@ -86,8 +86,10 @@ for user in "${USERS[@]}"; do
   printf 'baidu=%s/baidu\nsogou=%s/sogou\n' "$BASE" "$BASE" >>"$home/hosts.ini"
   chown "$user:" "$home/hosts.ini"
 done
+# The first user's run keeps its records in that user's program folder, so that the window
+# shows them below; the second user's window starts empty.
 as_user "$U1" dozevevaza-cli --source tianditu --city 许昌市 --keyword 超市 --hosts hosts.ini \
-  --out records.csv >"$OUT/cli.out" 2>"$OUT/cli.err"
+  --workspace .local/share/DozeveVaza --out records.csv >"$OUT/cli.out" 2>"$OUT/cli.err"
 rc=$?
 tail -n 3 "$OUT/cli.err" | sed 's/^/  /'
 check "the CLI run ends with 0" test "$rc" -eq 0

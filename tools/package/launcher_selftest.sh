@@ -56,6 +56,10 @@ check "a relative XDG_DATA_HOME is ignored" test "$(sed -n 2p <<<"$out_c")" = "f
 check "each user has a dwz.db of their own" \
   test -f "$A/dwz.db" -a -f "$B/dwz.db" -a ! "$A/dwz.db" -ef "$B/dwz.db"
 check "the folder is readable by its owner only" test "$(stat -c %a "$A")" = 700
+mkdir -p "$WORK/eve/.local/share/DozeveVaza" && chmod 755 "$WORK/eve/.local/share/DozeveVaza"
+run_as "$WORK/eve" "" >/dev/null
+check "a folder made earlier is closed too" \
+  test "$(stat -c %a "$WORK/eve/.local/share/DozeveVaza")" = 700
 for name in dozevevaza dozevevaza-cli libs package-managed; do
   check "$name is a link to the installed file" test "$(readlink "$A/$name")" = "$PREFIX/lib/dozevevaza/$name"
 done
