@@ -1,6 +1,7 @@
 #include "common/InstalledProgram.h"
 
 #include "common/Platform.h"
+#include "support/ScopedEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,41 +10,14 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Sets the launcher's variable for one scope and puts the old value back.
-class ScopedProgramFolder {
-public:
-    explicit ScopedProgramFolder(const QString* value)
-        : m_had(qEnvironmentVariableIsSet(InstalledProgram::FolderVariable)),
-          m_old(qgetenv(InstalledProgram::FolderVariable)) {
-        if (value)
-            qputenv(InstalledProgram::FolderVariable, value->toUtf8());
-        else
-            qunsetenv(InstalledProgram::FolderVariable);
-    }
-    ~ScopedProgramFolder() {
-        if (m_had)
-            qputenv(InstalledProgram::FolderVariable, m_old);
-        else
-            qunsetenv(InstalledProgram::FolderVariable);
-    }
-
-private:
-    bool m_had;
-    QByteArray m_old;
-};
-
-} // namespace
-
 TEST(InstalledProgram, ProgramFolderIsTheLaunchersFolderOrTheExecutables) {
     QTemporaryDir userFolder;
-    const QString named = userFolder.path();
-    const QString untidy = userFolder.path() + u"/sub/../"_s;
-    const QString empty;
+    const QByteArray named = userFolder.path().toUtf8();
+    const QByteArray untidy = named + "/sub/../";
+    const QByteArray empty;
     const struct {
         const char* name;
-        const QString* variable;
+        const QByteArray* variable;
         QString expected;
     } rows[] = {
         {"named by the launcher", &named, userFolder.path()},
@@ -53,7 +27,7 @@ TEST(InstalledProgram, ProgramFolderIsTheLaunchersFolderOrTheExecutables) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        ScopedProgramFolder scoped(row.variable);
+        ScopedEnvironment scoped(InstalledProgram::FolderVariable, row.variable);
         EXPECT_EQ(InstalledProgram::programFolder(), row.expected);
     }
 }
