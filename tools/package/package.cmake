@@ -30,10 +30,11 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR DozeveVaza)
 set(CPACK_PACKAGE_CONTACT "DozeveVaza <support@dozevevaza.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "collects business listings from online map services")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Collects business listings from seven online map services for cities and keywords,\n"
-    "splits phones, filters and de-duplicates the records, shows them in a grid and on a map\n"
-    "and exports them (xlsx, CSV, vCard, text). Includes the command-line tool dozevevaza-cli.")
+# One string: CMake would join several with ";".
+set(CPACK_PACKAGE_DESCRIPTION "Collects business listings from seven online map services for \
+cities and keywords, splits phones, filters and de-duplicates the records, shows them in a grid \
+and on a map and exports them (xlsx, CSV, vCard, text). Includes the command-line tool \
+dozevevaza-cli.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
