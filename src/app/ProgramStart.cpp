@@ -1,6 +1,7 @@
 #include "app/ProgramStart.h"
 
 #include "browser/BrowserRuntime.h"
+#include "common/InstalledProgram.h"
 #include "common/Platform.h"
 #include "common/UiLanguage.h"
 #include "core/CollectorCore.h"
@@ -35,7 +36,8 @@ namespace {
 CollectorCore::Paths programPaths() {
     CollectorCore::Paths paths;
     paths.workingFolder = QDir::currentPath();
-    paths.databaseFile = QDir(executableFolder()).filePath(QStringLiteral("dwz.db"));
+    paths.databaseFile =
+        QDir(InstalledProgram::programFolder()).filePath(QStringLiteral("dwz.db"));
     paths.dataFolder = determineDataFolder();
     return paths;
 }
@@ -43,7 +45,7 @@ CollectorCore::Paths programPaths() {
 int runWindows(QApplication& app) {
     QString lockFailure;
     const std::unique_ptr<QLockFile> instanceLock =
-        StartupChecks::lockProgramFolder(executableFolder(), &lockFailure);
+        StartupChecks::lockProgramFolder(InstalledProgram::programFolder(), &lockFailure);
     if (!instanceLock) {
         QMessageBox::information(nullptr, QStringLiteral("提示"),
                                  lockFailure.isEmpty()
@@ -69,7 +71,8 @@ int runWindows(QApplication& app) {
     settings.load(core.paths().workingFolder);
     SettingsDialog settingsForm(settings, core.hosts().base(QStringLiteral("site")));
     CityPickerDialog cityPicker(core.cityAreaFile());
-    UpdaterWindow updater(executableFolder(), QCoreApplication::applicationFilePath());
+    UpdaterWindow updater(InstalledProgram::programFolder(),
+                          QCoreApplication::applicationFilePath());
 
     RunController& control = core.control();
     control.setPickerSelection(
@@ -95,6 +98,14 @@ int runWindows(QApplication& app) {
                                    QString::fromUtf16(StartupChecks::VersionText));
     QObject::connect(&updateCheck, &StartupUpdateCheck::newerVersionPublished, &mainWindow,
                      [&](const QString& manifestUrl, const QString& message) {
+                         // The package manager installs the new version of an installed program.
+                         if (InstalledProgram::isManagedByPackage(
+                                 InstalledProgram::programFolder())) {
+                             QMessageBox::information(
+                                 &mainWindow, QStringLiteral("提示"),
+                                 InstalledProgram::newerVersionNotice(message));
+                             return;
+                         }
                          if (!UpdaterWindow::askYesNo(&mainWindow,
                                                       QStringLiteral("服务器有新版软件,是否更新？"),
                                                       message, false, true))

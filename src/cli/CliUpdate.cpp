@@ -1,7 +1,7 @@
 #include "cli/CliUpdate.h"
 
 #include "cli/Console.h"
-#include "common/Platform.h"
+#include "common/InstalledProgram.h"
 #include "core/StartupChecks.h"
 #include "update/UpdateCheck.h"
 #include "update/UpdateRun.h"
@@ -53,7 +53,8 @@ int runUpdateCheckCommand(const QString& manifestUrl) {
 }
 
 int runUpdateCommand(const QString& manifestUrl, const QString& programFolder) {
-    const QString folder = programFolder.isEmpty() ? executableFolder() : programFolder;
+    const QString folder =
+        programFolder.isEmpty() ? InstalledProgram::programFolder() : programFolder;
     ConsoleUpdateUi ui;
     UpdateRun run(folder, QDir(folder).filePath(QStringLiteral("dozevevaza")), ui);
     run.setManifestUrl(manifestUrl);

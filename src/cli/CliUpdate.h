@@ -7,6 +7,7 @@
 int runUpdateCheckCommand(const QString& manifestUrl);
 
 // --update: one update run of the window's kind for programFolder (empty: the folder of the
-// installed program). Every hint and message goes to stderr as a line; the error prompt is
+// installed program). A folder of a program installed by a package is refused before anything
+// is fetched. Every hint and message goes to stderr as a line; the error prompt is
 // answered No. 0 when the run ends updated or with nothing to do, 1 otherwise.
 int runUpdateCommand(const QString& manifestUrl, const QString& programFolder);

@@ -9,6 +9,8 @@ list(APPEND DVZ_CORE_SOURCES
     src/common/FileHelpers.h
     src/common/FileVersion.cpp
     src/common/FileVersion.h
+    src/common/InstalledProgram.cpp
+    src/common/InstalledProgram.h
     src/common/JsonText.cpp
     src/common/JsonText.h
     src/common/Platform.cpp

@@ -1,5 +1,6 @@
 #include "update/UpdateRun.h"
 
+#include "common/InstalledProgram.h"
 #include "common/ProcessControl.h"
 #include "update/ArchiveExtractor.h"
 #include "update/FileFreshness.h"
@@ -90,6 +91,13 @@ void UpdateRun::writeErrorLog(const QString& text) const {
 }
 
 UpdateRun::Result UpdateRun::run() {
+    // The package manager owns the files of an installed program: nothing is fetched or written.
+    if (InstalledProgram::isManagedByPackage(m_programFolder)) {
+        const QString refusal = QString::fromUtf16(InstalledProgram::UpdateRefusal);
+        m_ui.showHint(refusal);
+        m_ui.showMessage(refusal, UpdateUi::Icon::Error);
+        return Result::Failed;
+    }
     m_running = true;
     m_failures.clear();
     Result result = Result::Failed;

@@ -1,4 +1,5 @@
 #include "common/Platform.h"
+#include "support/ScopedEnvironment.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -6,32 +7,6 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Sets APPDATA for one scope and puts the old value back.
-class ScopedAppData {
-public:
-    explicit ScopedAppData(const QByteArray* value)
-        : m_had(qEnvironmentVariableIsSet("APPDATA")), m_old(qgetenv("APPDATA")) {
-        if (value)
-            qputenv("APPDATA", *value);
-        else
-            qunsetenv("APPDATA");
-    }
-    ~ScopedAppData() {
-        if (m_had)
-            qputenv("APPDATA", m_old);
-        else
-            qunsetenv("APPDATA");
-    }
-
-private:
-    bool m_had;
-    QByteArray m_old;
-};
-
-} // namespace
 
 TEST(DetermineDataFolder, UsesAppDataOnlyWhenItIsAFolder) {
     QTemporaryDir existing;
@@ -51,7 +26,7 @@ TEST(DetermineDataFolder, UsesAppDataOnlyWhenItIsAFolder) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        ScopedAppData scoped(row.appData);
+        ScopedEnvironment scoped("APPDATA", row.appData);
         EXPECT_EQ(determineDataFolder(), row.expected);
     }
 }

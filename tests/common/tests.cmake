@@ -4,7 +4,8 @@ dvz_add_test(common_helpers_test SOURCES
     common/ProductInfoTest.cpp
     common/TextSplitTest.cpp
     common/EditionCaptionsTest.cpp
-    common/PlatformTest.cpp)
+    common/PlatformTest.cpp
+    common/InstalledProgramTest.cpp)
 # The edition test compares with the edition the build was configured with, not a fixed one.
 target_compile_definitions(common_helpers_test PRIVATE
     DVZ_CONFIGURED_EDITION="${DOZEVEVAZA_EDITION}")

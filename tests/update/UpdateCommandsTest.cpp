@@ -1,4 +1,5 @@
 // The command-line tool's --check-update and --update against loopback servers.
+#include "common/InstalledProgram.h"
 #include "support/ClosedPort.h"
 #include "update/FtpTestServer.h"
 #include "update/ScriptedHttpServer.h"
@@ -21,10 +22,12 @@ struct Outcome {
     QString err;
 };
 
-Outcome runTool(const QStringList& arguments) {
+Outcome runTool(const QStringList& arguments, const QString& programFolderVariable = {}) {
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    if (!programFolderVariable.isEmpty())
+        environment.insert(u"DOZEVEVAZA_PROGRAM_FOLDER"_s, programFolderVariable);
     tool.setProcessEnvironment(environment);
     tool.start(QStringLiteral(DVZ_BUILD_DIR "/dozevevaza-cli"), arguments);
     if (!tool.waitForFinished(60000)) {
@@ -101,6 +104,44 @@ TEST(UpdateCommands, UpdateRunsAgainstTheManifestForAFolder) {
     outcome = runTool({u"--update"_s, server.url("/m.xml"), u"--program-folder"_s,
                        folder.filePath(u"nowhere"_s)});
     EXPECT_EQ(outcome.exitCode, 2);
+}
+
+// The folder of a program installed by a package, or a user's program folder made by its
+// launcher (named by the launcher's variable, holding a link to the marker), is the package
+// manager's to update: the tool says so and fetches and writes nothing.
+TEST(UpdateCommands, UpdateRefusesAProgramInstalledByAPackage) {
+    ScriptedHttpServer server;
+    server.serveFile("/m.xml", versionManifest("5.0.0.3", u"修复了导出"_s));
+    QTemporaryDir installed;
+    QTemporaryDir userFolder;
+    const QString marker = installed.filePath(QString::fromUtf16(InstalledProgram::MarkerName));
+    ASSERT_TRUE(writeFileBytes(marker, "installed by the package\n"));
+    ASSERT_TRUE(QFile::link(marker, userFolder.filePath(
+                                        QString::fromUtf16(InstalledProgram::MarkerName))));
+    const struct {
+        const char* name;
+        QStringList arguments;
+        QString variable;
+        QString folder;
+    } rows[] = {
+        {"installed folder",
+         {u"--update"_s, server.url("/m.xml"), u"--program-folder"_s, installed.path()},
+         {},
+         installed.path()},
+        {"user folder of the launcher",
+         {u"--update"_s, server.url("/m.xml")},
+         userFolder.path(),
+         userFolder.path()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome outcome = runTool(row.arguments, row.variable);
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_TRUE(outcome.err.contains(QString::fromUtf16(InstalledProgram::UpdateRefusal)))
+            << outcome.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QDir(row.folder).filePath(u"Temp"_s)));
+    }
+    EXPECT_TRUE(server.requests().empty());
 }
 
 TEST(UpdateCommands, CheckUpdateSaysWhyInChinese) {
