@@ -5,6 +5,7 @@ dvz_add_test(core_test SOURCES
     core/KeptRecordsDedupTest.cpp
     core/MapClusterWorkerTest.cpp
     core/MapPointFeedTest.cpp
+    core/MapPointLoaderTest.cpp
     core/MapPointIndexTest.cpp
     ${DVZ_CORE_FIXTURE} ${DVZ_SMALL_DISK})
 
