@@ -250,7 +250,11 @@ int main(int argc, char** argv) {
     sinceTick.start();
     ticker.start(5);
     probe.start(20);
+    // The first showing makes the page, which starts the browser's processes (on any page).
+    QElapsedTimer showingClock;
+    showingClock.start();
     tab.showing();
+    const qint64 showingMs = showingClock.elapsed();
     app.exec();
     probe.stop();
     if (firstMs < 0) // everything came in the first update
@@ -327,6 +331,8 @@ int main(int argc, char** argv) {
                 static_cast<long long>(longestGapMs),
                 static_cast<long long>(longestGapAfterFirstMs), longestGapCpuMs,
                 longestGapAtMs / 1000.0);
+    std::printf("  the tab's first showing (making the page, starting the browser): %lld ms\n",
+                static_cast<long long>(showingMs));
     std::printf("  most processor time of the main thread between two turns: %.0f ms (the turn "
                 "at %.2f s)\n",
                 mostCpuMs, mostCpuAtMs / 1000.0);
