@@ -3,16 +3,13 @@
 // or start over after a clear, a database failure is told and the next pass tries again, and
 // the loader can go in the middle of a pass.
 #include "core/MapPointLoader.h"
+#include "browser/EventLoopWait.h"
 #include "sources/SourceCatalog.h"
-#include "store/DatabaseTables.h"
-#include "store/RecordArchive.h"
 #include "store/RunStore.h"
 #include "store/SqliteConnection.h"
 
-#include "browser/EventLoopWait.h"
+#include "MapArchiveFixture.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -31,15 +28,8 @@ double counted(const MapPointIndex::Snapshot& points, int zoom) {
     return sum;
 }
 
-class MapPointLoaderTest : public ::testing::Test {
+class MapPointLoaderTest : public MapArchiveFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_folder.isValid());
-        m_db = QDir(m_folder.path()).filePath(u"dwz.db"_s);
-        DatabaseTables::create(m_db);
-        m_archive = std::make_unique<RecordArchive>(m_db);
-    }
-
     // count records of the source and keyword over a few streets; every seventh has no position.
     void store(SourceId source, const QString& keyword, int count) {
         std::vector<CollectedRecord> records;
@@ -79,9 +69,6 @@ protected:
         return all;
     }
 
-    QTemporaryDir m_folder;
-    QString m_db;
-    std::unique_ptr<RecordArchive> m_archive;
     std::unique_ptr<MapPointLoader> loader;
     std::vector<MapPointLoader::State> states;
 };
