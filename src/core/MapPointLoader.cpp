@@ -5,6 +5,8 @@
 
 #include <QElapsedTimer>
 
+#include <utility>
+
 MapPointLoader::MapPointLoader(const QString& databaseFile, QObject* parent)
     : QObject(parent), m_feed(databaseFile), m_detailsReader(databaseFile),
       m_thread([this] { work(); }) {}
