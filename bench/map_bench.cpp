@@ -13,7 +13,7 @@
 // With a picture file, the tab is saved to it once the map is whole (run under Xvfb with
 // QT_QPA_PLATFORM=xcb to see the page in it).
 //
-// The archive is kept in map_bench_data/ beside the program and reused when it holds N records.
+// The archive is kept in map_bench_data/ beside the program, one for each N, and reused.
 #include "browser/BrowserRuntime.h"
 #include "gui/MapTab.h"
 #include "sources/SourceCatalog.h"
@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
     const QString folder =
         QCoreApplication::applicationDirPath() + QStringLiteral("/map_bench_data");
     QDir().mkpath(folder);
-    const QString db = folder + QStringLiteral("/dwz.db");
+    const QString db = folder + QStringLiteral("/dwz-%1.db").arg(count);
     if (storedCount(db) != count) {
         QElapsedTimer fillClock;
         fillClock.start();
@@ -182,6 +182,7 @@ int main(int argc, char** argv) {
     QElapsedTimer sinceTick;
     double cpuAtTick = threadCpuMs();
     qint64 longestGapMs = 0;
+    qint64 longestGapAtMs = 0; // when it ended
     double longestGapCpuMs = 0;
     qint64 longestGapAfterFirstMs = 0;
     qint64 fillGapMs = 0;
@@ -202,6 +203,7 @@ int main(int argc, char** argv) {
         }
         if (gap > longestGapMs) {
             longestGapMs = gap;
+            longestGapAtMs = clock.elapsed();
             longestGapCpuMs = gapCpu;
         }
         if (allMs < 0 && gap > fillGapMs) {
@@ -248,7 +250,11 @@ int main(int argc, char** argv) {
     sinceTick.start();
     ticker.start(5);
     probe.start(20);
+    // The first showing makes the page, which starts the browser's processes (on any page).
+    QElapsedTimer showingClock;
+    showingClock.start();
     tab.showing();
+    const qint64 showingMs = showingClock.elapsed();
     app.exec();
     probe.stop();
     if (firstMs < 0) // everything came in the first update
@@ -321,9 +327,12 @@ int main(int argc, char** argv) {
                 "of it)\n",
                 static_cast<long long>(fillGapMs), fillGapCpuMs);
     std::printf("  longest event-loop gap:         %8lld ms (%lld ms after the first points; main "
-                "thread on a processor %.0f ms of it)\n",
+                "thread on a processor %.0f ms of it; ended at %.2f s)\n",
                 static_cast<long long>(longestGapMs),
-                static_cast<long long>(longestGapAfterFirstMs), longestGapCpuMs);
+                static_cast<long long>(longestGapAfterFirstMs), longestGapCpuMs,
+                longestGapAtMs / 1000.0);
+    std::printf("  the tab's first showing (making the page, starting the browser): %lld ms\n",
+                static_cast<long long>(showingMs));
     std::printf("  most processor time of the main thread between two turns: %.0f ms (the turn "
                 "at %.2f s)\n",
                 mostCpuMs, mostCpuAtMs / 1000.0);

@@ -30,4 +30,6 @@ list(APPEND DVZ_CORE_SOURCES
     src/common/TextSplit.h
     src/common/UiLanguage.cpp
     src/common/UiLanguage.h
+    src/common/VectorRegisters.cpp
+    src/common/VectorRegisters.h
 )

@@ -1,5 +1,6 @@
 #include "core/MapClusterWorker.h"
 
+#include "common/VectorRegisters.h"
 #include "core/MapPointFeed.h"
 
 MapClusterWorker::MapClusterWorker(QObject* parent)
@@ -26,6 +27,7 @@ void MapClusterWorker::ask(Question question) {
 }
 
 void MapClusterWorker::work() {
+    clearVectorUpperHalves();
     for (;;) {
         Numbered taken;
         {

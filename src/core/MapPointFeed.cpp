@@ -152,8 +152,8 @@ QJsonArray MapPointFeed::clusterNumbers(const MapPointIndex::Snapshot& points,
     return numbers;
 }
 
-QJsonObject MapPointFeed::details(qint64 id) {
-    const std::optional<MapPointReader::Details> record = m_reader.details(id);
+QJsonObject MapPointFeed::recordDetails(MapPointReader& reader, qint64 id) {
+    const std::optional<MapPointReader::Details> record = reader.details(id);
     if (!record)
         return {};
     QJsonObject texts{{QStringLiteral("title"), record->title},

@@ -11,7 +11,7 @@
 #include <utility>
 
 // Reads the archived records into the map's spatial index, a page at a time, so that the caller
-// can return to the event loop between pages. Positions are taken in GCJ-02 (each source's system
+// can take other work between pages (MapPointLoader runs it on a thread of its own). Positions are taken in GCJ-02 (each source's system
 // converted, see SourceCoordinates). A pass reads the rows added since the previous pass only;
 // it starts over when the records read before have been cleared.
 //
@@ -65,7 +65,8 @@ public:
 
     // Title, mobile, phone and address of a record, with its position (lat, lng) when it has
     // one; an empty object when it is gone.
-    QJsonObject details(qint64 id);
+    QJsonObject details(qint64 id) { return recordDetails(m_reader, id); }
+    static QJsonObject recordDetails(MapPointReader& reader, qint64 id);
 
 private:
     struct TagInfo {

@@ -10,6 +10,8 @@ list(APPEND DVZ_CORE_SOURCES
     src/core/MapClusterWorker.h
     src/core/MapPointFeed.cpp
     src/core/MapPointFeed.h
+    src/core/MapPointLoader.cpp
+    src/core/MapPointLoader.h
     src/core/MapPointIndex.cpp
     src/core/MapPointIndex.h
     src/core/RecordIntake.cpp

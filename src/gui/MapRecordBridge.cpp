@@ -1,17 +1,17 @@
 #include "gui/MapRecordBridge.h"
 
 #include "core/MapClusterWorker.h"
-#include "core/MapPointFeed.h"
+#include "core/MapPointLoader.h"
 #include "store/DbError.h"
 
-MapRecordBridge::MapRecordBridge(MapPointFeed& feed, QObject* parent)
-    : QObject(parent), m_feed(feed), m_worker(new MapClusterWorker(this)) {
+MapRecordBridge::MapRecordBridge(MapPointLoader& points, QObject* parent)
+    : QObject(parent), m_points(points), m_worker(new MapClusterWorker(this)) {
     connect(m_worker, &MapClusterWorker::answered, this, &MapRecordBridge::clustersAnswered);
 }
 
 QJsonObject MapRecordBridge::record(double id) {
     try {
-        return m_feed.details(qint64(id));
+        return m_points.details(qint64(id));
     } catch (const DbError&) {
         return {}; // the page shows no popup; the database fault shows on the next pass
     }
@@ -19,5 +19,5 @@ QJsonObject MapRecordBridge::record(double id) {
 
 void MapRecordBridge::askClusters(double request, double south, double west, double north,
                                   double east, int zoom) {
-    m_worker->ask({request, m_feed.snapshot(), {south, west, north, east}, zoom});
+    m_worker->ask({request, m_points.state().points, {south, west, north, east}, zoom});
 }

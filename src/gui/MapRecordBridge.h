@@ -5,7 +5,7 @@
 #include <QObject>
 
 class MapClusterWorker;
-class MapPointFeed;
+class MapPointLoader;
 
 // The object the map page reaches through the web channel (as "records"): it answers a view
 // with what it needs to draw (clusters and single points) and a click on a point with the
@@ -13,13 +13,13 @@ class MapPointFeed;
 class MapRecordBridge : public QObject {
     Q_OBJECT
 public:
-    MapRecordBridge(MapPointFeed& feed, QObject* parent);
+    MapRecordBridge(MapPointLoader& points, QObject* parent);
 
     // Title, mobile, phone, address and position; an empty object for a record that is gone.
     Q_INVOKABLE QJsonObject record(double id);
-    // Asks for the clusters and points of the view at the zoom as the points are now. They are
-    // computed on a thread of their own and come with clustersAnswered, unless the page asked
-    // again before they were ready.
+    // Asks for the clusters and points of the view at the zoom, as the loader last told the
+    // points. They are computed on a thread of their own and come with clustersAnswered, unless
+    // the page asked again before they were ready.
     Q_INVOKABLE void askClusters(double request, double south, double west, double north,
                                  double east, int zoom);
 
@@ -29,6 +29,6 @@ signals:
     void clustersAnswered(double request, const QJsonArray& numbers);
 
 private:
-    MapPointFeed& m_feed;
+    MapPointLoader& m_points;
     MapClusterWorker* m_worker;
 };

@@ -1,11 +1,9 @@
 #include "gui/MapTab.h"
 
-#include "core/MapPointFeed.h"
 #include "gui/MapRecordBridge.h"
 #include "store/DbError.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -77,11 +75,11 @@ MapTab::MapTab(const QString& databaseFile, const QString& tileTemplate, QWidget
     connect(keywordBox, &QComboBox::currentIndexChanged, this, &MapTab::filterChosen);
     // Records stored during a run are read together, a few times a second at most.
     m_storedTimer.setSingleShot(true);
-    m_storedTimer.setInterval(kUpdateMs);
+    m_storedTimer.setInterval(kStoredMs);
     connect(&m_storedTimer, &QTimer::timeout, this, &MapTab::requestPass);
 }
 
-// The view goes first: its page may still call back, and its bridge reads through the feed.
+// The view goes first: its page may still call back, and its bridge reads through the loader.
 MapTab::~MapTab() {
     delete view;
     view = nullptr;
@@ -95,7 +93,8 @@ void MapTab::showing() {
 }
 
 bool MapTab::idle() const {
-    return !m_passRunning && !m_passWanted && !m_storedTimer.isActive();
+    return !m_storedTimer.isActive() &&
+           (!m_loader || (m_loader->settled() && m_heard && !m_updating));
 }
 
 void MapTab::recordsStored() {
@@ -106,17 +105,18 @@ void MapTab::recordsStored() {
 void MapTab::createPage() {
     registerMapPageResources();
     try {
-        m_feed = std::make_unique<MapPointFeed>(m_databaseFile);
+        m_loader = std::make_unique<MapPointLoader>(m_databaseFile);
     } catch (const DbError& error) { // tried again the next time the tab is shown
         showFailure(QString::fromUtf8(error.what()));
         return;
     }
+    connect(m_loader.get(), &MapPointLoader::changed, this, &MapTab::pointsChanged);
     view = new QWebEngineView(this);
     QWebEnginePage* page = view->page();
     // The page is a resource of the program; the tiles it shows come from the tile server.
     page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     auto* channel = new QWebChannel(page);
-    channel->registerObject(QStringLiteral("records"), new MapRecordBridge(*m_feed, channel));
+    channel->registerObject(QStringLiteral("records"), new MapRecordBridge(*m_loader, channel));
     page->setWebChannel(channel);
     m_mapArea->addWidget(view);
     connect(view, &QWebEngineView::loadFinished, this, [this](bool ok) {
@@ -130,113 +130,92 @@ void MapTab::createPage() {
             QString::fromUtf8(QJsonDocument(config).toJson(QJsonDocument::Compact)) +
             QStringLiteral(")"));
         m_pageReady = true;
-        if (m_passWanted && !m_passRunning)
-            startPass();
+        // What the loader read while the page loaded.
+        if (m_updateWanted)
+            updatePage();
     });
     view->load(QUrl(QStringLiteral("qrc:/mapview/map.html")));
 }
 
+// The loader reads while the page loads; the page hears of the points once it is there.
 void MapTab::requestPass() {
-    m_passWanted = true;
-    if (m_pageReady && !m_passRunning)
-        startPass();
+    if (!m_loader)
+        return;
+    m_heard = false;
+    m_loader->readNew();
 }
 
-void MapTab::startPass() {
-    m_passWanted = false;
-    m_passRunning = true;
-    try {
-        if (m_feed->beginPass().cleared) {
-            for (QComboBox* box : {sourceBox, keywordBox}) {
-                const QSignalBlocker quiet(box);
-                while (box->count() > 1)
-                    box->removeItem(box->count() - 1);
-                box->setCurrentIndex(0);
-            }
-            m_refit = true;
+void MapTab::pointsChanged(const MapPointLoader::State& state) {
+    if (state.cleared) {
+        for (QComboBox* box : {sourceBox, keywordBox}) {
+            const QSignalBlocker quiet(box);
+            while (box->count() > 1)
+                box->removeItem(box->count() - 1);
+            box->setCurrentIndex(0);
         }
-    } catch (const DbError& error) {
-        showFailure(QString::fromUtf8(error.what()));
+        m_refit = true;
+    }
+    addFilterValues(state.newValues);
+    if (state.filterNumber != m_filterShown) {
+        m_filterShown = state.filterNumber;
+        m_refit = true;
+    }
+    if (!state.failure.isEmpty()) {
+        showFailure(state.failure);
         return;
     }
-    m_sinceUpdate.start();
-    readSlice();
+    countLabel->setText(QStringLiteral("地图上的点：") + QString::number(state.pointCount));
+    unplacedLabel->setText(state.unplacedCount > 0
+                               ? QString::number(state.unplacedCount) +
+                                     QStringLiteral(" 条数据没有坐标，未在地图上显示")
+                               : QString());
+    m_heard = false;
+    updatePage();
 }
 
-// Reads pages into the index for a short slice, then lets the event loop run; the page hears
-// of the new points now and then, and at the end of the pass.
-void MapTab::readSlice() {
-    QElapsedTimer slice;
-    slice.start();
-    bool more = true;
-    try {
-        while (more && slice.elapsed() < kSliceMs)
-            more = m_feed->readPage(kPageSize);
-        addFilterValues();
-    } catch (const DbError& error) {
-        showFailure(QString::fromUtf8(error.what()));
+// Tells the page the points' count and bounds as the loader last told them; the page then asks
+// for the clusters of its view. One update is on its way at a time: points that change
+// meanwhile (or while the page loads) are told when it has arrived.
+void MapTab::updatePage() {
+    if (!m_pageReady || m_updating) {
+        m_updateWanted = true;
         return;
     }
-    if (!more) {
-        finishPass();
-        return;
-    }
-    if (m_sinceUpdate.elapsed() >= kUpdateMs) {
-        m_sinceUpdate.restart();
-        updatePage(false);
-    }
-    QTimer::singleShot(0, this, &MapTab::readSlice);
-}
-
-void MapTab::finishPass() {
-    const QPointer<MapTab> self(this);
-    updatePage(true, [self] {
-        if (!self)
-            return;
-        self->m_passRunning = false;
-        emit self->passFinished();
-        if (self->m_passWanted)
-            self->startPass();
-    });
-}
-
-// Tells the page the points' count and bounds; it then asks for the clusters of its view.
-void MapTab::updatePage(bool finished, std::function<void()> then) {
-    showCounts();
-    QJsonObject state{{QStringLiteral("count"), double(m_feed->pointCount())},
+    const MapPointLoader::State& points = m_loader->state();
+    const bool finished = m_loader->settled();
+    QJsonObject state{{QStringLiteral("count"), double(points.pointCount)},
                       {QStringLiteral("finished"), finished},
                       {QStringLiteral("refit"), m_refit}};
-    if (const std::optional<MapPointIndex::Bounds> bounds = m_feed->bounds())
-        state.insert(QStringLiteral("bounds"),
-                     QJsonArray{bounds->south, bounds->west, bounds->north, bounds->east});
+    if (points.bounds)
+        state.insert(QStringLiteral("bounds"), QJsonArray{points.bounds->south, points.bounds->west,
+                                                          points.bounds->north, points.bounds->east});
     m_refit = false;
+    m_updating = true;
+    m_updateWanted = false;
     const QPointer<MapTab> self(this);
     view->page()->runJavaScript(
         QStringLiteral("mapView.update(") +
             QString::fromUtf8(QJsonDocument(state).toJson(QJsonDocument::Compact)) +
             QStringLiteral(")"),
-        [self, then](const QVariant& shown) {
+        [self, finished](const QVariant& shown) {
             if (!self)
                 return;
+            self->m_updating = false;
             if (!shown.isValid()) { // the page's script is not there or failed
                 self->showFailure(QStringLiteral("地图页面脚本出错"));
                 return;
             }
-            if (then)
-                then();
+            if (self->m_updateWanted) {
+                self->updatePage();
+                return;
+            }
+            self->m_heard = true;
+            if (finished && self->m_loader->settled())
+                emit self->passFinished();
         });
 }
 
-void MapTab::showCounts() {
-    countLabel->setText(QStringLiteral("地图上的点：") + QString::number(m_feed->pointCount()));
-    const qint64 unplaced = m_feed->unplacedCount();
-    unplacedLabel->setText(unplaced > 0 ? QString::number(unplaced) +
-                                              QStringLiteral(" 条数据没有坐标，未在地图上显示")
-                                        : QString());
-}
-
-void MapTab::addFilterValues() {
-    const MapPointFeed::Values values = m_feed->newFilterValues();
+void MapTab::addFilterValues(const MapPointFeed::Values& values) {
     for (QComboBox* box : {sourceBox, keywordBox}) {
         const QSignalBlocker quiet(box);
         addChoices(box, box == sourceBox ? values.sources : values.keywords);
@@ -244,19 +223,17 @@ void MapTab::addFilterValues() {
 }
 
 // The index holds every record whatever the filter: a filter only chooses which points count,
-// so the page is told at once (and fits the view to them again).
+// and the page is told once the loader has applied it (and fits the view to them again).
 void MapTab::filterChosen() {
-    if (!m_feed)
+    if (!m_loader)
         return;
-    m_feed->setFilter({sourceBox->currentData().toString(), keywordBox->currentData().toString()});
-    m_refit = true;
-    if (m_pageReady)
-        updatePage(!m_passRunning);
+    m_heard = false;
+    m_loader->setFilter(
+        {sourceBox->currentData().toString(), keywordBox->currentData().toString()});
 }
 
 void MapTab::showFailure(const QString& reason) {
-    m_passRunning = false;
-    m_passWanted = false;
+    m_heard = true;
     unplacedLabel->clear();
     countLabel->setText(QStringLiteral("读取数据出错：") + reason);
 }

@@ -3,12 +3,10 @@
 // starting over after a clear.
 #include "core/MapPointFeed.h"
 #include "sources/SourceCatalog.h"
-#include "store/DatabaseTables.h"
 #include "store/RunStore.h"
-#include "store/RecordArchive.h"
 
-#include <QDir>
-#include <QTemporaryDir>
+#include "MapArchiveFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,15 +24,8 @@ struct Placed {
 
 const MapPointIndex::Bounds kWorld{-85, -180, 85, 180};
 
-class MapPointFeedTest : public ::testing::Test {
+class MapPointFeedTest : public MapArchiveFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_folder.isValid());
-        m_db = QDir(m_folder.path()).filePath(u"dwz.db"_s);
-        DatabaseTables::create(m_db);
-        m_archive = std::make_unique<RecordArchive>(m_db);
-    }
-
     void store(SourceId source, const QString& keyword, const QString& x, const QString& y,
                const QString& title = u"店"_s) {
         m_archive->append({title, u"13800138000"_s, u"020-1234567"_s, u"地址"_s, u"广州市"_s,
@@ -70,9 +61,6 @@ protected:
         return result;
     }
 
-    QTemporaryDir m_folder;
-    QString m_db;
-    std::unique_ptr<RecordArchive> m_archive;
 };
 
 } // namespace

@@ -4,7 +4,9 @@ dvz_add_test(core_test SOURCES
     core/StorageFailureTest.cpp
     core/KeptRecordsDedupTest.cpp
     core/MapClusterWorkerTest.cpp
+    core/MapArchiveFixture.h
     core/MapPointFeedTest.cpp
+    core/MapPointLoaderTest.cpp
     core/MapPointIndexTest.cpp
     ${DVZ_CORE_FIXTURE} ${DVZ_SMALL_DISK})
 
