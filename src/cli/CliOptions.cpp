@@ -267,7 +267,8 @@ CliOptions readOptions(const QCommandLineParser& parser, const QString& currentF
     readSharedRole(parser, options);
     const QString exportFrom = singleValue(parser, u"export-from"_s);
     options.exportFrom =
-        isSharedAddress(exportFrom) ? exportFrom.trimmed() : absolutePath(exportFrom, currentFolder);
+        SharedAddress::looksShared(exportFrom) ? exportFrom.trimmed()
+                                               : absolutePath(exportFrom, currentFolder);
     options.workspace = absolutePath(singleValue(parser, u"workspace"_s), currentFolder);
     options.resume = parser.isSet(u"resume"_s);
     if (parser.isSet(u"workspace"_s) && options.workspace.isEmpty())
@@ -349,9 +350,6 @@ std::optional<CliParseResult> updateMode(const QCommandLineParser& parser,
 
 } // namespace
 
-bool isSharedAddress(const QString& text) {
-    return SharedAddress::looksShared(text);
-}
 
 QStringList cliSourceNames() {
     QStringList names;

@@ -48,8 +48,5 @@ struct CliParseResult {
 // paths are made absolute against currentFolder.
 CliParseResult parseCliArguments(const QStringList& arguments, const QString& currentFolder);
 
-// A shared collection's address (postgresql:// or postgres://) rather than a file name.
-bool isSharedAddress(const QString& text);
-
 // The source names of --source, in source-number order.
 QStringList cliSourceNames();

@@ -20,6 +20,7 @@
 #include "store/DatabaseTables.h"
 #include "store/ResumeRecordDamaged.h"
 #include "store/RunStore.h"
+#include "store/SharedAddress.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -108,7 +109,7 @@ bool CliRun::checkFiles() const {
         printErr(u"服务地址文件有误："_s + hostsFile + u"（"_s + problems.join(u"；"_s) + u"）"_s);
         return false;
     }
-    if (!m_options.exportFrom.isEmpty() && !isSharedAddress(m_options.exportFrom) &&
+    if (!m_options.exportFrom.isEmpty() && !SharedAddress::looksShared(m_options.exportFrom) &&
         !QFileInfo(m_options.exportFrom).isFile()) {
         printErr(u"找不到数据库文件："_s + QDir::toNativeSeparators(m_options.exportFrom));
         return false;
@@ -288,7 +289,7 @@ int CliRun::runOutcome(CollectorCore& core, int recordsBefore, const RunOutcome&
 }
 
 int CliRun::exportAgain() const {
-    if (isSharedAddress(m_options.exportFrom))
+    if (SharedAddress::looksShared(m_options.exportFrom))
         return CliShared::exportRecords(m_options.exportFrom, m_options.outFile,
                                         m_options.exportOptions);
     return exportCollected(m_options.exportFrom, m_options.outFile, m_options.exportOptions)

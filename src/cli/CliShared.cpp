@@ -41,39 +41,14 @@ int work(CollectorCore& core, const QString& address, double leaseSeconds,
     } catch (const SharedStoreError& error) {
         return reportFailure(error);
     }
-    const std::optional<SourceId> source = SourceCatalog::fromNumber(worker.plan().sourceNumber);
-    if (!source) {
-        printErr(u"共享采集计划的数据源编号无效：%1"_s.arg(worker.plan().sourceNumber));
-        return CliExit::Refused;
-    }
-    core.panel().source = *source;
-    printErr(u"参加共享采集（本机：%1，数据源：%2）"_s.arg(worker.name(), SourceCatalog::name(*source)));
+    const SourceId source = worker.source();
+    core.panel().source = source;
+    printErr(u"参加共享采集（本机：%1，数据源：%2）"_s.arg(worker.name(), SourceCatalog::name(source)));
     std::optional<HiddenBrowsers> browsers;
-    if (SourceRegistry::traits(*source).usesBrowser)
+    if (SourceRegistry::traits(source).usesBrowser)
         browsers.emplace(core, QString(), cacheFolder);
 
-    QObject::connect(&worker, &SharedWorker::jobTaken, &worker, [](const Job& job, int attempts) {
-        printErr(u"领取任务：%1 %2 %3%4"_s.arg(job.city, job.district, job.keyword,
-                                               attempts > 0 ? u"（第 %1 次尝试）"_s.arg(attempts + 1)
-                                                            : QString()));
-    });
-    QObject::connect(&worker, &SharedWorker::jobEnded, &worker,
-                     [](const Job& job, const QString& how, qint64 kept) {
-                         printErr(u"任务%1：%2 %3 %4，保存 %5 条"_s.arg(how, job.city, job.district,
-                                                                      job.keyword)
-                                      .arg(kept));
-                     });
-    QObject::connect(&worker, &SharedWorker::waitingForOthers, &worker, [](qint64 inHand) {
-        printErr(u"没有等待的任务，其他机器还有 %1 个任务在采集，稍后再看"_s.arg(inHand));
-    });
-    QObject::connect(&worker, &SharedWorker::connectionLost, &worker,
-                     [](const QString& reason, int seconds) {
-                         printErr(u"与共享数据库的连接中断，采集暂停，%1 秒后重试：%2"_s
-                                      .arg(seconds)
-                                      .arg(reason));
-                     });
-    QObject::connect(&worker, &SharedWorker::connectionBack, &worker,
-                     [] { printErr(u"已重新连接共享数据库，继续采集"_s); });
+    QObject::connect(&worker, &SharedWorker::told, &worker, &printErr);
     int signalNumber = 0;
     QObject::connect(&interrupts, &InterruptWatcher::interrupted, &worker,
                      [&worker, &signalNumber](int number) {
@@ -95,11 +70,7 @@ int work(CollectorCore& core, const QString& address, double leaseSeconds,
 
     if (!reason.isEmpty())
         printErr(reason);
-    if (worker.pagesWaiting() > 0)
-        printErr(u"与共享数据库的连接中断，%1 页数据没有保存（任务会由其他机器重新采集）"_s.arg(
-            worker.pagesWaiting()));
-    printErr(u"本机完成 %1 个任务，保存到共享采集 %2 条数据"_s.arg(worker.jobsDone())
-                 .arg(worker.recordsKept()));
+    printErr(worker.summary());
     switch (ending) {
     case SharedWorker::Ending::AllDone:
         printErr(u"共享采集没有等待的任务了"_s);

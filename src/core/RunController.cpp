@@ -218,34 +218,34 @@ bool RunController::resume() {
     }
     const std::optional<SourceId> source =
         run ? SourceCatalog::fromNumber(run->sourceNumber) : std::nullopt;
-    if (!source || run->cities.isEmpty() || run->keywords.isEmpty())
+    if (!source || run->cities.isEmpty() || run->keywords.isEmpty() ||
+        !takeStoredRun(*run, *source))
         return false;
-    form.source = *source;
-    restoreInputs(form, *run);
-    form.notify();
-    if (!ensureServiceKey())
-        return false;
-    // The cities as the run read them: the city picker's selection of that start included.
-    m_core.inputs().cityList = run->cities;
-    m_core.inputs().keywordList = run->keywords;
     // The run goes on where it stopped: its records so far are in the grid and the count.
     m_core.intake().showKeptRecords();
     launch(RunRequest::fromForm(form), &*run);
     return form.running();
 }
 
-bool RunController::startJobs(const StoredRun& run) {
+bool RunController::takeStoredRun(const StoredRun& run, SourceId source) {
     ControlPanelState& form = m_core.panel();
-    const std::optional<SourceId> source = SourceCatalog::fromNumber(run.sourceNumber);
-    if (form.state() != RunState::Idle || !source || run.unfinished.isEmpty())
-        return false;
-    form.source = *source;
+    form.source = source;
     restoreInputs(form, run);
     form.notify();
     if (!ensureServiceKey())
         return false;
+    // The cities as the run read them: the city picker's selection of that start included.
     m_core.inputs().cityList = run.cities;
     m_core.inputs().keywordList = run.keywords;
+    return true;
+}
+
+bool RunController::startJobs(const StoredRun& run) {
+    ControlPanelState& form = m_core.panel();
+    const std::optional<SourceId> source = SourceCatalog::fromNumber(run.sourceNumber);
+    if (form.state() != RunState::Idle || !source || run.unfinished.isEmpty() ||
+        !takeStoredRun(run, *source))
+        return false;
     try {
         m_core.store().saveRun(run, run.unfinished);
     } catch (const std::exception& e) {

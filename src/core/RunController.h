@@ -2,6 +2,7 @@
 
 #include "core/RunRequest.h"
 #include "core/RunState.h"
+#include "sources/SourceId.h"
 
 #include <QObject>
 #include <QStringList>
@@ -79,6 +80,9 @@ signals:
 
 private:
     bool ensureServiceKey();
+    // A stored run's source, inputs and filters into the panel, its cities and keywords into
+    // the run's inputs; false when the source needs a key and none can be had.
+    bool takeStoredRun(const StoredRun& run, SourceId source);
     void refuseStart();
     void selectSource();
     // Starts the run whose inputs are read: a new one, or the resumed one's unfinished jobs.

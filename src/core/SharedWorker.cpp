@@ -5,6 +5,7 @@
 #include "core/RunController.h"
 #include "core/RunState.h"
 #include "settings/AppSettings.h"
+#include "sources/SourceCatalog.h"
 #include "store/SharedStoreError.h"
 
 #include <QCoreApplication>
@@ -45,7 +46,12 @@ void SharedWorker::start() {
     if (!plan)
         throw SharedStoreError(SharedStoreError::Kind::Conflict,
                                "这个共享采集还没有采集计划，请先用 --plan 保存计划");
+    const std::optional<SourceId> source = SourceCatalog::fromNumber(plan->sourceNumber);
+    if (!source)
+        throw SharedStoreError(SharedStoreError::Kind::Conflict,
+                               "共享采集计划的数据源编号无效：" + std::to_string(plan->sourceNumber));
     m_plan = *plan;
+    m_source = *source;
     m_core.intake().startFreshIndex();
     m_core.settings().setDedupMode(m_plan.dedupMode == int(AppSettings::DedupMode::Phone)
                                        ? AppSettings::DedupMode::Phone
@@ -97,7 +103,8 @@ void SharedWorker::takeNext() {
         if (figures.waiting == 0 && figures.inHand == 0)
             return end(Ending::AllDone);
         // A lease that runs out brings its job back: asked again well within one lease.
-        emit waitingForOthers(figures.inHand);
+        emit told(QStringLiteral("没有等待的任务，其他机器还有 %1 个任务在采集，稍后再看")
+                      .arg(figures.inHand));
         return scheduleTake(int(std::clamp(m_options.leaseSeconds * 1000 / 4, 500.0, 5000.0)));
     }
     m_job = std::move(taken);
@@ -110,7 +117,11 @@ void SharedWorker::runJob() {
     m_jobRecords = 0;
     m_conclusion = Conclusion::Finish;
     m_failure.clear();
-    emit jobTaken(m_job->job, m_job->attempts);
+    const Job& taken = m_job->job;
+    emit told(QStringLiteral("领取任务：%1 %2 %3").arg(taken.city, taken.district, taken.keyword) +
+              (m_job->attempts > 0
+                   ? QStringLiteral("（第 %1 次尝试）").arg(m_job->attempts + 1)
+                   : QString()));
     // The run knows the job as the one job of a run of the plan's request.
     StoredRun run = m_plan;
     Job job = m_job->job;
@@ -245,15 +256,32 @@ void SharedWorker::conclude() {
         });
         if (!answered)
             return;
-        emit jobEnded(m_job->job, how, m_jobRecords);
+        tellJobEnded(how);
     } else if (m_job) {
-        emit jobEnded(m_job->job, QStringLiteral("租约已过期，交给其他机器"), m_jobRecords);
+        tellJobEnded(QStringLiteral("租约已过期，交给其他机器"));
     }
     m_lastJobId = m_job ? m_job->id : m_lastJobId;
     m_job.reset();
     if (m_endAfterConclusion)
         return end(*m_endAfterConclusion, m_endReason);
     scheduleTake(0);
+}
+
+void SharedWorker::tellJobEnded(const QString& how) {
+    const Job& job = m_job->job;
+    emit told(QStringLiteral("任务%1：%2 %3 %4，保存 %5 条")
+                  .arg(how, job.city, job.district, job.keyword)
+                  .arg(m_jobRecords));
+}
+
+QString SharedWorker::summary() const {
+    QString text = QStringLiteral("本机完成 %1 个任务，保存到共享采集 %2 条数据")
+                       .arg(m_jobsDone)
+                       .arg(m_recordsKept);
+    if (!m_pages.empty())
+        text += QStringLiteral("；与共享数据库的连接中断，%1 页数据没有保存（任务会重新采集）")
+                    .arg(m_pages.size());
+    return text;
 }
 
 void SharedWorker::showFigures(const SharedCollection::Figures& figures) {
@@ -299,7 +327,9 @@ void SharedWorker::lose(const SharedStoreError& error) {
         m_core.runTimer().stop();
     if (m_stopping) // a stop does not wait for the server: what is not kept is reported
         return end(Ending::Stopped);
-    emit connectionLost(QString::fromUtf8(error.what()), m_retrySeconds);
+    emit told(QStringLiteral("与共享数据库的连接中断，采集暂停，%1 秒后重试：%2")
+                  .arg(m_retrySeconds)
+                  .arg(QString::fromUtf8(error.what())));
     m_retryTimer.start(m_retrySeconds * 1000);
     m_retrySeconds = std::min(m_retrySeconds * 2, kLongestRetrySeconds);
 }
@@ -313,7 +343,7 @@ void SharedWorker::reconnect() {
         return lose(error);
     }
     m_retrySeconds = 1;
-    emit connectionBack();
+    emit told(QStringLiteral("已重新连接共享数据库，继续采集"));
     if (!sendPages())
         return;
     switch (m_phase) {

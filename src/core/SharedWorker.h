@@ -2,6 +2,7 @@
 
 #include "core/RunProgress.h"
 #include "records/CollectedRecord.h"
+#include "sources/SourceId.h"
 #include "store/SharedCollection.h"
 #include "store/StoredRun.h"
 
@@ -53,29 +54,25 @@ public:
     // it needs (the browser windows of a source that works through pages).
     void work();
     // Stops the run in hand and gives its job back; ends once its pages are kept (or, without
-    // a connection, at once: pagesWaiting() tells what was not kept).
+    // a connection, at once: summary() tells what was not kept).
     void stop();
 
-    const StoredRun& plan() const { return m_plan; }
+    // The plan's source; known once start() has returned.
+    SourceId source() const { return m_source; }
     // The collection's jobs, finished (done or set aside) of all, on every machine; updated as
     // this worker takes and ends jobs.
     RunProgress& collectionProgress() { return m_collectionProgress; }
     const QString& name() const { return m_options.name; }
-    qint64 recordsKept() const { return m_recordsKept; }
-    int jobsDone() const { return m_jobsDone; }
-    int pagesWaiting() const { return int(m_pages.size()); }
+    // "本机完成 N 个任务，保存到共享采集 M 条数据", with the pages not kept when there are some.
+    QString summary() const;
     // A name for this machine's worker: host, process and a random part.
     static QString defaultName();
 
 signals:
-    void jobTaken(const Job& job, int attempts);
-    // How the job ended: done, failed (reason) or given back, with the records the collection
-    // kept from it.
-    void jobEnded(const Job& job, const QString& how, qint64 recordsKept);
-    // Nothing waits now, but a job is in hand on another machine: asked again in a while.
-    void waitingForOthers(qint64 inHand);
-    void connectionLost(const QString& reason, int retrySeconds);
-    void connectionBack();
+    // What the worker does, for the user: a job taken or ended (done, failed, given back, with
+    // the records the collection kept from it), the wait for another machine's job, the
+    // connection lost and back. The tool prints it, the window shows it in its status line.
+    void told(const QString& text);
     void finished(SharedWorker::Ending ending, const QString& reason);
 
 private:
@@ -96,6 +93,7 @@ private:
     void end(Ending ending, const QString& reason = {});
     void scheduleTake(int milliseconds);
     void showFigures(const SharedCollection::Figures& figures);
+    void tellJobEnded(const QString& how);
     // Runs task on the collection; a transient failure pauses the worker and returns false, any
     // other ends it.
     template <typename Task> bool onServer(Task&& task);
@@ -106,6 +104,7 @@ private:
     Options m_options;
     std::unique_ptr<SharedCollection> m_collection; // null while the connection is lost
     StoredRun m_plan;
+    SourceId m_source = SourceId::Amap;
     Phase m_phase = Phase::Idle;
     std::optional<SharedCollection::TakenJob> m_job;
     qint64 m_lastJobId = 0;          // the job concluded last, for its late pages

@@ -34,22 +34,10 @@ bool SharedWorkControl::join() {
     }
     m_worker = std::move(worker);
     SharedWorker& w = *m_worker;
-    connect(&w, &SharedWorker::jobTaken, this, [this](const Job& job, int) {
-        showDetail(u"共享采集：领取任务 %1 %2 %3"_s.arg(job.city, job.district, job.keyword));
-    });
-    connect(&w, &SharedWorker::waitingForOthers, this, [this](qint64 inHand) {
-        showDetail(u"共享采集：没有等待的任务，其他机器还有 %1 个任务在采集"_s.arg(inHand));
-    });
-    connect(&w, &SharedWorker::connectionLost, this, [this](const QString& reason, int seconds) {
-        showDetail(u"与共享数据库的连接中断，采集暂停，%1 秒后重试：%2"_s.arg(seconds).arg(reason));
-    });
-    connect(&w, &SharedWorker::connectionBack, this,
-            [this] { showDetail(u"已重新连接共享数据库，继续采集"_s); });
+    connect(&w, &SharedWorker::told, this, &SharedWorkControl::showDetail);
     connect(&w, &SharedWorker::finished, this, &SharedWorkControl::workerFinished);
     m_progressView.follow(w.collectionProgress());
-    const std::optional<SourceId> source = SourceCatalog::fromNumber(w.plan().sourceNumber);
-    m_core.panel().status =
-        u"已加入共享采集（数据源：%1）"_s.arg(source ? SourceCatalog::label(*source) : QString());
+    m_core.panel().status = u"已加入共享采集（数据源：%1）"_s.arg(SourceCatalog::label(w.source()));
     m_core.panel().notify();
     w.work();
     emit workingChanged();
@@ -67,9 +55,7 @@ void SharedWorkControl::showDetail(const QString& text) {
 }
 
 void SharedWorkControl::workerFinished(SharedWorker::Ending ending, const QString& reason) {
-    const QString figures = u"本机完成 %1 个任务，保存到共享采集 %2 条数据"_s
-                                .arg(m_worker->jobsDone())
-                                .arg(m_worker->recordsKept());
+    const QString figures = m_worker->summary();
     QString status;
     switch (ending) {
     case SharedWorker::Ending::AllDone:
@@ -83,8 +69,6 @@ void SharedWorkControl::workerFinished(SharedWorker::Ending ending, const QStrin
         status = u"共享采集已停止："_s + reason + u"，"_s + figures;
         break;
     }
-    if (m_worker->pagesWaiting() > 0)
-        status += u"（%1 页数据没有保存，任务会重新采集）"_s.arg(m_worker->pagesWaiting());
     m_progressView.follow(m_core.progress());
     // The worker goes from the event loop, not from inside its own signal.
     m_worker.release()->deleteLater();

@@ -1,6 +1,7 @@
 #include "sources/AreaCutter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 

@@ -88,8 +88,9 @@ TEST_P(AreaSplitRun, EveryPlaceOnceExceptInTheAreasReportedAtTheCap) {
                                       .arg(tally.searchedCount())
                                       .arg(tally.splitCount())))
         << status.toStdString();
-    if (tally.atCapCount() > 0)
+    if (tally.atCapCount() > 0) {
         EXPECT_TRUE(status.contains(u"%1 个区域达到上限，可能不完整"_s.arg(tally.atCapCount())));
+    }
     qsizetype requests = 0;
     for (const QString& request : f.sim.requests()) {
         EXPECT_FALSE(request.contains(u"region("_s) || request.contains(u"\"queryType\":1"_s))
